@@ -1,0 +1,2 @@
+// Entry point: runs Main.
+int main() { return 0; }

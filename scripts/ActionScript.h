@@ -1,0 +1,19 @@
+// The action script zav_action.js: BeActions with one property per action, and BeAction.
+// 31 + count lines, CP932, CR LF after every line.
+#pragma once
+
+#include <string>
+
+#include "SettingsRecord.h"
+
+// JoinPath(ProgramFolder(), "zav_action.js").
+std::string ActionScriptPath();
+
+// The whole file as CP932 bytes, built in memory from actions 1..ZAV_Pet_Action_Count (none
+// when the count is below 1). Throws EncodeError naming the action number and field when a
+// text holds a character CP932 cannot hold.
+std::string BuildActionScript(const SettingsRecord& record);
+
+// Replaces ActionScriptPath() with BuildActionScript(record), atomically. Throws EncodeError
+// or FileError; the old file is then left as it was.
+void WriteActionScript(const SettingsRecord& record);

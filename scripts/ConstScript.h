@@ -1,0 +1,18 @@
+// The constants script zav_const.js: the 23 basic settings and the fixed constants as script
+// variables, 43 lines, CP932, CR LF after every line.
+#pragma once
+
+#include <string>
+
+#include "SettingsRecord.h"
+
+// JoinPath(ProgramFolder(), "zav_const.js").
+std::string ConstScriptPath();
+
+// The whole file as CP932 bytes, built in memory. Throws EncodeError naming the field when a
+// text holds a character CP932 cannot hold.
+std::string BuildConstScript(const SettingsRecord& record);
+
+// Replaces ConstScriptPath() with BuildConstScript(record), atomically. Throws EncodeError or
+// FileError; the old file is then left as it was.
+void WriteConstScript(const SettingsRecord& record);

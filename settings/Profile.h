@@ -1,0 +1,49 @@
+// A profile (INI) file held in memory as its bytes and edited by the Windows profile rules,
+// so that the rules can be tested and fuzzed without a disk.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Which encoding the bytes are in; it decides only where a character ends, for the 1024-byte
+// cut of a value read back.
+enum class TextEncoding { Cp932, Utf8 };
+
+inline constexpr std::size_t kMaxValueBytes = 1024;
+
+// The rules, as the Windows private-profile functions apply them:
+// - A section header is a line "[name]" (blanks around it allowed); a key line is "key=value"
+//   inside a section, the key name trimmed. Section and key names match regardless of ASCII
+//   letter case. Only the first section of a name and the first key of a name in it count.
+// - Lines beginning with ";" and lines that are none of the above are kept untouched.
+// - Lines end with CR LF or LF; every line not written keeps its bytes exactly.
+class ProfileText {
+public:
+    explicit ProfileText(std::string bytes = {}, TextEncoding encoding = TextEncoding::Cp932);
+
+    // The value of the key: the bytes after the first "=", spaces and tabs at both ends
+    // removed, one pair of matching double or single quotes removed (when at least two bytes
+    // long), then cut to at most kMaxValueBytes without splitting a character.
+    // nullopt when the section or the key is missing.
+    std::optional<std::string> Read(std::string_view section, std::string_view key) const;
+
+    // Stores value under key: an existing key line is replaced in place by exactly
+    // key "=" value (the key as passed), even when the value is unchanged; a new key goes
+    // right after the last key line of its section (blank lines ending the section stay behind
+    // it); a missing section is added at the end of the file, its header and the key line,
+    // with no blank line before the header. New lines end with CR LF.
+    void Write(std::string_view section, std::string_view key, std::string_view value);
+
+    // The whole text as bytes, as it would be written to the file.
+    std::string Bytes() const;
+
+    TextEncoding Encoding() const { return m_encoding; }
+
+private:
+    // Lines grouped by section, with a key index per section, so that a save of some 2000
+    // keys is not 2000 scans of the file. (Representation is the implementation's.)
+    TextEncoding m_encoding;
+};

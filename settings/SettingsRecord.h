@@ -1,0 +1,106 @@
+// The settings record and the one key table that load, save, the constants script and the
+// window are driven by.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr int kActionSlots = 501;  // actions 1..501 live at indices 0..500
+
+// One action. Move is "1" (walk toward the pointer) or "0" (stay); Message is the message or
+// one of the selectors "0", "1", "2"; an empty Time means the action lasts ZAV_Act_S_time.
+struct ActionEntry {
+    std::string Image;
+    std::string Message;
+    std::string Move;
+    std::string Time;
+
+    bool operator==(const ActionEntry&) const = default;
+};
+
+using ActionSlots = std::array<ActionEntry, kActionSlots>;
+
+// Everything the tool configures. Texts are UTF-8. Only ActionTable[0 .. count-1] is
+// meaningful; slots behind the count keep whatever they last held.
+struct SettingsRecord {
+    std::string ZAV_Pet_Name;
+    std::int16_t ZAV_Pet_Top = 0;
+    std::int16_t ZAV_Pet_Left = 0;
+    std::int16_t ZAV_Pet_Action_Count = 0;
+    std::string ZAV_Pet_Use_Cookie;
+    std::int16_t ZAV_Pet_Cookie_Date = 0;
+    std::int32_t ZAV_Pet_Default_Time = 0;
+    std::string ZAV_Pet_Default_Image;
+    std::string ZAV_Pet_DD_Image;
+    std::int16_t ZAV_Pet_Message_Left = 0;
+    std::int16_t ZAV_Pet_Message_Top = 0;
+    std::string ZAV_Cookie_Count_Msg;
+    std::string ZAV_AnchorMsg_Msg;
+    std::string ZAV_AnchorMsgAft_Msg;
+    std::int32_t ZAV_Act_S_time = 0;
+    std::int32_t ZAV_Move_Spd = 0;
+    std::int16_t ZAV_NextAct_Pst = 0;
+    std::string ZAV_Msg_Border;
+    std::string ZAV_Msg_BackgroundColor;
+    std::string ZAV_Msg_FontSize;
+    std::string ZAV_Msg_Width;
+    std::string ZAV_Msg_Height;
+    std::string ZAV_Cookie_Name;
+    ActionSlots ActionTable;
+
+    bool operator==(const SettingsRecord&) const = default;
+};
+
+inline constexpr std::string_view kSettingSection = "SETTING";
+inline constexpr std::string_view kActionSection = "ACTION";
+
+enum class FieldType { Text, Int16, Int32 };
+
+// How a value stands after the "=" in the settings file.
+enum class StoredForm {
+    Quoted,   // a double quote, the text, a double quote
+    Decimal,  // the integer's decimal text
+    Bare      // the text without quotes
+};
+
+// One key of section SETTING. Exactly one of text/int16/int32 is set, by type.
+struct SettingKey {
+    std::string_view name;           // key name, also the field's and the script variable's
+    FieldType type;
+    StoredForm form;
+    std::string_view templateValue;  // the first-run template's value, without quotes
+    std::string SettingsRecord::*text = nullptr;
+    std::int16_t SettingsRecord::*int16 = nullptr;
+    std::int32_t SettingsRecord::*int32 = nullptr;
+};
+
+// One of the four keys of an action in section ACTION: "Act", the number, then the suffix.
+struct ActionKey {
+    std::string_view suffix;         // "_Image", "_Message", "_Move", "_Time"
+    std::string_view field;          // "Image", "Message", "Move", "Time"
+    StoredForm form;
+    std::string_view templateValue;  // action 1 of the first-run template, without quotes
+    std::string ActionEntry::*member;
+};
+
+// The 23 keys of section SETTING in their order (the file's, the template's, load and save).
+extern const std::array<SettingKey, 23> kSettingKeys;
+// The four action keys in their order: Image, Message, Move, Time.
+extern const std::array<ActionKey, 4> kActionKeys;
+
+// The key of section SETTING with this exact name, or nullptr.
+const SettingKey* FindSettingKey(std::string_view name);
+
+// The field's value as text: a text field as it is, an integer field as decimal text.
+std::string FieldText(const SettingsRecord& record, const SettingKey& key);
+
+// Sets an integer field; the value must fit the field's width (callers have checked it).
+void SetIntegerField(SettingsRecord& record, const SettingKey& key, std::int32_t value);
+
+// "Act" + n + suffix, n as plain decimal digits.
+std::string ActionKeyName(int n, const ActionKey& key);
+
+// The text as it stands after the "=": quoted forms get one pair of double quotes.
+std::string StoredValue(std::string_view text, StoredForm form);

@@ -1,0 +1,1 @@
+#include "basMain.h"

@@ -1,0 +1,25 @@
+// Every message box of the program goes through here: titled "ZAV Setting", with Japanese
+// button texts whatever the user's locale. Tests queue the answers instead of clicking.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+enum class MessageKind { Information, Warning, Critical, Question };
+enum class MessageAnswer { Ok, Yes, No };
+
+// Shows a modal box. Information, Warning and Critical have one "OK" button; Question has
+// "はい" (the default) and "いいえ". Returns the button pressed (Esc on a question is No).
+MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text);
+
+namespace MessageBoxTesting {
+// While answers are queued, ShowMessage shows nothing and returns the next one.
+void QueueAnswer(MessageAnswer answer);
+// The texts of every box ShowMessage was asked for (shown or answered from the queue).
+QStringList& ShownTexts();
+// Kinds, in the same order as ShownTexts.
+QList<MessageKind>& ShownKinds();
+void Reset();
+}  // namespace MessageBoxTesting
