@@ -95,6 +95,10 @@ protected:
 
 private:
     void BuildControls();
+    void BuildFieldControls();
+    void BuildActionControls();
+    void BuildTabOrder();
+    void CentreOnScreen();
     void Form_Load();
 
     SettingsRecord& m_record;
