@@ -41,6 +41,13 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
+bool IsAscii(std::string_view s) {
+    for (char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
 #ifndef _WIN32
 // iconv descriptor for one direction, opened once per process: opening it costs more than
 // converting a whole settings file.
@@ -96,14 +103,19 @@ Converter& FromCp932() {
 
 std::optional<std::string> TryEncodeCp932(std::string_view utf8, UnencodableChar* bad) {
     // Malformed UTF-8 is reported as such rather than left to the converter.
+    bool ascii = true;
     for (std::size_t i = 0; i < utf8.size();) {
         const std::size_t len = Utf8SequenceLength(utf8, i);
         if (len == 0) {
             if (bad) *bad = {i, std::string(kReplacement)};
             return std::nullopt;
         }
+        ascii = ascii && len == 1;
         i += len;
     }
+    // CP932 holds ASCII as it is; most values are ASCII, and the converter costs more than
+    // the copy.
+    if (ascii) return std::string(utf8);
     std::string out;
     out.reserve(utf8.size());
 #ifdef _WIN32
@@ -149,6 +161,7 @@ std::string EncodeCp932(std::string_view utf8, const std::string& field, int act
 
 std::string DecodeCp932(std::string_view bytes, bool* hadInvalid) {
     if (hadInvalid) *hadInvalid = false;
+    if (IsAscii(bytes)) return std::string(bytes);
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2);
 #ifdef _WIN32

@@ -1,1 +1,201 @@
 #include "Profile.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The line without its line end (LF, or CR LF).
+std::string_view Content(std::string_view line) {
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+// Index just after the character that starts at s[i]. Only the lead byte is looked at, so
+// that a damaged text still moves forward.
+std::size_t NextCharacter(std::string_view s, std::size_t i, TextEncoding encoding) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    std::size_t len = 1;
+    if (encoding == TextEncoding::Cp932) {
+        if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) len = 2;
+    } else if (b >= 0xF0) {
+        len = 4;
+    } else if (b >= 0xE0) {
+        len = 3;
+    } else if (b >= 0xC0) {
+        len = 2;
+    }
+    return i + len < s.size() ? i + len : s.size();
+}
+
+// The name of a section header line: "[" name "]" with blanks around; the closing bracket
+// is the last one that is a character of its own (in CP932 "]" is also a trail byte).
+std::optional<std::string_view> SectionName(std::string_view content, TextEncoding encoding) {
+    const std::string_view line = TrimBlanks(content);
+    if (line.empty() || line.front() != '[') return std::nullopt;
+    std::size_t close = std::string_view::npos;
+    for (std::size_t i = 1; i < line.size(); i = NextCharacter(line, i, encoding)) {
+        if (line[i] == ']') close = i;
+    }
+    if (close == std::string_view::npos) return std::nullopt;
+    return TrimBlanks(line.substr(1, close - 1));
+}
+
+// The key name of a key line "key=value"; comments (";") and lines without "=" have none.
+// Neither "=" nor ";" can be a CP932 trail byte, so a byte search is safe.
+std::optional<std::string_view> KeyName(std::string_view content) {
+    const std::string_view line = TrimBlanks(content);
+    if (line.empty() || line.front() == ';') return std::nullopt;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    const std::string_view name = TrimBlanks(line.substr(0, eq));
+    if (name.empty()) return std::nullopt;
+    return name;
+}
+
+// At most max bytes of value, ending on a character boundary.
+std::string_view CutToCharacters(std::string_view value, std::size_t max, TextEncoding encoding) {
+    if (value.size() <= max) return value;
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < value.size();) {
+        const std::size_t next = NextCharacter(value, i, encoding);
+        if (next > max) break;
+        end = i = next;
+    }
+    return value.substr(0, end);
+}
+
+std::string KeyLine(std::string_view key, std::string_view value) {
+    std::string line;
+    line.reserve(key.size() + value.size() + 3);
+    line += key;
+    line += '=';
+    line += value;
+    line += "\r\n";
+    return line;
+}
+
+void EnsureLineEnd(std::string& line) {
+    if (line.empty() || line.back() != '\n') line += "\r\n";
+}
+
+}  // namespace
+
+std::size_t ProfileText::FoldedHash::operator()(std::string_view name) const {
+    std::size_t h = 14695981039346656037ULL;
+    for (char c : name) h = (h ^ static_cast<unsigned char>(FoldCase(c))) * 1099511628211ULL;
+    return h;
+}
+
+bool ProfileText::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+    }
+    return true;
+}
+
+ProfileText::ProfileText(std::string bytes, TextEncoding encoding) : m_encoding(encoding) {
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t lf = bytes.find('\n', start);
+        const std::size_t end = lf == std::string::npos ? bytes.size() : lf + 1;
+        AddLine(bytes.substr(start, end - start));
+        start = end;
+    }
+}
+
+void ProfileText::AddLine(std::string line) {
+    const std::string_view content = Content(line);
+    if (const auto name = SectionName(content, m_encoding)) {
+        m_sectionIndex.try_emplace(std::string(*name), m_sections.size());
+        m_sections.push_back(Section{std::move(line), {}, {}, 0});
+        return;
+    }
+    if (m_sections.empty()) {
+        m_preamble.push_back(std::move(line));
+        return;
+    }
+    Section& section = m_sections.back();
+    if (const auto key = KeyName(content)) {
+        // Windows reads the first of two equal keys; a later one is kept as it stands.
+        section.keys.try_emplace(std::string(*key), section.body.size());
+        section.keyEnd = section.body.size() + 1;
+    }
+    section.body.push_back(std::move(line));
+}
+
+const std::string* ProfileText::FindKeyLine(std::string_view section, std::string_view key) const {
+    const auto s = m_sectionIndex.find(section);
+    if (s == m_sectionIndex.end()) return nullptr;
+    const Section& found = m_sections[s->second];
+    const auto k = found.keys.find(key);
+    return k == found.keys.end() ? nullptr : &found.body[k->second];
+}
+
+std::optional<std::string> ProfileText::Read(std::string_view section, std::string_view key) const {
+    const std::string* line = FindKeyLine(section, key);
+    if (!line) return std::nullopt;
+    const std::string_view content = Content(*line);
+    std::string_view value = TrimBlanks(content.substr(content.find('=') + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    return std::string(CutToCharacters(value, kMaxValueBytes, m_encoding));
+}
+
+std::string& ProfileText::LastLine() {
+    if (m_sections.empty()) return m_preamble.back();
+    Section& last = m_sections.back();
+    return last.body.empty() ? last.header : last.body.back();
+}
+
+void ProfileText::Write(std::string_view section, std::string_view key, std::string_view value) {
+    const auto s = m_sectionIndex.find(section);
+    if (s == m_sectionIndex.end()) {
+        if (!m_sections.empty() || !m_preamble.empty()) EnsureLineEnd(LastLine());
+        std::string header = "[";
+        header += section;
+        header += "]\r\n";
+        m_sectionIndex.try_emplace(std::string(section), m_sections.size());
+        m_sections.push_back(Section{std::move(header), {}, {}, 0});
+        AddLine(KeyLine(key, value));
+        return;
+    }
+    Section& found = m_sections[s->second];
+    const auto k = found.keys.find(key);
+    if (k != found.keys.end()) {
+        found.body[k->second] = KeyLine(key, value);
+        return;
+    }
+    // Only lines that are not keys follow keyEnd, so no key index moves.
+    EnsureLineEnd(found.keyEnd == 0 ? found.header : found.body[found.keyEnd - 1]);
+    found.body.insert(found.body.begin() + static_cast<std::ptrdiff_t>(found.keyEnd), KeyLine(key, value));
+    found.keys.try_emplace(std::string(key), found.keyEnd);
+    ++found.keyEnd;
+}
+
+std::string ProfileText::Bytes() const {
+    std::size_t size = 0;
+    for (const std::string& line : m_preamble) size += line.size();
+    for (const Section& s : m_sections) {
+        size += s.header.size();
+        for (const std::string& line : s.body) size += line.size();
+    }
+    std::string bytes;
+    bytes.reserve(size);
+    for (const std::string& line : m_preamble) bytes += line;
+    for (const Section& s : m_sections) {
+        bytes += s.header;
+        for (const std::string& line : s.body) bytes += line;
+    }
+    return bytes;
+}

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Which encoding the bytes are in; it decides only where a character ends, for the 1024-byte
@@ -43,7 +44,32 @@ public:
     TextEncoding Encoding() const { return m_encoding; }
 
 private:
-    // Lines grouped by section, with a key index per section, so that a save of some 2000
-    // keys is not 2000 scans of the file. (Representation is the implementation's.)
+    // Compares names regardless of ASCII letter case; transparent so that a lookup by
+    // string_view allocates nothing.
+    struct FoldedHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct FoldedEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    using NameIndex = std::unordered_map<std::string, std::size_t, FoldedHash, FoldedEqual>;
+
+    // A header line and the lines after it up to the next header. Lines keep their line end.
+    struct Section {
+        std::string header;
+        std::vector<std::string> body;
+        NameIndex keys;            // first key line of each name -> index in body
+        std::size_t keyEnd = 0;    // index in body just after the last key line
+    };
+
+    void AddLine(std::string line);
+    std::string& LastLine();  // the file's last line; there must be one
+    const std::string* FindKeyLine(std::string_view section, std::string_view key) const;
+
     TextEncoding m_encoding;
+    std::vector<std::string> m_preamble;  // lines before the first header
+    std::vector<Section> m_sections;      // in file order, duplicates of a name included
+    NameIndex m_sectionIndex;             // first section of each name -> index in m_sections
 };

@@ -1,1 +1,116 @@
 #include "basINI.h"
+
+#include <algorithm>
+
+#include "Cp932.h"
+#include "Errors.h"
+#include "FileIo.h"
+#include "SettingsRecord.h"
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+void RefuseLineBreak(std::string_view text, const std::string& field, int action) {
+    const std::size_t at = text.find_first_of("\r\n");
+    if (at == std::string_view::npos) return;
+    const std::string where = action > 0 ? "アクション " + std::to_string(action) + " の " + field : field;
+    throw EncodeError(field, action, std::string(1, text[at]),
+                      where + " に改行があります。設定ファイルには改行を保存できません。");
+}
+
+// The text in the profile's encoding; a UTF-8 profile keeps UTF-8 but must still be
+// convertible when the file is stored.
+std::string InProfileEncoding(const ProfileText& profile, std::string_view text, const std::string& field,
+                              int action) {
+    RefuseLineBreak(text, field, action);
+    std::string bytes = EncodeCp932(text, field, action);
+    return profile.Encoding() == TextEncoding::Cp932 ? bytes : std::string(text);
+}
+
+void AppendLine(std::string& text, std::string_view line) {
+    text += line;
+    text += "\r\n";
+}
+
+}  // namespace
+
+std::string IniFilePath() { return JoinPath(ProgramFolder(), kIniFileName); }
+
+ProfileText ParseIniBytes(std::string_view bytes) {
+    if (!LooksLikeUtf8(bytes)) return ProfileText(std::string(bytes), TextEncoding::Cp932);
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+    return ProfileText(std::string(bytes), TextEncoding::Utf8);
+}
+
+std::optional<std::string> ReadIniValue(const ProfileText& profile, std::string_view section,
+                                        std::string_view key, bool* hadInvalid) {
+    if (hadInvalid) *hadInvalid = false;
+    std::optional<std::string> value;
+    if (profile.Encoding() == TextEncoding::Utf8) {
+        value = profile.Read(section, key);
+        if (!value) return std::nullopt;
+        std::string text = SanitizeUtf8(*value);
+        if (hadInvalid) *hadInvalid = text != *value;
+        return text;
+    }
+    // A name CP932 cannot hold cannot stand in a CP932 file.
+    const std::optional<std::string> narrowSection = TryEncodeCp932(section);
+    const std::optional<std::string> narrowKey = TryEncodeCp932(key);
+    if (!narrowSection || !narrowKey) return std::nullopt;
+    value = profile.Read(*narrowSection, *narrowKey);
+    if (!value) return std::nullopt;
+    return DecodeCp932(*value, hadInvalid);
+}
+
+void WriteIniValue(ProfileText& profile, std::string_view section, std::string_view key,
+                   std::string_view value, const std::string& field, int action) {
+    const std::string s = InProfileEncoding(profile, section, field, action);
+    const std::string k = InProfileEncoding(profile, key, field, action);
+    const std::string v = InProfileEncoding(profile, value, field, action);
+    profile.Write(s, k, v);
+}
+
+std::string IniFileBytes(const ProfileText& profile) {
+    std::string bytes = profile.Bytes();
+    if (profile.Encoding() == TextEncoding::Cp932) return bytes;
+    UnencodableChar bad{};
+    std::optional<std::string> narrow = TryEncodeCp932(bytes, &bad);
+    if (narrow) return *std::move(narrow);
+    const auto line = 1 + std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bad.offset), '\n');
+    const std::string where = std::string(kIniFileName) + " " + std::to_string(line) + " 行目";
+    throw EncodeError(where, 0, bad.character, where + "に CP932 で保存できない文字「" + bad.character + "」があります。");
+}
+
+std::string ReadIni(const std::string& section, const std::string& key, const std::string& defaultValue) {
+    const std::optional<std::string> bytes = ReadWholeFile(IniFilePath());
+    if (!bytes) return defaultValue;
+    return ReadIniValue(ParseIniBytes(*bytes), section, key).value_or(defaultValue);
+}
+
+void WriteIni(const std::string& section, const std::string& key, const std::string& value) {
+    const std::string path = IniFilePath();
+    ProfileText profile = ParseIniBytes(ReadWholeFile(path).value_or(std::string()));
+    WriteIniValue(profile, section, key, value, key);
+    ReplaceFile(path, IniFileBytes(profile));
+}
+
+std::string DefaultIniBytes() {
+    std::string text;
+    AppendLine(text, "[" + std::string(kSettingSection) + "]");
+    for (const SettingKey& key : kSettingKeys) {
+        AppendLine(text, std::string(key.name) + "=" + StoredValue(key.templateValue, key.form));
+    }
+    AppendLine(text, "");
+    AppendLine(text, "[" + std::string(kActionSection) + "]");
+    for (const ActionKey& key : kActionKeys) {
+        AppendLine(text, ActionKeyName(1, key) + "=" + StoredValue(key.templateValue, key.form));
+    }
+    return EncodeCp932(text, std::string(kIniFileName));
+}
+
+void CreateDefaultIni() {
+    const std::string path = IniFilePath();
+    if (FileExists(path)) return;
+    ReplaceFile(path, DefaultIniBytes());
+}

@@ -1,1 +1,116 @@
 #include "basMain.h"
+
+#include "Errors.h"
+#include "FileIo.h"
+#include "Numbers.h"
+#include "basINI.h"
+
+namespace {
+
+constexpr std::string_view kMissingText = "（なし）";
+constexpr std::string_view kEmptyText = "（空）";
+
+class Loader {
+public:
+    Loader(const ProfileText& profile, std::vector<LoadNotice>& notices) : m_profile(profile), m_notices(notices) {}
+
+    // The key's text, or nullopt when it is missing; unreadable bytes are noted.
+    std::optional<std::string> Read(std::string_view section, const std::string& key) {
+        bool hadInvalid = false;
+        std::optional<std::string> text = ReadIniValue(m_profile, section, key, &hadInvalid);
+        if (hadInvalid) {
+            const bool utf8 = m_profile.Encoding() == TextEncoding::Utf8;
+            Note(key, utf8 ? "UTF-8 として読めないバイト" : "CP932 として読めないバイト", *text);
+        }
+        return text;
+    }
+
+    void LoadSetting(const SettingKey& key, SettingsRecord& record) {
+        const std::string name(key.name);
+        std::optional<std::string> text = Read(kSettingSection, name);
+        if (key.type == FieldType::Text) {
+            record.*key.text = std::move(text).value_or(std::string());
+            return;
+        }
+        const IntWidth width = key.type == FieldType::Int16 ? IntWidth::Int16 : IntWidth::Int32;
+        const auto parsed = ParseInteger(text.value_or(std::string()), width);
+        if (const auto* value = std::get_if<std::int32_t>(&parsed)) {
+            SetIntegerField(record, key, *value);
+            return;
+        }
+        // A hand-edited or damaged file: the template's value keeps the program usable.
+        const std::string_view found = !text ? kMissingText : text->empty() ? kEmptyText : std::string_view(*text);
+        Note(name, found, key.templateValue);
+        SetIntegerField(record, key, std::get<std::int32_t>(ParseInteger(key.templateValue, width)));
+    }
+
+    void LoadActions(SettingsRecord& record) {
+        if (record.ZAV_Pet_Action_Count > kActionSlots) {
+            Note("ZAV_Pet_Action_Count", IntegerToText(record.ZAV_Pet_Action_Count), IntegerToText(kActionSlots));
+            record.ZAV_Pet_Action_Count = kActionSlots;
+        }
+        for (int n = 1; n <= record.ZAV_Pet_Action_Count; ++n) {
+            ActionEntry& entry = record.ActionTable[static_cast<std::size_t>(n - 1)];
+            for (const ActionKey& key : kActionKeys) {
+                entry.*key.member = Read(kActionSection, ActionKeyName(n, key)).value_or(std::string());
+            }
+        }
+    }
+
+    void Note(std::string_view key, std::string_view found, std::string_view used) {
+        m_notices.push_back(LoadNotice{std::string(key), std::string(found), std::string(used)});
+    }
+
+private:
+    const ProfileText& m_profile;
+    std::vector<LoadNotice>& m_notices;
+};
+
+void WriteRecord(ProfileText& profile, const SettingsRecord& record) {
+    if (record.ZAV_Pet_Action_Count > kActionSlots) {
+        throw ZavError("アクションは " + IntegerToText(kActionSlots) + " 個までしか保存できません（" +
+                       IntegerToText(record.ZAV_Pet_Action_Count) + " 個あります）。");
+    }
+    for (const SettingKey& key : kSettingKeys) {
+        const std::string name(key.name);
+        WriteIniValue(profile, kSettingSection, name, StoredValue(FieldText(record, key), key.form), name);
+    }
+    for (int n = 1; n <= record.ZAV_Pet_Action_Count; ++n) {
+        const ActionEntry& entry = record.ActionTable[static_cast<std::size_t>(n - 1)];
+        for (const ActionKey& key : kActionKeys) {
+            WriteIniValue(profile, kActionSection, ActionKeyName(n, key), StoredValue(entry.*key.member, key.form),
+                          std::string(key.field), n);
+        }
+    }
+}
+
+std::string CurrentFileBytes() { return ReadWholeFile(IniFilePath()).value_or(std::string()); }
+
+}  // namespace
+
+std::vector<LoadNotice> LoadSettingsFrom(std::string_view fileBytes, SettingsRecord& record) {
+    std::vector<LoadNotice> notices;
+    const ProfileText profile = ParseIniBytes(fileBytes);
+    Loader loader(profile, notices);
+    if (profile.Encoding() == TextEncoding::Utf8) {
+        loader.Note(kIniFileName, "UTF-8 のファイル", "UTF-8 として読み込み、保存時に CP932 に変換");
+    }
+    for (const SettingKey& key : kSettingKeys) loader.LoadSetting(key, record);
+    loader.LoadActions(record);
+    return notices;
+}
+
+std::string EncodeSettingsFrom(std::string_view fileBytes, const SettingsRecord& record) {
+    ProfileText profile = ParseIniBytes(fileBytes);
+    WriteRecord(profile, record);
+    return IniFileBytes(profile);
+}
+
+std::vector<LoadNotice> LoadSettings(SettingsRecord& record) { return LoadSettingsFrom(CurrentFileBytes(), record); }
+
+std::string EncodeSettingsFile(const SettingsRecord& record) { return EncodeSettingsFrom(CurrentFileBytes(), record); }
+
+void SaveSettings(const SettingsRecord& record) {
+    const std::string path = IniFilePath();
+    ReplaceFile(path, EncodeSettingsFrom(ReadWholeFile(path).value_or(std::string()), record));
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "SettingsRecord.h"
@@ -29,9 +30,15 @@ std::vector<LoadNotice> LoadSettings(SettingsRecord& record);
 // 4 x count action keys written in order by WriteIni's rules, all in memory. Exactly what the
 // key-by-key writes would leave. A file that was saved as UTF-8 comes back as CP932.
 // Throws EncodeError naming the field (or the action number and field) and the character
-// when a text holds a character CP932 cannot hold.
+// when a text holds a character CP932 cannot hold or a line break, and ZavError when the
+// count is above 501 (the table has no more slots).
 std::string EncodeSettingsFile(const SettingsRecord& record);
 
 // Replaces the settings file with EncodeSettingsFile(record), atomically, one read and one
 // write. Throws EncodeError or FileError; the file is then left as it was.
 void SaveSettings(const SettingsRecord& record);
+
+// LoadSettings and EncodeSettingsFile on file bytes in memory instead of the file (empty
+// bytes: no file). Throw nothing but what their file versions throw besides FileError.
+std::vector<LoadNotice> LoadSettingsFrom(std::string_view fileBytes, SettingsRecord& record);
+std::string EncodeSettingsFrom(std::string_view fileBytes, const SettingsRecord& record);
