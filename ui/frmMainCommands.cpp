@@ -1,11 +1,298 @@
 #include "frmMain.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QStringList>
+#include <QTreeWidget>
 
-// Placeholder bodies until the commands land.
-void frmMain::cmdActSet_Click() {}
-void frmMain::cmdActSyusei_Click() {}
-void frmMain::cmdActDelete_Click() {}
-void frmMain::cmdCreateScript_Click() {}
-void frmMain::cmdEnd_Click() {}
-void frmMain::closeEvent(QCloseEvent* event) { QWidget::closeEvent(event); }
+#include <optional>
+#include <variant>
+
+#include "ActionScript.h"
+#include "ChoiceLists.h"
+#include "ConstScript.h"
+#include "Errors.h"
+#include "FileIo.h"
+#include "MessageBox.h"
+#include "Numbers.h"
+#include "basINI.h"
+#include "basMain.h"
+
+namespace {
+
+// The busy pointer for as long as the output command works; restored on every way out.
+class BusyPointer {
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { Release(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+    void Release() {
+        if (!m_active) return;
+        m_active = false;
+        QApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool m_active = true;
+};
+
+// Why the output stopped before writing anything, and where the user has to look.
+struct OutputProblem {
+    QString text;
+    QWidget* focus = nullptr;
+    int row = 0;  // the action row to select (1-based), 0 for none
+};
+
+struct OutputFile {
+    std::string path;
+    std::string bytes;
+};
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+QString ActionRowLabel(const frmMain& window, int row, int column) {
+    return QStringLiteral("アクション %1 行目の %2").arg(row).arg(window.lsvAction->headerItem()->text(column));
+}
+
+QString NumberProblemText(const QString& label, const QString& text, NumberProblem problem, IntWidth width) {
+    QString what;
+    switch (problem) {
+        case NumberProblem::Empty: what = QStringLiteral("「%1」が入力されていません。").arg(label); break;
+        case NumberProblem::NotNumber: what = QStringLiteral("「%1」の「%2」は数値ではありません。").arg(label, text); break;
+        case NumberProblem::OutOfRange: what = QStringLiteral("「%1」の「%2」は範囲外です。").arg(label, text); break;
+    }
+    return what + QStringLiteral("\n%1 の整数を半角数字で入力してください。").arg(FromUtf8(RangeText(width)));
+}
+
+// Copies the 22 inputs of Frame1 into record, numbers converted by the user's locale.
+std::optional<OutputProblem> ReadFields(const frmMain& window, SettingsRecord& record) {
+    const std::string decimalPoint = QLocale::system().decimalPoint().toStdString();
+    for (const frmMain::FieldControl& field : window.FieldControls()) {
+        const SettingKey& key = *field.key;
+        if (const auto* combo = qobject_cast<const QComboBox*>(field.control)) {
+            record.*key.text = ChoiceStored(CookieChoice(), combo->currentText());
+            continue;
+        }
+        const QString text = static_cast<const QLineEdit*>(field.control)->text();
+        if (key.type == FieldType::Text) {
+            record.*key.text = text.toStdString();
+            continue;
+        }
+        const IntWidth width = key.type == FieldType::Int16 ? IntWidth::Int16 : IntWidth::Int32;
+        const auto parsed = ParseInteger(text.toStdString(), width, decimalPoint);
+        if (const auto* problem = std::get_if<NumberProblem>(&parsed)) {
+            return OutputProblem{NumberProblemText(field.label, text, *problem, width), field.control};
+        }
+        SetIntegerField(record, key, std::get<std::int32_t>(parsed));
+    }
+    return std::nullopt;
+}
+
+// The list rows become actions 1..n; slots behind the count keep what they held.
+std::optional<OutputProblem> ReadActionRows(const frmMain& window, SettingsRecord& record) {
+    const int rows = window.lsvAction->topLevelItemCount();
+    if (rows > kActionSlots) {
+        return OutputProblem{QStringLiteral("アクションが %1 件あります。保存できるのは %2 件までです。\n"
+                                            "%3 件以下になるまで削除してください。")
+                                 .arg(rows)
+                                 .arg(kActionSlots)
+                                 .arg(kActionSlots),
+                             window.lsvAction, kActionSlots + 1};
+    }
+    record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(rows);
+    for (int r = 1; r <= rows; ++r) {
+        const QTreeWidgetItem* item = window.lsvAction->topLevelItem(r - 1);
+        ActionEntry& entry = record.ActionTable[static_cast<std::size_t>(r - 1)];
+        entry.Image = item->text(0).toStdString();
+        entry.Message = item->text(1).toStdString();
+        entry.Move = ChoiceStored(MoveChoice(), item->text(2));
+        entry.Time = item->text(3).toStdString();
+    }
+    return std::nullopt;
+}
+
+// Points the user at the text that holds a character the files cannot carry.
+OutputProblem EncodeProblem(const frmMain& window, const EncodeError& error) {
+    OutputProblem problem{FromUtf8(error.what())};
+    QString label;
+    if (error.Action() > 0) {
+        for (std::size_t column = 0; column < kActionKeys.size(); ++column) {
+            if (kActionKeys[column].field != error.Field()) continue;
+            label = ActionRowLabel(window, error.Action(), static_cast<int>(column));
+            problem.focus = window.lsvAction;
+            problem.row = error.Action();
+        }
+    } else {
+        for (const frmMain::FieldControl& field : window.FieldControls()) {
+            if (field.key->name != error.Field()) continue;
+            label = field.label;
+            problem.focus = field.control;
+        }
+    }
+    // A line of the file itself (not one of the window's texts): its own message says where.
+    if (label.isEmpty()) return problem;
+    if (error.Character() == "\r" || error.Character() == "\n") {
+        problem.text = QStringLiteral("「%1」に改行があります。改行は保存できません。").arg(label);
+    } else {
+        problem.text = QStringLiteral("「%1」の「%2」は保存できない文字です。\n"
+                                      "Shift_JIS（CP932）で表せる文字だけを使ってください。")
+                           .arg(label, FromUtf8(error.Character()));
+    }
+    return problem;
+}
+
+// All three files in memory, so that nothing is written unless every one of them can be.
+std::optional<OutputProblem> EncodeFiles(const frmMain& window, const SettingsRecord& record,
+                                         std::vector<OutputFile>& files) {
+    try {
+        files.push_back({IniFilePath(), EncodeSettingsFile(record)});
+        files.push_back({ConstScriptPath(), BuildConstScript(record)});
+        files.push_back({ActionScriptPath(), BuildActionScript(record)});
+    } catch (const EncodeError& error) {
+        return EncodeProblem(window, error);
+    } catch (const FileError& error) {
+        return OutputProblem{QStringLiteral("%1 を読み込めませんでした。\n理由: %2\nどのファイルも書き込んでいません。")
+                                 .arg(FromUtf8(error.Path()), FromUtf8(error.Reason()))};
+    } catch (const ZavError& error) {
+        return OutputProblem{FromUtf8(error.what())};
+    }
+    return std::nullopt;
+}
+
+QString FileName(const std::string& path) {
+    const std::size_t cut = path.find_last_of("/\\");
+    return FromUtf8(cut == std::string::npos ? path : path.substr(cut + 1));
+}
+
+// Replaces the files in order; on the first failure, the text telling the user what happened.
+std::optional<QString> ReplaceFiles(const std::vector<OutputFile>& files) {
+    QStringList replaced;
+    for (const OutputFile& file : files) {
+        try {
+            ReplaceFile(file.path, file.bytes);
+        } catch (const FileError& error) {
+            const QString done = replaced.isEmpty()
+                                     ? QStringLiteral("書き込み済みのファイルはありません。")
+                                     : QStringLiteral("書き込み済みのファイル: %1").arg(replaced.join(QStringLiteral("、")));
+            return QStringLiteral("%1 に書き込めませんでした。\n理由: %2\n%3")
+                .arg(FromUtf8(error.Path()), FromUtf8(error.Reason()), done);
+        }
+        replaced.append(FileName(file.path));
+    }
+    return std::nullopt;
+}
+
+QTreeWidgetItem* SelectedItem(const QTreeWidget& list) {
+    const QList<QTreeWidgetItem*> selected = list.selectedItems();
+    if (!selected.isEmpty()) return selected.first();
+    if (list.currentItem()) return list.currentItem();
+    return list.topLevelItem(0);
+}
+
+}  // namespace
+
+void frmMain::cmdActSet_Click() {
+    QTreeWidgetItem* target = EditIndex > 0 ? lsvAction->topLevelItem(EditIndex - 1) : nullptr;
+    if (!target) {
+        // The output can store no more rows than the action table has slots.
+        if (lsvAction->topLevelItemCount() >= kActionSlots) {
+            ShowMessage(this, MessageKind::Warning,
+                        QStringLiteral("アクションは最大 %1 件まで設定できます。").arg(kActionSlots));
+            return;
+        }
+        target = new QTreeWidgetItem(lsvAction);
+    }
+    target->setText(0, txtAct_Image->text());
+    target->setText(1, txtAct_Message->text());
+    target->setText(2, cboAct_Move->currentText());
+    target->setText(3, txtAct_Time->text());
+    EditIndex = 0;
+    // The first row of an empty list becomes the selected one, so edit and delete have a row.
+    if (lsvAction->selectedItems().isEmpty()) lsvAction->setCurrentItem(SelectedItem(*lsvAction));
+}
+
+void frmMain::cmdActSyusei_Click() {
+    if (lsvAction->topLevelItemCount() == 0) return;
+    QTreeWidgetItem* row = SelectedItem(*lsvAction);
+    txtAct_Image->setText(row->text(0));
+    txtAct_Message->setText(row->text(1));
+    cboAct_Move->setCurrentText(row->text(2));
+    txtAct_Time->setText(row->text(3));
+    EditIndex = static_cast<std::int16_t>(lsvAction->indexOfTopLevelItem(row) + 1);
+    lsvAction->setCurrentItem(row);
+}
+
+void frmMain::cmdActDelete_Click() {
+    if (lsvAction->topLevelItemCount() == 0) return;
+    const int index = lsvAction->indexOfTopLevelItem(SelectedItem(*lsvAction));
+    delete lsvAction->takeTopLevelItem(index);
+    // The row that moved up into the removed row's place, or the new last row.
+    const int rows = lsvAction->topLevelItemCount();
+    if (rows > 0) lsvAction->setCurrentItem(lsvAction->topLevelItem(index < rows ? index : rows - 1));
+    if (EditIndex == 0) return;
+    txtAct_Image->setText(QString());
+    txtAct_Message->setText(QString());
+    cboAct_Move->setCurrentText(MoveChoice().first);
+    txtAct_Time->setText(QString());
+    EditIndex = 0;
+}
+
+void frmMain::cmdCreateScript_Click() {
+    BusyPointer busy;
+    // A copy, so that a refused output leaves the record as the last output left it.
+    SettingsRecord record = m_record;
+    std::vector<OutputFile> files;
+    std::optional<OutputProblem> problem = ReadFields(*this, record);
+    if (!problem) problem = ReadActionRows(*this, record);
+    if (!problem) problem = EncodeFiles(*this, record, files);
+    if (problem) {
+        busy.Release();
+        ShowMessage(this, MessageKind::Warning, problem->text);
+        if (problem->row > 0 && problem->row <= lsvAction->topLevelItemCount()) {
+            lsvAction->setCurrentItem(lsvAction->topLevelItem(problem->row - 1));
+        }
+        if (problem->focus) {
+            problem->focus->setFocus(Qt::OtherFocusReason);
+            if (auto* edit = qobject_cast<QLineEdit*>(problem->focus)) edit->selectAll();
+        }
+        return;
+    }
+    if (const std::optional<QString> failure = ReplaceFiles(files)) {
+        busy.Release();
+        ShowMessage(this, MessageKind::Critical, *failure);
+        return;
+    }
+    m_record = std::move(record);
+    busy.Release();
+    ShowMessage(this, MessageKind::Information, QStringLiteral("出力しました。"));
+}
+
+namespace {
+
+bool ConfirmExit(QWidget* parent) {
+    return ShowMessage(parent, MessageKind::Question,
+                       QStringLiteral("Scriptを出力しないと設定は保存されません。\n終了してもよろしいですか？")) ==
+           MessageAnswer::Yes;
+}
+
+}  // namespace
+
+void frmMain::cmdEnd_Click() {
+    if (!ConfirmExit(this)) return;
+    m_exitConfirmed = true;
+    close();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (!m_exitConfirmed && !ConfirmExit(this)) {
+        event->ignore();
+        return;
+    }
+    m_exitConfirmed = true;
+    event->accept();
+}
