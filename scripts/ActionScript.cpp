@@ -1,1 +1,111 @@
 #include "ActionScript.h"
+
+#include <array>
+
+#include "Errors.h"
+#include "FileIo.h"
+#include "Numbers.h"
+#include "ScriptText.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 18> kOpeningLines = {{
+    "//アクションコレクションクラス",
+    kRightsNotice,
+    "function BeActions()",
+    "{",
+    "    //ここにペットのアクションを書きます。",
+    "    //this.ActionXX  → XXの部分は1からの連番でお願いします。",
+    "    //BeAction の引数説明",
+    "    //第一引数 : アクション時の画像 IMGタグのSRCで使用します。",
+    "    //第二引数 : アクション時のメッセージ",
+    "    //              ZAV_Type_AnchorMsg    : アンカータグの後にメッセージ",
+    "    //              ZAV_Type_AnchorMsgAft : アンカータグの前にメッセージ",
+    "    //              メッセージの設定",
+    "    //第三引数 : アクション時の移動",
+    "    //              ZAV_Type_NoMove : 移動しない",
+    "    //              ZAV_Type_Move   : マウスポインタへ近づく",
+    "    //第四引数 : 次のアクションへの間隔(msec)",
+    "    //this.Action1 = new BeAction(第一引数, 第二引数, 第三引数, 第四引数);",
+    "    //this.Action2 = new BeAction(\"http://example.com/hogehoge.gif\", \"サンプル\", ZAV_Type_Move, ZAV_Act_S_time);",
+}};
+
+constexpr std::array<std::string_view, 13> kClosingLines = {{
+    "    ",
+    "    return this;",
+    "}",
+    "//アクションクラス",
+    "function BeAction(_image, _message, _move, _time)",
+    "{",
+    "    this.Image      = _image;",
+    "    this.Message    = _message;",
+    "    this.Move       = _move;",
+    "    this.Time       = _time;",
+    "    ",
+    "    return this;",
+    "}",
+}};
+
+const std::string& OpeningBytes() {
+    static const std::string bytes = EncodeFixedLines(kOpeningLines);
+    return bytes;
+}
+
+const std::string& ClosingBytes() {
+    static const std::string bytes = EncodeFixedLines(kClosingLines);
+    return bytes;
+}
+
+// Only the exact one-character texts are selectors; " 0", "00" or "０" are messages.
+void AppendMessagePart(std::string& out, const std::string& message, int n) {
+    if (message == "0") {
+        out += "ZAV_Type_NoMessage, ";
+    } else if (message == "1") {
+        out += "ZAV_Type_AnchorMsg, ";
+    } else if (message == "2") {
+        out += "ZAV_Type_AnchorMsgAft, ";
+    } else {
+        out += '"';
+        AppendScriptText(out, message, "Message", n);
+        out += "\", ";
+    }
+}
+
+void AppendActionLine(std::string& out, const ActionEntry& entry, int n) {
+    out += "   this.Action";
+    out += IntegerToText(n);
+    out += " = new BeAction(\"";
+    AppendScriptText(out, entry.Image, "Image", n);
+    out += "\", ";
+    AppendMessagePart(out, entry.Message, n);
+    out += entry.Move == "0" ? "ZAV_Type_NoMove, " : "ZAV_Type_Move, ";
+    if (entry.Time.empty()) {
+        out += "ZAV_Act_S_time);";
+    } else {
+        AppendScriptText(out, entry.Time, "Time", n);
+        out += ");";
+    }
+    out += kLineEnd;
+}
+
+}  // namespace
+
+std::string ActionScriptPath() { return JoinPath(ProgramFolder(), "zav_action.js"); }
+
+std::string BuildActionScript(const SettingsRecord& record) {
+    const int count = record.ZAV_Pet_Action_Count;
+    // The table has no slot behind the last one; reading on would read beyond the record.
+    if (count > kActionSlots) {
+        throw ZavError("アクションは " + IntegerToText(kActionSlots) + " 個までしか書き出せません（" +
+                       IntegerToText(count) + " 個あります）。");
+    }
+    std::string bytes = OpeningBytes();
+    bytes.reserve(OpeningBytes().size() + ClosingBytes().size() + static_cast<std::size_t>(count > 0 ? count : 0) * 128);
+    for (int n = 1; n <= count; ++n) {
+        AppendActionLine(bytes, record.ActionTable[static_cast<std::size_t>(n - 1)], n);
+    }
+    bytes += ClosingBytes();
+    return bytes;
+}
+
+void WriteActionScript(const SettingsRecord& record) { ReplaceFile(ActionScriptPath(), BuildActionScript(record)); }
