@@ -1,0 +1,45 @@
+// Helpers of the settings tests: a fresh ProgramFolder per test, golden files, fixture files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "FileIo.h"
+#include "TempFolder.h"
+
+// The bytes of a golden file under tests/data/.
+std::string TestData(const std::string& name);
+
+// Writes bytes to path as they are (sets up a test; the code under test never uses it).
+void PutFile(const std::string& path, std::string_view bytes);
+
+// The file's bytes; fails the test when it does not exist.
+std::string FileBytes(const std::string& path);
+
+// Points ProgramFolder at a fresh temporary folder for the test and back afterwards.
+class ProgramFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_savedFolder = ProgramFolder();
+        SetProgramFolder(m_folder.Path());
+    }
+    void TearDown() override { SetProgramFolder(m_savedFolder); }
+
+    TempFolder m_folder;
+
+private:
+    std::string m_savedFolder;
+};
+
+template <typename Case>
+class ProgramFolderTestWithParam : public ProgramFolderTest, public ::testing::WithParamInterface<Case> {};
+
+// The name of a parameterised case, for INSTANTIATE_TEST_SUITE_P.
+struct CaseName {
+    template <typename Info>
+    std::string operator()(const Info& info) const {
+        return info.param.name;
+    }
+};

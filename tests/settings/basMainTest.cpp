@@ -1,0 +1,441 @@
+#include "basMain.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "Cp932.h"
+#include "Errors.h"
+#include "basINI.h"
+#include "SettingsTestSupport.h"
+
+namespace {
+
+std::string Template() { return TestData("default_zav_setting.ini"); }
+
+// The file with one whole line (without its CR LF) replaced.
+std::string WithLine(std::string file, const std::string& line, const std::string& replacement) {
+    const std::size_t at = file.find(line + "\r\n");
+    if (at == std::string::npos) ADD_FAILURE() << "no line " << line;
+    return file.replace(at, line.size(), replacement);
+}
+
+std::string ActionLines(int first, int last) {
+    std::string lines;
+    for (int n = first; n <= last; ++n) {
+        const std::string a = "Act" + std::to_string(n);
+        lines += a + "_Image=\"i" + std::to_string(n) + "\"\r\n" + a + "_Message=\"m\"\r\n" + a + "_Move=\"1\"\r\n" +
+                 a + "_Time=" + std::to_string(n) + "\r\n";
+    }
+    return lines;
+}
+
+SettingsRecord Loaded(std::string_view file, std::vector<LoadNotice>* notices = nullptr) {
+    SettingsRecord record;
+    std::vector<LoadNotice> found = LoadSettingsFrom(file, record);
+    if (notices) *notices = found;
+    return record;
+}
+
+// A record that uses every form: texts with quotes and blanks, negative numbers, actions.
+SettingsRecord Busy(int count) {
+    SettingsRecord record = Loaded(Template());
+    record.ZAV_Pet_Name = " \"名前\" ";
+    record.ZAV_Msg_Border = "'a'";
+    record.ZAV_Pet_Top = -32768;
+    record.ZAV_Move_Spd = 2147483647;
+    record.ZAV_Pet_Use_Cookie = "0";
+    record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(count);
+    for (int i = 0; i < count; ++i) {
+        record.ActionTable[static_cast<std::size_t>(i)] =
+            ActionEntry{"img" + std::to_string(i) + ".gif", i % 3 == 0 ? "1" : "こんにちは<br>", i % 2 ? "1" : "0",
+                        i % 4 ? std::to_string(i * 100) : ""};
+    }
+    return record;
+}
+
+class Settings : public ProgramFolderTest {
+protected:
+    std::string Path() const { return m_folder.File("zav_setting.ini"); }
+};
+
+TEST_F(Settings, FirstStartLoadsTheTemplate) {
+    SettingsRecord record;
+
+    CreateDefaultIni();
+    const std::vector<LoadNotice> notices = LoadSettings(record);
+
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(record.ZAV_Pet_Name, "");
+    EXPECT_EQ(record.ZAV_Pet_Top, 60);
+    EXPECT_EQ(record.ZAV_Pet_Message_Top, -60);
+    EXPECT_EQ(record.ZAV_Pet_Default_Time, 10000);
+    EXPECT_EQ(record.ZAV_Pet_Use_Cookie, "1");
+    EXPECT_EQ(record.ZAV_Cookie_Name, "hoge_lumino_counter");
+    EXPECT_EQ(record.ZAV_Cookie_Count_Msg, "回目の訪問<br>ありがとうございます～");
+    EXPECT_EQ(record.ZAV_Pet_Action_Count, 1);
+    EXPECT_EQ(record.ActionTable[0], (ActionEntry{"http://example.com/hoge3.gif", "サンプル", "0", ""}));
+}
+
+TEST_F(Settings, TemplateLoadedAndSavedStaysByteForByte) {
+    CreateDefaultIni();
+    SettingsRecord record;
+    LoadSettings(record);
+
+    SaveSettings(record);
+
+    EXPECT_EQ(FileBytes(Path()), Template());
+}
+
+TEST_F(Settings, SavedFileLoadedAndSavedStaysByteForByte) {
+    const SettingsRecord busy = Busy(kActionSlots);
+    SaveSettings(busy);
+    const std::string first = FileBytes(Path());
+    SettingsRecord record;
+
+    const std::vector<LoadNotice> notices = LoadSettings(record);
+    SaveSettings(record);
+
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(record, busy);
+    EXPECT_EQ(FileBytes(Path()), first);
+}
+
+TEST_F(Settings, MissingFileLoadsLikeAnEmptyOne) {
+    SettingsRecord record;
+
+    const std::vector<LoadNotice> notices = LoadSettings(record);
+
+    EXPECT_EQ(record.ZAV_Pet_Top, 60);
+    EXPECT_EQ(record.ZAV_Pet_Action_Count, 1);
+    EXPECT_EQ(record.ActionTable[0], ActionEntry{});
+    EXPECT_EQ(notices.size(), 10u);  // the ten integer keys, each missing
+}
+
+struct CountCase {
+    std::string name;
+    std::string countText;
+    int actionsInFile;
+    int expectedCount;
+    int expectedLoaded;  // slots filled from the file; the rest keep their old contents
+    bool noticed;
+};
+
+class ActionCount : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(ActionCount, LoadsActionsUpToTheCount) {
+    const CountCase& c = GetParam();
+    const std::string file = WithLine(Template(), "ZAV_Pet_Action_Count=1", "ZAV_Pet_Action_Count=" + c.countText) +
+                             ActionLines(2, c.actionsInFile);
+    SettingsRecord record;
+    record.ActionTable.fill(ActionEntry{"old", "old", "old", "old"});
+
+    const std::vector<LoadNotice> notices = LoadSettingsFrom(file, record);
+
+    EXPECT_EQ(record.ZAV_Pet_Action_Count, c.expectedCount);
+    for (int i = 0; i < kActionSlots; ++i) {
+        const ActionEntry& entry = record.ActionTable[static_cast<std::size_t>(i)];
+        if (i >= c.expectedLoaded) {
+            ASSERT_EQ(entry.Image, "old") << i;
+        } else if (i == 0) {
+            ASSERT_EQ(entry.Message, "サンプル");
+        } else if (i < c.actionsInFile) {
+            ASSERT_EQ(entry, (ActionEntry{"i" + std::to_string(i + 1), "m", "1", std::to_string(i + 1)})) << i;
+        } else {
+            ASSERT_EQ(entry, ActionEntry{}) << i;
+        }
+    }
+    EXPECT_EQ(notices.size(), c.noticed ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ActionCount, ::testing::Values(
+    CountCase{"Zero", "0", 1, 0, 0, false},
+    CountCase{"Negative", "-3", 1, -3, 0, false},
+    CountCase{"ThreeWithOnlyActionOne", "3", 1, 3, 3, false},
+    CountCase{"AllSlots", "501", 501, 501, 501, false},
+    CountCase{"MoreThanTheSlots", "600", 600, 501, 501, true}), CaseName());
+
+TEST(SaveCount, ZeroWritesOnlyTheSettingKeys) {
+    SettingsRecord record = Loaded(Template());
+    record.ZAV_Pet_Action_Count = 0;
+
+    const std::string bytes = EncodeSettingsFrom("", record);
+
+    EXPECT_EQ(bytes, WithLine(Template().substr(0, Template().find("\r\n\r\n") + 2), "ZAV_Pet_Action_Count=1",
+                              "ZAV_Pet_Action_Count=0"));
+}
+
+TEST(SaveCount, LoweredCountLeavesTheDroppedActionsKeys) {
+    SettingsRecord record = Loaded(EncodeSettingsFrom("", Busy(5)));
+    record.ZAV_Pet_Action_Count = 3;
+    record.ActionTable[0].Image = "new";
+
+    const std::string bytes = EncodeSettingsFrom(EncodeSettingsFrom("", Busy(5)), record);
+
+    EXPECT_NE(bytes.find("Act1_Image=\"new\"\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("Act4_Time=300\r\nAct5_Image=\"img4.gif\"\r\n"), std::string::npos);
+    EXPECT_EQ(Loaded(bytes).ActionTable[3], ActionEntry{});
+}
+
+TEST(SaveCount, AboveTheSlotsIsRefused) {
+    SettingsRecord record = Loaded(Template());
+    record.ZAV_Pet_Action_Count = kActionSlots + 1;
+
+    EXPECT_THROW(EncodeSettingsFrom(Template(), record), ZavError);
+}
+
+TEST(SaveWithoutActionSection, AddsItAtTheEnd) {
+    const std::string settingOnly = Template().substr(0, Template().find("\r\n\r\n") + 2);
+    std::vector<LoadNotice> notices;
+    SettingsRecord record = Loaded(settingOnly, &notices);
+    EXPECT_EQ(record.ActionTable[0], ActionEntry{});
+    record.ActionTable[0] = ActionEntry{"a.gif", "m", "1", "5"};
+
+    const std::string bytes = EncodeSettingsFrom(settingOnly, record);
+
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(bytes, settingOnly + "[ACTION]\r\nAct1_Image=\"a.gif\"\r\nAct1_Message=\"m\"\r\nAct1_Move=\"1\"\r\nAct1_Time=5\r\n");
+}
+
+struct TextCase {
+    std::string name;
+    std::string text;
+    std::string loadedAsName;  // ZAV_Pet_Name is quoted
+    std::string loadedAsTime;  // an action's Time is bare
+};
+
+class TextRoundTrip : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextRoundTrip, QuotedTextsSurviveBareOnesLoseEndBlanks) {
+    const TextCase& c = GetParam();
+    SettingsRecord record = Loaded(Template());
+    record.ZAV_Pet_Name = c.text;
+    record.ActionTable[0].Time = c.text;
+
+    const SettingsRecord back = Loaded(EncodeSettingsFrom(Template(), record));
+
+    EXPECT_EQ(back.ZAV_Pet_Name, c.loadedAsName);
+    EXPECT_EQ(back.ActionTable[0].Time, c.loadedAsTime);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextRoundTrip, ::testing::Values(
+    TextCase{"Empty", "", "", ""},
+    TextCase{"EndBlanks", "  500 \t", "  500 \t", "500"},
+    TextCase{"InnerQuotes", "a\"b'c", "a\"b'c", "a\"b'c"},
+    TextCase{"ItselfQuoted", "\"q\"", "\"q\"", "q"},
+    TextCase{"SingleQuoted", "'q'", "'q'", "q"},
+    TextCase{"EqualsAndSemicolon", "=;[x]", "=;[x]", "=;[x]"},
+    TextCase{"Japanese", "ﾊﾝｶｸ①ⅰ纊～", "ﾊﾝｶｸ①ⅰ纊～", "ﾊﾝｶｸ①ⅰ纊～"}), CaseName());
+
+struct DamageCase {
+    std::string name;
+    std::string line;  // the ZAV_Pet_Top line as found, or "" for none
+    int expected;
+    std::optional<LoadNotice> notice;
+};
+
+class DamagedInteger : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedInteger, TakesTheTemplatesValue) {
+    const DamageCase& c = GetParam();
+    std::string file = Template();
+    file.erase(file.find("ZAV_Pet_Top=60\r\n"), 16);
+    if (!c.line.empty()) file.insert(file.find("ZAV_Pet_Left"), c.line + "\r\n");
+    std::vector<LoadNotice> notices;
+
+    const SettingsRecord record = Loaded(file, &notices);
+
+    EXPECT_EQ(record.ZAV_Pet_Top, c.expected);
+    EXPECT_EQ(record.ZAV_Pet_Left, 10);
+    std::vector<LoadNotice> expected;
+    if (c.notice) expected.push_back(*c.notice);
+    EXPECT_EQ(notices, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedInteger, ::testing::Values(
+    DamageCase{"Missing", "", 60, LoadNotice{"ZAV_Pet_Top", "（なし）", "60"}},
+    DamageCase{"Empty", "ZAV_Pet_Top=", 60, LoadNotice{"ZAV_Pet_Top", "（空）", "60"}},
+    DamageCase{"NotANumber", "ZAV_Pet_Top=abc", 60, LoadNotice{"ZAV_Pet_Top", "abc", "60"}},
+    DamageCase{"AboveInt16", "ZAV_Pet_Top=32768", 60, LoadNotice{"ZAV_Pet_Top", "32768", "60"}},
+    DamageCase{"BelowInt16", "ZAV_Pet_Top=-32769", 60, LoadNotice{"ZAV_Pet_Top", "-32769", "60"}},
+    DamageCase{"Int16Limit", "ZAV_Pet_Top=-32768", -32768, std::nullopt},
+    DamageCase{"HalfRoundsToEvenDown", "ZAV_Pet_Top=12.5", 12, std::nullopt},
+    DamageCase{"HalfRoundsToEvenUp", "ZAV_Pet_Top=13.5", 14, std::nullopt},
+    DamageCase{"Blanks", "ZAV_Pet_Top=  7 ", 7, std::nullopt},
+    DamageCase{"Quoted", "ZAV_Pet_Top=\"-5\"", -5, std::nullopt},
+    DamageCase{"LetterCase", "zav_pet_top=8", 8, std::nullopt}), CaseName());
+
+TEST(DamagedFile, Int32RangeIsTheFieldsOwn) {
+    const std::string file = WithLine(Template(), "ZAV_Move_Spd=400", "ZAV_Move_Spd=2147483648");
+    std::vector<LoadNotice> notices;
+
+    const SettingsRecord record = Loaded(WithLine(file, "ZAV_Act_S_time=6000", "ZAV_Act_S_time=-2147483648"), &notices);
+
+    EXPECT_EQ(record.ZAV_Move_Spd, 400);
+    EXPECT_EQ(record.ZAV_Act_S_time, -2147483647 - 1);
+    EXPECT_EQ(notices, (std::vector<LoadNotice>{{"ZAV_Move_Spd", "2147483648", "400"}}));
+}
+
+TEST(DamagedFile, BytesThatAreNotCp932BecomeReplacementCharacters) {
+    std::vector<LoadNotice> notices;
+
+    const SettingsRecord record = Loaded(WithLine(Template(), "Act1_Move=\"0\"", "Act1_Move=\"\x80\x81\""), &notices);
+
+    EXPECT_EQ(record.ActionTable[0].Move, "\uFFFD\uFFFD");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].key, "Act1_Move");
+    EXPECT_EQ(notices[0].used, "\uFFFD\uFFFD");
+}
+
+TEST(DamagedFile, CountAboveTheSlotsIsNoted) {
+    std::vector<LoadNotice> notices;
+
+    Loaded(WithLine(Template(), "ZAV_Pet_Action_Count=1", "ZAV_Pet_Action_Count=600"), &notices);
+
+    EXPECT_EQ(notices, (std::vector<LoadNotice>{{"ZAV_Pet_Action_Count", "600", "501"}}));
+}
+
+struct Utf8Case {
+    std::string name;
+    std::string prefix;
+};
+
+class Utf8File : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8File, IsReadAsUtf8AndSavedAsCp932) {
+    const std::string utf8 = GetParam().prefix + DecodeCp932(Template());
+    std::vector<LoadNotice> notices;
+
+    const SettingsRecord record = Loaded(utf8, &notices);
+    const std::string saved = EncodeSettingsFrom(utf8, record);
+
+    EXPECT_EQ(record, Loaded(Template()));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].key, "zav_setting.ini");
+    EXPECT_EQ(saved, Template());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Utf8File, ::testing::Values(Utf8Case{"WithByteOrderMark", "\xEF\xBB\xBF"},
+                                                           Utf8Case{"WithoutByteOrderMark", ""}),
+                         CaseName());
+
+TEST(Utf8File, AsciiOnlyIsCp932AsItIs) {
+    std::vector<LoadNotice> notices;
+
+    Loaded("[SETTING]\r\nZAV_Pet_Name=\"x\"\r\n", &notices);
+
+    EXPECT_EQ(notices.size(), 10u);  // only the missing integers, nothing about the encoding
+}
+
+struct RefusedCase {
+    std::string name;
+    std::string field;  // "ZAV_Pet_Name", or an action field of action 2
+    std::string text;
+    std::string character;
+};
+
+class RefusedText : public ProgramFolderTestWithParam<RefusedCase> {};
+
+TEST_P(RefusedText, NamesTheFieldAndLeavesTheFile) {
+    const RefusedCase& c = GetParam();
+    CreateDefaultIni();
+    SettingsRecord record = Busy(3);
+    if (c.field == "ZAV_Pet_Name") {
+        record.ZAV_Pet_Name = c.text;
+    } else {
+        record.ActionTable[1].Message = c.text;
+    }
+
+    try {
+        SaveSettings(record);
+        FAIL() << "saved";
+    } catch (const EncodeError& e) {
+        EXPECT_EQ(e.Field(), c.field);
+        EXPECT_EQ(e.Action(), c.field == "ZAV_Pet_Name" ? 0 : 2);
+        EXPECT_EQ(e.Character(), c.character);
+        EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos);
+    }
+    EXPECT_EQ(FileBytes(m_folder.File("zav_setting.ini")), Template());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedText, ::testing::Values(
+    RefusedCase{"EmojiInSetting", "ZAV_Pet_Name", "ねこ🐈", "🐈"},
+    RefusedCase{"HangulInAction", "Message", "안녕", "안"},
+    RefusedCase{"ReplacementCharacter", "ZAV_Pet_Name", "a\uFFFD", "\uFFFD"},
+    RefusedCase{"LineBreakInSetting", "ZAV_Pet_Name", "a\r\nZAV_Pet_Top=1", "\r"},
+    RefusedCase{"LineFeedInAction", "Message", "a\nb", "\n"}), CaseName());
+
+TEST_F(Settings, FailedSaveIsReportedAndLeavesTheOldState) {
+    std::filesystem::create_directory(Path());
+
+    EXPECT_THROW(SaveSettings(Busy(2)), FileError);
+
+    EXPECT_TRUE(std::filesystem::is_directory(Path()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()), {}), 1);
+}
+
+TEST_F(Settings, ReadOnlyFolderKeepsTheOldFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "root can write into a read-only folder";
+    CreateDefaultIni();
+    std::filesystem::permissions(m_folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+
+    EXPECT_THROW(SaveSettings(Busy(2)), FileError);
+
+    std::filesystem::permissions(m_folder.Path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(FileBytes(Path()), Template());
+}
+
+// WriteIni key by key, in the order and forms of a save: the behaviour SaveSettings keeps
+// while reading and writing the file only once.
+void SaveKeyByKey(const SettingsRecord& record) {
+    for (const SettingKey& key : kSettingKeys) {
+        WriteIni(std::string(kSettingSection), std::string(key.name), StoredValue(FieldText(record, key), key.form));
+    }
+    for (int n = 1; n <= record.ZAV_Pet_Action_Count; ++n) {
+        for (const ActionKey& key : kActionKeys) {
+            WriteIni(std::string(kActionSection), ActionKeyName(n, key),
+                     StoredValue(record.ActionTable[static_cast<std::size_t>(n - 1)].*key.member, key.form));
+        }
+    }
+}
+
+struct EquivalenceCase {
+    std::string name;
+    std::optional<std::string> file;
+    int count;
+};
+
+class SaveEquivalence : public ProgramFolderTestWithParam<EquivalenceCase> {};
+
+TEST_P(SaveEquivalence, OneWriteGivesTheBytesOfKeyByKeyWrites) {
+    const EquivalenceCase& c = GetParam();
+    const std::string path = m_folder.File("zav_setting.ini");
+    const SettingsRecord record = Busy(c.count);
+    if (c.file) PutFile(path, *c.file);
+    SaveKeyByKey(record);
+    const std::string keyByKey = FileBytes(path);
+    if (c.file) {
+        PutFile(path, *c.file);
+    } else {
+        std::filesystem::remove(path);
+    }
+
+    SaveSettings(record);
+
+    EXPECT_EQ(FileBytes(path), keyByKey);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveEquivalence, ::testing::Values(
+    EquivalenceCase{"NoFile", std::nullopt, 3},
+    EquivalenceCase{"Template", Template(), 4},
+    EquivalenceCase{"TemplateNoActions", Template(), 0},
+    EquivalenceCase{"HandEdited",
+                    "; my pet\r\n[action]\r\nact2_image = \"x\"\r\n\r\n[SETTING]\r\nZAV_Pet_Top=1\n;old\r\n\r\n"
+                    "[Other]\r\nZAV_Pet_Left=5\r\n[SETTING]\r\nZAV_Pet_Name=dup",
+                    3},
+    EquivalenceCase{"MoreActionsThanCount", WithLine(Template(), "ZAV_Pet_Action_Count=1", "ZAV_Pet_Action_Count=9") +
+                                                ActionLines(2, 9),
+                    4}), CaseName());
+
+}  // namespace
