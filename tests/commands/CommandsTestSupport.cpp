@@ -1,0 +1,104 @@
+#include "CommandsTestSupport.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "FileIo.h"
+#include "MessageBox.h"
+#include "basINI.h"
+#include "basMain.h"
+
+ActionEntry SampleAction(int n) {
+    const std::string number = std::to_string(n);
+    return {"img" + number, "msg" + number, n == 2 ? "0" : "1", n == 4 ? "" : number + "000"};
+}
+
+QString SampleRow(int n) {
+    const ActionEntry action = SampleAction(n);
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(QString::fromStdString(action.Image), QString::fromStdString(action.Message),
+             action.Move == "0" ? QStringLiteral("移動しない") : QStringLiteral("移動する"),
+             QString::fromStdString(action.Time));
+}
+
+SettingsRecord SampleRecord(int actions) {
+    SettingsRecord record;
+    LoadSettingsFrom(DefaultIniBytes(), record);
+    record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(actions);
+    for (int n = 1; n <= actions; ++n) record.ActionTable[static_cast<std::size_t>(n - 1)] = SampleAction(n);
+    return record;
+}
+
+WindowUnderTest::WindowUnderTest(const SettingsRecord& start) : record(start), m_savedFolder(ProgramFolder()) {
+    SetProgramFolder(folder.Path());
+    MessageBoxTesting::Reset();
+    window = std::make_unique<frmMain>(record);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowExposed(window.get())) qWarning("the window was not exposed");
+}
+
+WindowUnderTest::~WindowUnderTest() {
+    window.reset();
+    MessageBoxTesting::Reset();
+    SetProgramFolder(m_savedFolder);
+}
+
+QString RowText(const QTreeWidget& list, int row) {
+    const QTreeWidgetItem* item = list.topLevelItem(row - 1);
+    if (!item) return QStringLiteral("(no row)");
+    return QStringList{item->text(0), item->text(1), item->text(2), item->text(3)}.join(u'|');
+}
+
+QStringList RowTexts(const QTreeWidget& list) {
+    QStringList rows;
+    for (int row = 1; row <= list.topLevelItemCount(); ++row) rows.append(RowText(list, row));
+    return rows;
+}
+
+QString EditorText(const frmMain& window) {
+    return QStringList{window.txtAct_Image->text(), window.txtAct_Message->text(), window.cboAct_Move->currentText(),
+                       window.txtAct_Time->text()}
+        .join(u'|');
+}
+
+int SelectedRow(const QTreeWidget& list) {
+    const QList<QTreeWidgetItem*> selected = list.selectedItems();
+    if (selected.isEmpty()) return 0;
+    if (selected.size() > 1 || selected.first() != list.currentItem()) return -1;
+    return list.indexOfTopLevelItem(selected.first()) + 1;
+}
+
+void TypeEditor(frmMain& window, const QString& texts) {
+    const QStringList parts = texts.split(u'|');
+    Q_ASSERT(parts.size() == 4);
+    TypeInto(window.txtAct_Image, parts[0]);
+    TypeInto(window.txtAct_Message, parts[1]);
+    window.cboAct_Move->setCurrentText(parts[2]);
+    TypeInto(window.txtAct_Time, parts[3]);
+}
+
+void TypeInto(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    // Key events carry Latin-1 alone; anything else comes in as the input method would insert it.
+    bool latin1 = true;
+    for (QChar c : text) latin1 = latin1 && c.unicode() < 0x80;
+    if (latin1) {
+        QTest::keyClicks(box, text);
+    } else {
+        box->insert(text);
+    }
+}
+
+void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+std::string TestData(const std::string& name) {
+    return ReadWholeFile(JoinPath(ZAV_TEST_DATA, name)).value_or("(no golden file " + name + ")");
+}
+
+std::string FileOrNone(const std::string& path) { return ReadWholeFile(path).value_or("(none)"); }

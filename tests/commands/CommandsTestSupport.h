@@ -1,0 +1,67 @@
+// Helpers of the command tests: a filled window over a fresh program folder, and the list,
+// the editor and the files read back as plain texts.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+
+#include "SettingsRecord.h"
+#include "TempFolder.h"
+#include "frmMain.h"
+
+class QAbstractButton;
+class QLineEdit;
+class QTreeWidget;
+
+// Action n of the record the window starts from: "img<n>", "msg<n>", move "1" and time
+// "<n>000", except that action 2 stays ("0") and action 4 has an empty time.
+ActionEntry SampleAction(int n);
+// The same action as its list row reads back (see RowText).
+QString SampleRow(int n);
+
+// The first-run template's settings, with actions 1..actions taken from SampleAction.
+SettingsRecord SampleRecord(int actions);
+
+// A window as the program shows it: ProgramFolder points at a fresh temporary folder, the
+// window is filled from record and shown offscreen. Undone (folder, message box queue) at the
+// end of the test.
+class WindowUnderTest {
+public:
+    explicit WindowUnderTest(const SettingsRecord& start);
+    ~WindowUnderTest();
+    WindowUnderTest(const WindowUnderTest&) = delete;
+    WindowUnderTest& operator=(const WindowUnderTest&) = delete;
+
+    // The file in the program folder.
+    std::string File(const std::string& name) const { return folder.File(name); }
+
+    TempFolder folder;
+    SettingsRecord record;  // the record the window writes into
+    std::unique_ptr<frmMain> window;
+
+private:
+    std::string m_savedFolder;
+};
+
+// A row as "image|message|move|time".
+QString RowText(const QTreeWidget& list, int row);
+QStringList RowTexts(const QTreeWidget& list);
+// The action editor as "image|message|move|time".
+QString EditorText(const frmMain& window);
+// The 1-based position of the one selected row, 0 when none is selected, -1 when several are
+// or the selected row is not the current one.
+int SelectedRow(const QTreeWidget& list);
+
+// Types into the editor from "image|message|move|time", as a user would.
+void TypeEditor(frmMain& window, const QString& texts);
+// Replaces a box's text by typing, as a user would.
+void TypeInto(QLineEdit* box, const QString& text);
+void Click(QAbstractButton* button);
+
+// The bytes of a golden file under tests/data/.
+std::string TestData(const std::string& name);
+// The file's bytes, or "(none)" when it does not exist.
+std::string FileOrNone(const std::string& path);
