@@ -1,0 +1,117 @@
+// Runs zav_const.js and zav_action.js the way the page does: decoded as Shift_JIS by the
+// browsers' decoder, evaluated together in one global scope, then `new BeActions()`. Every
+// variable and every action must carry what the record held.
+// Usage: node ScriptsContract.js <js_fixture_writer>
+'use strict';
+
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const vm = require('node:vm');
+
+const RECORDS = ['template', 'full_actions', 'tricky'];
+const CONST_LINES = 43;
+const FIXED_ACTION_LINES = 31;
+
+// Names and values the page-side script relies on besides the 23 settings.
+const FIXED = {
+  ZAV_Cookie_Exp: 1000 * 60 * 60 * 24,
+  ZAV_Cookie_Digits: 4,
+  ZAV_Type_NoMove: 0,
+  ZAV_Type_Move: 1,
+  ZAV_Type_NoMessage: 0,
+  ZAV_Type_AnchorMsg: 1,
+  ZAV_Type_AnchorMsgAft: 2,
+  ZAV_Img_Tag_ID: 'rupImgTagId',
+  ZAV_Span_Tag_ID: 'rupSpanTagId',
+  ZAV_Msg_Tag_ID: 'rupMsgTagId',
+};
+const MESSAGE_CODES = { '0': 0, '1': 1, '2': 2 };
+
+// The file's text; its bytes must be CP932 lines, each ending in CR LF, with no byte-order mark.
+function readScript(file, lineCount) {
+  const bytes = fs.readFileSync(file);
+  assert.notDeepEqual([...bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf], `${file}: byte-order mark`);
+  const text = new TextDecoder('shift_jis', { fatal: true }).decode(bytes);
+  assert.ok(text.endsWith('\r\n'), `${file}: last line without CR LF`);
+  assert.equal(text.split('\n').length - 1, lineCount, `${file}: line count`);
+  assert.equal(text.split('\r\n').length - 1, lineCount, `${file}: a line without CR LF`);
+  return text;
+}
+
+function checkSettings(context, settings) {
+  for (const { name, form, text } of settings) {
+    const value = context[name];
+    if (form === 'quoted') {
+      assert.equal(value, text, name);
+    } else {
+      // Decimals, and the bare cookie flag, are script numbers.
+      assert.match(text, /^-?\d+$/, `${name} in the record`);
+      assert.equal(typeof value, 'number', name);
+      assert.equal(value, Number(text), name);
+    }
+  }
+  for (const [name, value] of Object.entries(FIXED)) assert.equal(context[name], value, name);
+
+  const declared = Object.keys(context).sort();
+  const wanted = [...settings.map((s) => s.name), ...Object.keys(FIXED), 'BeActions', 'BeAction'].sort();
+  assert.deepEqual(declared, wanted, 'global names');
+}
+
+function checkActions(context, actions) {
+  const all = vm.runInContext('new BeActions()', context);
+  assert.deepEqual(Object.keys(all), actions.map((_, i) => `Action${i + 1}`), 'action properties');
+  actions.forEach((want, i) => {
+    const name = `Action${i + 1}`;
+    const got = all[name];
+    assert.ok(vm.runInContext('(a) => a instanceof BeAction', context)(got), `${name} is a BeAction`);
+    assert.deepEqual(Object.keys(got), ['Image', 'Message', 'Move', 'Time'], name);
+    assert.equal(got.Image, want.Image, `${name}.Image`);
+    assert.equal(got.Message, want.Message in MESSAGE_CODES ? MESSAGE_CODES[want.Message] : want.Message,
+      `${name}.Message`);
+    assert.equal(got.Move, want.Move === '0' ? 0 : 1, `${name}.Move`);
+    if (want.Time === '') {
+      assert.equal(got.Time, context.ZAV_Act_S_time, `${name}.Time`);
+    } else {
+      assert.ok(!Number.isNaN(Number(want.Time)), `${name}.Time in the record is a number`);
+      assert.equal(got.Time, Number(want.Time), `${name}.Time`);
+    }
+  });
+}
+
+function checkRecord(folder) {
+  const expected = JSON.parse(fs.readFileSync(path.join(folder, 'expected.json'), 'utf8'));
+  const constText = readScript(path.join(folder, 'zav_const.js'), CONST_LINES);
+  const actionText = readScript(path.join(folder, 'zav_action.js'), FIXED_ACTION_LINES + expected.actions.length);
+
+  const context = vm.createContext({});
+  vm.runInContext(constText, context, { filename: 'zav_const.js' });
+  vm.runInContext(actionText, context, { filename: 'zav_action.js' });
+
+  checkSettings(context, expected.settings);
+  checkActions(context, expected.actions);
+}
+
+function main() {
+  const writer = process.argv[2];
+  if (!writer) throw new Error('usage: node ScriptsContract.js <js_fixture_writer>');
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zav_js_'));
+  try {
+    execFileSync(writer, [folder], { stdio: 'inherit' });
+    for (const record of RECORDS) {
+      try {
+        checkRecord(path.join(folder, record));
+      } catch (e) {
+        console.error(`${record}: failed`);
+        throw e;
+      }
+      console.log(`${record}: ok`);
+    }
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+main();
