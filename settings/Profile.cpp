@@ -12,10 +12,11 @@ std::string_view TrimBlanks(std::string_view s) {
 
 char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The line without its line end (LF, or CR LF).
+// The line without its line end: LF and any CRs before it, so that a file whose CR LF
+// went through a second conversion ("\r\r\n") still reads clean values.
 std::string_view Content(std::string_view line) {
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
 }
 

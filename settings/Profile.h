@@ -20,7 +20,8 @@ inline constexpr std::size_t kMaxValueBytes = 1024;
 //   inside a section, the key name trimmed. Section and key names match regardless of ASCII
 //   letter case. Only the first section of a name and the first key of a name in it count.
 // - Lines beginning with ";" and lines that are none of the above are kept untouched.
-// - Lines end with CR LF or LF; every line not written keeps its bytes exactly.
+// - Lines end with LF; CRs right before it belong to the line end. Every line not written
+//   keeps its bytes exactly.
 class ProfileText {
 public:
     explicit ProfileText(std::string bytes = {}, TextEncoding encoding = TextEncoding::Cp932);

@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProfileRead, ::testing::Values(
     ReadCase{"IndentedCommentIsNoKey", "[S]\r\n  ;k=v\r\n", "S", "k", std::nullopt},
     ReadCase{"KeyBeforeAnySection", "k=v\r\n[S]\r\n", "S", "k", std::nullopt},
     ReadCase{"LineWithoutEqualsIsNoKey", "[S]\r\nk\r\n", "S", "k", std::nullopt},
+    ReadCase{"DoubledCrBeforeLf", "[S]\r\r\nk=v\r\r\n", "S", "k", "v"},
+    ReadCase{"LoneCrIsNoLineEnd", "[S]\r\nk=v\rj=w\r\n", "S", "k", "v\rj=w"},
     ReadCase{"LfLineEnds", "[S]\nk=v\nj=w\n", "S", "j", "w"},
     ReadCase{"LastLineWithoutLineEnd", "[S]\r\nk=v", "S", "k", "v"},
     ReadCase{"HeaderWithBlanks", "  [ S ]  \r\nk=v\r\n", "S", "k", "v"},
