@@ -1,0 +1,381 @@
+// The output command: what reaches the three files, and that nothing does when a check fails.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "CommandsTestSupport.h"
+#include "Cp932.h"
+#include "FileIo.h"
+#include "MessageBox.h"
+#include "basINI.h"
+#include "basMain.h"
+
+Q_DECLARE_METATYPE(MessageKind)
+
+namespace {
+
+const std::vector<std::string> kOutputFiles{"zav_setting.ini", "zav_const.js", "zav_action.js"};
+
+// Puts recognisable old contents into all three files.
+void PutOldFiles(const WindowUnderTest& ui) {
+    for (const std::string& name : kOutputFiles) ReplaceFile(ui.File(name), "old " + name + "\r\n");
+}
+
+void ExpectOldFiles(const WindowUnderTest& ui) {
+    for (const std::string& name : kOutputFiles) QCOMPARE(FileOrNone(ui.File(name)), "old " + name + "\r\n");
+}
+
+// The file's bytes hold this whole line, CP932 and CR LF.
+bool HasLine(const std::string& bytes, const std::string& line) {
+    const std::string wanted = EncodeCp932(line, "test") + "\r\n";
+    return bytes.starts_with(wanted) || bytes.find("\r\n" + wanted) != std::string::npos;
+}
+
+int LineCount(const std::string& bytes) { return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n')); }
+
+QLineEdit* Box(const WindowUnderTest& ui, const QString& name) { return ui.window->findChild<QLineEdit*>(name); }
+
+void ExpectOnlyBox(MessageKind kind, const QString& text) {
+    QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{kind});
+    QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{text});
+}
+
+// Clicks the output button with the answer to its box queued.
+void Output(WindowUnderTest& ui) {
+    MessageBoxTesting::Reset();
+    MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+    Click(ui.window->cmdCreateScript);
+}
+
+}  // namespace
+
+class OutputCommandTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void filesAfterEditsMatchTheGoldenFiles();
+    void numberConversion_data();
+    void numberConversion();
+    void unencodableText_data();
+    void unencodableText();
+    void allRowsOfTheTableAreStored();
+    void rowsBeyondTheTableWriteNothing();
+    void emptyListKeepsTheSlots();
+    void pendingEditSurvivesTheOutput();
+    void outputTwiceWritesTheSameBytes();
+    void failedWriteNamesTheFileAndWhatWasWritten_data();
+    void failedWriteNamesTheFileAndWhatWasWritten();
+    void readOnlyFolderKeepsTheOldFiles();
+    void pointerIsBackBeforeTheBoxShows_data();
+    void pointerIsBackBeforeTheBoxShows();
+};
+
+void OutputCommandTest::filesAfterEditsMatchTheGoldenFiles() {
+    // A first start: the template written, loaded, and the window filled from it.
+    WindowUnderTest ui(SampleRecord(0));
+    CreateDefaultIni();
+    LoadSettings(ui.record);
+    ui.window = std::make_unique<frmMain>(ui.record);
+    ui.window->show();
+    frmMain& w = *ui.window;
+    TypeInto(w.txtZAV_Pet_Name, QStringLiteral("ぴよ"));
+    TypeInto(w.txtZAV_Pet_Top, QStringLiteral(" 70 "));
+    w.cboZAV_Pet_Use_Cookie->setCurrentText(QStringLiteral("使用しない"));
+    TypeInto(w.txtZAV_Pet_Message_Top, QStringLiteral("-45"));
+    TypeInto(w.txtZAV_Msg_Border, QStringLiteral("2px \"dotted\" red"));
+    TypeInto(w.txtZAV_Move_Spd, QStringLiteral("12.5"));
+    Click(w.cmdActSyusei);
+    TypeEditor(w, QStringLiteral("http://example.com/hoge3.gif|サンプル|移動する|3000"));
+    Click(w.cmdActSet);
+    for (const char* row : {"b.gif|1|移動しない|", "c.gif|<br>こんにちは|移動する|500", "x.gif|x|移動する|9"}) {
+        TypeEditor(w, QString::fromUtf8(row));
+        Click(w.cmdActSet);
+    }
+    w.lsvAction->setCurrentItem(w.lsvAction->topLevelItem(3));
+    Click(w.cmdActDelete);
+
+    Output(ui);
+
+    ExpectOnlyBox(MessageKind::Information, QStringLiteral("出力しました。"));
+    QCOMPARE(FileOrNone(ui.File("zav_setting.ini")), TestData("commands_zav_setting.ini"));
+    QCOMPARE(FileOrNone(ui.File("zav_const.js")), TestData("commands_zav_const.js"));
+    QCOMPARE(FileOrNone(ui.File("zav_action.js")), TestData("commands_zav_action.js"));
+    QCOMPARE(ui.record.ZAV_Pet_Name, std::string("ぴよ"));
+    QCOMPARE(int(ui.record.ZAV_Pet_Action_Count), 3);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void OutputCommandTest::numberConversion_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");     // the settings file's line, when the text converts
+    QTest::addColumn<QString>("message");  // the box shown, when it does not
+
+    const QString top = QStringLiteral("txtZAV_Pet_Top");
+    const QString time = QStringLiteral("txtZAV_Pet_Default_Time");
+    const QString range16 = QStringLiteral("\n-32768 ～ 32767 の整数を半角数字で入力してください。");
+    const QString range32 = QStringLiteral("\n-2147483648 ～ 2147483647 の整数を半角数字で入力してください。");
+    const QString topLabel = QStringLiteral("初期表示位置 Top");
+    const QString timeLabel = QStringLiteral("デフォルト時 表示時間");
+    const auto notNumber = [](const QString& label, const QString& text) {
+        return QStringLiteral("「%1」の「%2」は数値ではありません。").arg(label, text);
+    };
+    const auto outOfRange = [](const QString& label, const QString& text) {
+        return QStringLiteral("「%1」の「%2」は範囲外です。").arg(label, text);
+    };
+
+    QTest::newRow("half rounds down to even") << top << "12.5" << "ZAV_Pet_Top=12" << "";
+    QTest::newRow("half rounds up to even") << top << "13.5" << "ZAV_Pet_Top=14" << "";
+    QTest::newRow("above half rounds up") << top << "12.51" << "ZAV_Pet_Top=13" << "";
+    QTest::newRow("blanks at both ends") << top << " 60 " << "ZAV_Pet_Top=60" << "";
+    QTest::newRow("negative") << QStringLiteral("txtZAV_Pet_Message_Top") << "-60" << "ZAV_Pet_Message_Top=-60" << "";
+    QTest::newRow("plus sign") << top << "+5" << "ZAV_Pet_Top=5" << "";
+    QTest::newRow("16-bit maximum") << QStringLiteral("txtZAV_NextAct_Pst") << "32767" << "ZAV_NextAct_Pst=32767" << "";
+    QTest::newRow("16-bit minimum") << top << "-32768" << "ZAV_Pet_Top=-32768" << "";
+    QTest::newRow("32-bit minimum") << QStringLiteral("txtZAV_Act_S_time") << "-2147483648"
+                                    << "ZAV_Act_S_time=-2147483648" << "";
+    QTest::newRow("empty") << top << "" << "" << QStringLiteral("「%1」が入力されていません。").arg(topLabel) + range16;
+    QTest::newRow("blanks only") << top << "  " << "" << QStringLiteral("「%1」が入力されていません。").arg(topLabel) + range16;
+    QTest::newRow("letters") << top << "abc" << "" << notNumber(topLabel, "abc") + range16;
+    QTest::newRow("16-bit above range") << top << "32768" << "" << outOfRange(topLabel, "32768") + range16;
+    QTest::newRow("16-bit below range") << top << "-32769" << "" << outOfRange(topLabel, "-32769") + range16;
+    QTest::newRow("rounded beyond the range") << top << "32767.5" << "" << outOfRange(topLabel, "32767.5") + range16;
+    QTest::newRow("32-bit above range") << time << "2147483648" << "" << outOfRange(timeLabel, "2147483648") + range32;
+    QTest::newRow("digit grouping") << time << "1,000" << "" << notNumber(timeLabel, "1,000") + range32;
+    QTest::newRow("exponent") << time << "1e3" << "" << notNumber(timeLabel, "1e3") + range32;
+    QTest::newRow("hexadecimal") << time << "0x10" << "" << notNumber(timeLabel, "0x10") + range32;
+    QTest::newRow("full-width digits") << time << "１２" << "" << notNumber(timeLabel, "１２") + range32;
+}
+
+void OutputCommandTest::numberConversion() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    QFETCH(QString, message);
+    WindowUnderTest ui(SampleRecord(2));
+    PutOldFiles(ui);
+    const SettingsRecord before = ui.record;
+    QLineEdit* edit = Box(ui, box);
+    QVERIFY(edit);
+    // The typing limit is not what is tested here: the box may hold a longer loaded text.
+    edit->setMaxLength(32767);
+    TypeInto(edit, text);
+    ui.window->txtZAV_Pet_Name->setFocus();
+
+    Output(ui);
+
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    if (!line.isEmpty()) {
+        ExpectOnlyBox(MessageKind::Information, QStringLiteral("出力しました。"));
+        QVERIFY(HasLine(FileOrNone(ui.File("zav_setting.ini")), line.toStdString()));
+        return;
+    }
+    ExpectOnlyBox(MessageKind::Warning, message);
+    ExpectOldFiles(ui);
+    QVERIFY(ui.record == before);
+    QCOMPARE(ui.window->focusWidget(), edit);
+    QCOMPARE(edit->text(), text);
+}
+
+void OutputCommandTest::unencodableText_data() {
+    QTest::addColumn<QString>("box");  // a Frame1 box, or "row <n> <column>" of the list
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("selectedRow");
+
+    const QString advice = QStringLiteral("\nShift_JIS（CP932）で表せる文字だけを使ってください。");
+    QTest::newRow("pet name") << QStringLiteral("txtZAV_Pet_Name")
+                              << QStringLiteral("「名前」の「😀」は保存できない文字です。") + advice << 1;
+    QTest::newRow("cookie name") << QStringLiteral("txtZAV_Cookie_Name")
+                                 << QStringLiteral("「クッキー 名前」の「😀」は保存できない文字です。") + advice << 1;
+    QTest::newRow("message of action 2") << QStringLiteral("row 2 1")
+                                         << QStringLiteral("「アクション 2 行目の メッセージ」の「😀」は保存できない文字です。") + advice
+                                         << 2;
+    QTest::newRow("image of action 3") << QStringLiteral("row 3 0")
+                                       << QStringLiteral("「アクション 3 行目の 画像」の「😀」は保存できない文字です。") + advice
+                                       << 3;
+}
+
+void OutputCommandTest::unencodableText() {
+    QFETCH(QString, box);
+    QFETCH(QString, message);
+    QFETCH(int, selectedRow);
+    WindowUnderTest ui(SampleRecord(3));
+    PutOldFiles(ui);
+    const SettingsRecord before = ui.record;
+    QWidget* focus = ui.window->lsvAction;
+    if (box.startsWith(u"row ")) {
+        const QStringList where = box.split(u' ');
+        ui.window->lsvAction->topLevelItem(where[1].toInt() - 1)->setText(where[2].toInt(), QStringLiteral("a😀"));
+    } else {
+        focus = Box(ui, box);
+        TypeInto(Box(ui, box), QStringLiteral("a😀"));
+    }
+    ui.window->txtAct_Image->setFocus();
+
+    Output(ui);
+
+    ExpectOnlyBox(MessageKind::Warning, message);
+    ExpectOldFiles(ui);
+    QVERIFY(ui.record == before);
+    QCOMPARE(ui.window->focusWidget(), focus);
+    QCOMPARE(SelectedRow(*ui.window->lsvAction), selectedRow);
+}
+
+void OutputCommandTest::allRowsOfTheTableAreStored() {
+    WindowUnderTest ui(SampleRecord(kActionSlots));
+
+    Output(ui);
+
+    ExpectOnlyBox(MessageKind::Information, QStringLiteral("出力しました。"));
+    QCOMPARE(int(ui.record.ZAV_Pet_Action_Count), kActionSlots);
+    const std::string ini = FileOrNone(ui.File("zav_setting.ini"));
+    QVERIFY(HasLine(ini, "ZAV_Pet_Action_Count=501"));
+    QVERIFY(HasLine(ini, "Act501_Image=\"img501\""));
+    QVERIFY(HasLine(ini, "Act501_Time=501000"));
+    QCOMPARE(LineCount(FileOrNone(ui.File("zav_action.js"))), 31 + kActionSlots);
+}
+
+void OutputCommandTest::rowsBeyondTheTableWriteNothing() {
+    WindowUnderTest ui(SampleRecord(kActionSlots));
+    PutOldFiles(ui);
+    auto* extra = new QTreeWidgetItem(ui.window->lsvAction);
+    extra->setText(0, QStringLiteral("img502"));
+    const SettingsRecord before = ui.record;
+
+    Output(ui);
+
+    ExpectOnlyBox(MessageKind::Warning, QStringLiteral("アクションが 502 件あります。保存できるのは 501 件までです。\n"
+                                                       "501 件以下になるまで削除してください。"));
+    ExpectOldFiles(ui);
+    QVERIFY(ui.record == before);
+    QCOMPARE(ui.window->focusWidget(), ui.window->lsvAction);
+    QCOMPARE(SelectedRow(*ui.window->lsvAction), 502);
+}
+
+void OutputCommandTest::emptyListKeepsTheSlots() {
+    WindowUnderTest ui(SampleRecord(3));
+    for (int i = 0; i < 3; ++i) Click(ui.window->cmdActDelete);
+
+    Output(ui);
+
+    ExpectOnlyBox(MessageKind::Information, QStringLiteral("出力しました。"));
+    QCOMPARE(int(ui.record.ZAV_Pet_Action_Count), 0);
+    for (int n = 1; n <= 3; ++n) QVERIFY(ui.record.ActionTable[static_cast<std::size_t>(n - 1)] == SampleAction(n));
+    QVERIFY(HasLine(FileOrNone(ui.File("zav_setting.ini")), "ZAV_Pet_Action_Count=0"));
+    QVERIFY(HasLine(FileOrNone(ui.File("zav_const.js")), "var ZAV_Pet_Action_Count    = 0;                           //アクションの数"));
+    QCOMPARE(LineCount(FileOrNone(ui.File("zav_action.js"))), 31);
+}
+
+void OutputCommandTest::pendingEditSurvivesTheOutput() {
+    WindowUnderTest ui(SampleRecord(3));
+    ui.window->lsvAction->setCurrentItem(ui.window->lsvAction->topLevelItem(1));
+    Click(ui.window->cmdActSyusei);
+    TypeEditor(*ui.window, QStringLiteral("new.gif|new|移動する|7"));
+    const QStringList rows = RowTexts(*ui.window->lsvAction);
+
+    Output(ui);
+
+    QCOMPARE(RowTexts(*ui.window->lsvAction), rows);
+    QCOMPARE(EditorText(*ui.window), QStringLiteral("new.gif|new|移動する|7"));
+    QCOMPARE(int(ui.window->EditIndex), 2);
+    Click(ui.window->cmdActSet);
+    QCOMPARE(RowTexts(*ui.window->lsvAction), (QStringList{SampleRow(1), "new.gif|new|移動する|7", SampleRow(3)}));
+}
+
+void OutputCommandTest::outputTwiceWritesTheSameBytes() {
+    WindowUnderTest ui(SampleRecord(4));
+    Output(ui);
+    std::vector<std::string> first;
+    for (const std::string& name : kOutputFiles) first.push_back(FileOrNone(ui.File(name)));
+
+    Output(ui);
+
+    for (std::size_t i = 0; i < kOutputFiles.size(); ++i) QCOMPARE(FileOrNone(ui.File(kOutputFiles[i])), first[i]);
+}
+
+void OutputCommandTest::failedWriteNamesTheFileAndWhatWasWritten_data() {
+    QTest::addColumn<int>("blocked");  // index in kOutputFiles of the file that cannot be replaced
+    QTest::addColumn<QString>("written");
+    QTest::newRow("constants script") << 1 << QStringLiteral("書き込み済みのファイル: zav_setting.ini");
+    QTest::newRow("action script") << 2 << QStringLiteral("書き込み済みのファイル: zav_setting.ini、zav_const.js");
+}
+
+// A folder in the file's place: no rename can replace it, whoever runs the test.
+void OutputCommandTest::failedWriteNamesTheFileAndWhatWasWritten() {
+    QFETCH(int, blocked);
+    QFETCH(QString, written);
+    WindowUnderTest ui(SampleRecord(2));
+    PutOldFiles(ui);
+    const std::string path = ui.File(kOutputFiles[static_cast<std::size_t>(blocked)]);
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    std::filesystem::create_directory(path + "/inside");
+    const SettingsRecord before = ui.record;
+
+    Output(ui);
+
+    QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Critical});
+    const QString text = MessageBoxTesting::ShownTexts().first();
+    QVERIFY2(text.startsWith(QString::fromStdString(path) + QStringLiteral(" に書き込めませんでした。\n理由: ")), qPrintable(text));
+    QVERIFY2(text.endsWith(u'\n' + written), qPrintable(text));
+    for (std::size_t i = static_cast<std::size_t>(blocked) + 1; i < kOutputFiles.size(); ++i) {
+        QCOMPARE(FileOrNone(ui.File(kOutputFiles[i])), "old " + kOutputFiles[i] + "\r\n");
+    }
+    QVERIFY(HasLine(FileOrNone(ui.File("zav_setting.ini")), "ZAV_Pet_Action_Count=2"));
+    QVERIFY(ui.record == before);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void OutputCommandTest::readOnlyFolderKeepsTheOldFiles() {
+    if (geteuid() == 0) QSKIP("root may write into a read-only folder");
+    WindowUnderTest ui(SampleRecord(2));
+    PutOldFiles(ui);
+    chmod(ui.folder.Path().c_str(), 0555);
+
+    Output(ui);
+
+    chmod(ui.folder.Path().c_str(), 0755);
+    QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Critical});
+    QVERIFY(MessageBoxTesting::ShownTexts().first().endsWith(QStringLiteral("\n書き込み済みのファイルはありません。")));
+    ExpectOldFiles(ui);
+}
+
+void OutputCommandTest::pointerIsBackBeforeTheBoxShows_data() {
+    QTest::addColumn<QString>("top");
+    QTest::newRow("output done") << QStringLiteral("60");
+    QTest::newRow("refused") << QStringLiteral("abc");
+}
+
+// The real box this time, closed from inside its own event loop.
+void OutputCommandTest::pointerIsBackBeforeTheBoxShows() {
+    QFETCH(QString, top);
+    WindowUnderTest ui(SampleRecord(1));
+    TypeInto(ui.window->txtZAV_Pet_Top, top);
+    bool boxShown = false;
+    const QCursor* pointerWhileShown = nullptr;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        boxShown = box != nullptr;
+        pointerWhileShown = QApplication::overrideCursor();
+        if (box) box->close();
+    });
+
+    Click(ui.window->cmdCreateScript);
+
+    QVERIFY(boxShown);
+    QCOMPARE(pointerWhileShown, nullptr);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+QTEST_MAIN(OutputCommandTest)
+#include "OutputCommandTest.moc"
