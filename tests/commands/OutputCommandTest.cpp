@@ -167,9 +167,8 @@ void OutputCommandTest::numberConversion() {
     const SettingsRecord before = ui.record;
     QLineEdit* edit = Box(ui, box);
     QVERIFY(edit);
-    // The typing limit is not what is tested here: the box may hold a longer loaded text.
-    edit->setMaxLength(32767);
-    TypeInto(edit, text);
+    // Set as the filling sets a loaded text: the box's typing limit is not what is tested here.
+    edit->setText(text);
     ui.window->txtZAV_Pet_Name->setFocus();
 
     Output(ui);
@@ -306,6 +305,7 @@ void OutputCommandTest::outputTwiceWritesTheSameBytes() {
 void OutputCommandTest::failedWriteNamesTheFileAndWhatWasWritten_data() {
     QTest::addColumn<int>("blocked");  // index in kOutputFiles of the file that cannot be replaced
     QTest::addColumn<QString>("written");
+    QTest::newRow("settings file") << 0 << QStringLiteral("書き込み済みのファイルはありません。");
     QTest::newRow("constants script") << 1 << QStringLiteral("書き込み済みのファイル: zav_setting.ini");
     QTest::newRow("action script") << 2 << QStringLiteral("書き込み済みのファイル: zav_setting.ini、zav_const.js");
 }
@@ -321,6 +321,9 @@ void OutputCommandTest::failedWriteNamesTheFileAndWhatWasWritten() {
     std::filesystem::create_directory(path);
     std::filesystem::create_directory(path + "/inside");
     const SettingsRecord before = ui.record;
+    // How the settings file and the constants script state the two actions once replaced.
+    const std::string kCountLines[] = {"ZAV_Pet_Action_Count=2",
+                                       "var ZAV_Pet_Action_Count    = 2;                           //アクションの数"};
 
     Output(ui);
 
@@ -328,10 +331,11 @@ void OutputCommandTest::failedWriteNamesTheFileAndWhatWasWritten() {
     const QString text = MessageBoxTesting::ShownTexts().first();
     QVERIFY2(text.startsWith(QString::fromStdString(path) + QStringLiteral(" に書き込めませんでした。\n理由: ")), qPrintable(text));
     QVERIFY2(text.endsWith(u'\n' + written), qPrintable(text));
-    for (std::size_t i = static_cast<std::size_t>(blocked) + 1; i < kOutputFiles.size(); ++i) {
-        QCOMPARE(FileOrNone(ui.File(kOutputFiles[i])), "old " + kOutputFiles[i] + "\r\n");
+    for (std::size_t i = 0; i < kOutputFiles.size(); ++i) {
+        const std::string bytes = FileOrNone(ui.File(kOutputFiles[i]));
+        if (i < static_cast<std::size_t>(blocked)) QVERIFY(HasLine(bytes, kCountLines[i]));
+        if (i > static_cast<std::size_t>(blocked)) QCOMPARE(bytes, "old " + kOutputFiles[i] + "\r\n");
     }
-    QVERIFY(HasLine(FileOrNone(ui.File("zav_setting.ini")), "ZAV_Pet_Action_Count=2"));
     QVERIFY(ui.record == before);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
