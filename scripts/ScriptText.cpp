@@ -1,15 +1,17 @@
 #include "ScriptText.h"
 
+#include <algorithm>
+
 #include "Cp932.h"
 #include "Errors.h"
 
 void AppendScriptText(std::string& out, std::string_view text, const std::string& field, int action) {
     // A line break would split the script's line and end a string literal early, so the page
     // would stop reading the whole script.
-    const std::size_t at = text.find_first_of("\r\n");
-    if (at != std::string_view::npos) {
+    const auto at = std::find_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; });
+    if (at != text.end()) {
         const std::string where = action > 0 ? "アクション " + std::to_string(action) + " の " + field : field;
-        throw EncodeError(field, action, std::string(1, text[at]),
+        throw EncodeError(field, action, std::string(1, *at),
                           where + " に改行があります。スクリプトには改行を書き込めません。");
     }
     out += EncodeCp932(text, field, action);

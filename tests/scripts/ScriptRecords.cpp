@@ -1,6 +1,7 @@
 #include "ScriptRecords.h"
 
 #include <string>
+#include <utility>
 
 #include "basINI.h"
 #include "basMain.h"
@@ -18,31 +19,35 @@ SettingsRecord FullActionsRecord() {
     for (int i = 0; i < kActionSlots; ++i) {
         const std::string n = std::to_string(i + 1);
         ActionEntry& entry = record.ActionTable[static_cast<std::size_t>(i)];
-        entry.Image = "http://example.com/pet/" + n + ".gif";
-        entry.Message = i % 7 == 6 ? "アクション" + n + "です" : messages[i % 5];
-        entry.Move = i % 2 ? "1" : "0";
+        entry.Image = std::string("http://example.com/pet/").append(n).append(".gif");
+        entry.Message = i % 7 == 6 ? std::string("アクション").append(n).append("です") : messages[i % 5];
+        entry.Move = std::string(i % 2 ? "1" : "0");
         entry.Time = i % 3 ? std::to_string(1000 + i) : "";
     }
     return record;
 }
 
 SettingsRecord TrickyRecord() {
+    using R = SettingsRecord;
     SettingsRecord record = TemplateRecord();
-    record.ZAV_Pet_Name = "  ｻﾞﾌﾞ 'ちゃん'  ";
+    const std::pair<std::string R::*, std::string_view> texts[] = {
+        {&R::ZAV_Pet_Name, "  ｻﾞﾌﾞ 'ちゃん'  "},
+        {&R::ZAV_Pet_Use_Cookie, "0"},
+        {&R::ZAV_Pet_Default_Image, ""},
+        {&R::ZAV_Pet_DD_Image, "<img src='x'>"},
+        {&R::ZAV_Cookie_Count_Msg, "回目～<br>４回目↓①"},
+        {&R::ZAV_AnchorMsg_Msg, " "},
+        {&R::ZAV_AnchorMsgAft_Msg, "ｱｲｳｴｵ ﾊﾟﾋﾟﾌﾟ"},
+        {&R::ZAV_Msg_Border, "1px solid 'black'"},
+        {&R::ZAV_Cookie_Name, ""},
+    };
+    for (const auto& [member, text] : texts) record.*member = std::string(text);
     record.ZAV_Pet_Top = -32768;
     record.ZAV_Pet_Left = 32767;
-    record.ZAV_Pet_Use_Cookie = "0";
     record.ZAV_Pet_Cookie_Date = 0;
     record.ZAV_Pet_Default_Time = 2147483647;
-    record.ZAV_Pet_Default_Image = "";
-    record.ZAV_Pet_DD_Image = "<img src='x'>";
     record.ZAV_Pet_Message_Left = -1;
-    record.ZAV_Cookie_Count_Msg = "回目～<br>４回目↓①";
-    record.ZAV_AnchorMsg_Msg = " ";
-    record.ZAV_AnchorMsgAft_Msg = "ｱｲｳｴｵ ﾊﾟﾋﾟﾌﾟ";
     record.ZAV_Act_S_time = -2147483647 - 1;
-    record.ZAV_Msg_Border = "1px solid 'black'";
-    record.ZAV_Cookie_Name = "";
     const ActionEntry actions[] = {
         {"", "", "", ""},
         {" a.gif ", " 0", "x", "5000"},
