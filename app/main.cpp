@@ -1,2 +1,20 @@
-// Entry point: runs Main.
-int main() { return 0; }
+// Entry point: runs Main, then the event loop until the window closes.
+#include <QApplication>
+
+#include "Startup.h"
+#include "frmMain.h"
+
+#ifdef ZAV_STARTUP_PROBE
+#include "StartupProbe.h"
+#endif
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // Lives for the whole run; the window reads and writes it.
+    static SettingsRecord record;
+    const std::unique_ptr<frmMain> window = Main(record);
+#ifdef ZAV_STARTUP_PROBE
+    QuitAfterFirstPaint(window.get());
+#endif
+    return app.exec();
+}

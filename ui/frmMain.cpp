@@ -12,7 +12,9 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTreeWidget>
+#include <QValidator>
 
+#include <algorithm>
 #include <array>
 
 #include "ChoiceLists.h"
@@ -100,13 +102,53 @@ protected:
 };
 #endif
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y) {
+// Shown text wider than the room before the next control (right, in the container's
+// coordinates; 0 when nothing follows) is set closer, so that nothing is hidden behind it:
+// the layout was drawn for a narrower proportional font.
+void FitLabel(QLabel* label, int right) {
+    const int gap = 1;
+    for (qreal spacing = -0.5; right > 0 && label->geometry().right() + gap >= right && spacing >= -3; spacing -= 0.5) {
+        QFont font = label->font();
+        font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        label->setFont(font);
+        label->adjustSize();
+    }
+}
+
+// The most characters the user can type into a box. QLineEdit's own maximum length would cut
+// a longer text on setText too, and every text the program sets must show whole; such a text
+// can be shortened but not lengthened. A text set by the program always passes: setText
+// clears the modified flag before it validates.
+class TypedLengthLimit : public QValidator {
+public:
+    TypedLengthLimit(int limit, QLineEdit* edit) : QValidator(edit), m_edit(edit), m_limit(limit), m_allowed(limit) {
+        connect(edit, &QLineEdit::textChanged, this,
+                [this](const QString& text) { m_allowed = std::max<qsizetype>(m_limit, text.size()); });
+    }
+
+    State validate(QString& input, int&) const override {
+        return !m_edit->isModified() || input.size() <= m_allowed ? Acceptable : Invalid;
+    }
+
+private:
+    const QLineEdit* m_edit;
+    qsizetype m_limit;
+    qsizetype m_allowed;
+};
+
+// A label's top lies 8 pixels below its input's top and the next row's input 24 below that:
+// 16 pixels are free, more than the 12 of the text, less than some fonts' line height.
+constexpr int kLabelRoom = 16;
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int right = 0) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
     label->setFocusPolicy(Qt::NoFocus);
     label->move(x, y);
     label->adjustSize();
+    FitLabel(label, right);
+    label->resize(label->width(), std::min(label->height(), kLabelRoom));
     return label;
 }
 
@@ -114,7 +156,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, Rect at, int maxLength, Q
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(at.x, at.y, at.w, at.h);
-    if (maxLength > 0) edit->setMaxLength(maxLength);
+    if (maxLength > 0) edit->setValidator(new TypedLengthLimit(maxLength, edit));
     edit->setAlignment(alignment);
     if (ime == Ime::Off) {
         // Without the attribute Qt gives the box no input context, so conversion cannot start.
@@ -148,6 +190,12 @@ QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, 
     auto* frame = new QGroupBox(caption, parent);
     frame->setObjectName(QString::fromLatin1(name));
     frame->setGeometry(at.x, at.y, at.w, at.h);
+    // The caption sits on the top line, so the first row (16 pixels down) stays inside the box.
+    const int half = frame->fontMetrics().height() / 2;
+    frame->setStyleSheet(QStringLiteral("QGroupBox#%1 { border: 1px solid palette(mid); border-radius: 2px; margin-top: %2px; }"
+                                        "QGroupBox#%1::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }")
+                             .arg(frame->objectName())
+                             .arg(half));
     return frame;
 }
 
@@ -228,7 +276,7 @@ void frmMain::BuildFieldControls() {
     m_fieldControls.clear();
     for (const FieldRow& row : kFieldRows) {
         const QString caption = QString::fromUtf8(row.caption);
-        this->*row.label = MakeLabel(Frame1, row.labelName, caption, row.labelX, row.labelY);
+        this->*row.label = MakeLabel(Frame1, row.labelName, caption, row.labelX, row.labelY, row.inputX);
         QWidget* control = nullptr;
         if (row.edit) {
             this->*row.edit = MakeEdit(Frame1, row.name, {row.inputX, row.inputY, kBoxWidth, kTextHeight},
@@ -245,19 +293,19 @@ void frmMain::BuildFieldControls() {
 }
 
 void frmMain::BuildActionControls() {
-    Label28 = MakeLabel(Frame2, "Label28", QStringLiteral("アクションリスト"), 200, 24);
+    Label28 = MakeLabel(Frame2, "Label28", QStringLiteral("アクションリスト"), 200, 24, 288);
     cmdActSyusei = MakeButton(Frame2, "cmdActSyusei", QStringLiteral("修正(&R)"), {288, 16, 65, 25});
     cmdActDelete = MakeButton(Frame2, "cmdActDelete", QStringLiteral("削除(&D)"), {360, 16, 65, 25});
     lsvAction = MakeActionList(Frame2, {200, 40, 417, 161});
     Frame3 = MakeFrame(Frame2, "Frame3", QStringLiteral("アクション"), {8, 48, 185, 145});
 
-    Label29 = MakeLabel(Frame3, "Label29", QStringLiteral("画像"), 8, 24);
+    Label29 = MakeLabel(Frame3, "Label29", QStringLiteral("画像"), 8, 24, 80);
     txtAct_Image = MakeEdit(Frame3, "txtAct_Image", {80, 16, kBoxWidth, kTextHeight}, 0, kLeft, Ime::Off);
-    Label30 = MakeLabel(Frame3, "Label30", QStringLiteral("メッセージ"), 8, 48);
+    Label30 = MakeLabel(Frame3, "Label30", QStringLiteral("メッセージ"), 8, 48, 80);
     txtAct_Message = MakeEdit(Frame3, "txtAct_Message", {80, 40, kBoxWidth, kTextHeight}, 0, kLeft, Ime::Leave);
-    Label31 = MakeLabel(Frame3, "Label31", QStringLiteral("移動"), 8, 72);
+    Label31 = MakeLabel(Frame3, "Label31", QStringLiteral("移動"), 8, 72, 80);
     cboAct_Move = MakeCombo(Frame3, "cboAct_Move", {80, 64, kBoxWidth, kComboHeight});
-    Label32 = MakeLabel(Frame3, "Label32", QStringLiteral("表示時間"), 8, 96);
+    Label32 = MakeLabel(Frame3, "Label32", QStringLiteral("表示時間"), 8, 96, 80);
     txtAct_Time = MakeEdit(Frame3, "txtAct_Time", {80, 88, kBoxWidth, kTextHeight}, 6, kLeft, Ime::Off);
     cmdActSet = MakeButton(Frame3, "cmdActSet", QStringLiteral("セット(&S)"), {112, 112, 65, 25});
 }
@@ -298,7 +346,10 @@ void frmMain::Form_Load() {
         if (auto* combo = qobject_cast<QComboBox*>(field.control)) {
             combo->setCurrentText(ChoiceWord(CookieChoice(), text));
         } else {
-            static_cast<QLineEdit*>(field.control)->setText(QString::fromStdString(text));
+            auto* edit = static_cast<QLineEdit*>(field.control);
+            edit->setText(QString::fromStdString(text));
+            // Show a long text from its beginning, as the user typed it.
+            edit->setCursorPosition(0);
         }
     }
 

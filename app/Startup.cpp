@@ -1,0 +1,80 @@
+#include "Startup.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QTimer>
+
+#include <variant>
+
+#include "Errors.h"
+#include "MessageBox.h"
+#include "Numbers.h"
+#include "basINI.h"
+#include "frmMain.h"
+
+namespace {
+
+// More lines than this would push the box off the screen.
+constexpr std::size_t kNoticeLines = 20;
+
+QString Quoted(const std::string& text) {
+    if (text.empty()) return QStringLiteral("（空）");
+    return QStringLiteral("「") + QString::fromStdString(text) + QStringLiteral("」");
+}
+
+QString FileProblemText(const FileError& error) {
+    return QStringLiteral("設定ファイル zav_setting.ini を用意できませんでした。\n") +
+           QString::fromStdString(error.Reason()) +
+           QStringLiteral("\n\n初期設定の値で開きます。");
+}
+
+}  // namespace
+
+SettingsRecord TemplateRecord() {
+    SettingsRecord record;
+    for (const SettingKey& key : kSettingKeys) {
+        if (key.type == FieldType::Text) {
+            record.*key.text = std::string(key.templateValue);
+            continue;
+        }
+        const auto width = key.type == FieldType::Int16 ? IntWidth::Int16 : IntWidth::Int32;
+        SetIntegerField(record, key, std::get<std::int32_t>(ParseInteger(key.templateValue, width)));
+    }
+    for (const ActionKey& key : kActionKeys) record.ActionTable[0].*key.member = std::string(key.templateValue);
+    return record;
+}
+
+QString LoadNoticeText(const std::vector<LoadNotice>& notices) {
+    QString text = QStringLiteral("設定ファイル zav_setting.ini に読み込めない値がありました。\n"
+                                  "次の値に置き換えて開きます。\n");
+    for (std::size_t i = 0; i < notices.size() && i < kNoticeLines; ++i) {
+        const LoadNotice& notice = notices[i];
+        text += QStringLiteral("\n") + QString::fromStdString(notice.key) + QStringLiteral(": ") +
+                Quoted(notice.found) + QStringLiteral(" → ") + Quoted(notice.used);
+    }
+    if (notices.size() > kNoticeLines) {
+        text += QStringLiteral("\nほか %1 件").arg(notices.size() - kNoticeLines);
+    }
+    return text;
+}
+
+std::unique_ptr<frmMain> Main(SettingsRecord& record) {
+    QString problem;
+    try {
+        CreateDefaultIni();
+        const std::vector<LoadNotice> notices = LoadSettings(record);
+        if (!notices.empty()) problem = LoadNoticeText(notices);
+    } catch (const FileError& error) {
+        record = TemplateRecord();
+        problem = FileProblemText(error);
+    }
+
+    auto window = std::make_unique<frmMain>(record);
+    QApplication::setWindowIcon(window->windowIcon());
+    window->show();
+    if (!problem.isEmpty()) {
+        frmMain* shown = window.get();
+        QTimer::singleShot(0, shown, [shown, problem] { ShowMessage(shown, MessageKind::Warning, problem); });
+    }
+    return window;
+}

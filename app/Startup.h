@@ -1,0 +1,27 @@
+// Start-up of the program: the settings file, the settings record and the main window.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+#include "SettingsRecord.h"
+#include "basMain.h"
+
+class frmMain;
+
+// Main: creates zav_setting.ini from the template when it is missing, loads it into record,
+// and shows the main window without waiting for it. Once the window is up (the first turn of
+// the event loop) one box tells about anything the load had to repair. When the file cannot
+// be created or read, one box says so and the window opens with the template's values.
+// record must outlive the window; the caller runs the event loop, which ends when the window
+// closes.
+std::unique_ptr<frmMain> Main(SettingsRecord& record);
+
+// A record holding the first-run template's values: the 23 keys and action 1, count 1.
+SettingsRecord TemplateRecord();
+
+// The Japanese text of the start-up box for what the load repaired: for each finding the
+// key, what stood in the file and what is used now. Long lists end in a count of the rest.
+QString LoadNoticeText(const std::vector<LoadNotice>& notices);

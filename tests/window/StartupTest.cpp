@@ -1,0 +1,132 @@
+// Start-up: the settings file ensured and loaded, the window shown, repairs told once.
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "FileIo.h"
+#include "MessageBox.h"
+#include "Startup.h"
+#include "TempFolder.h"
+#include "basINI.h"
+#include "frmMain.h"
+
+namespace {
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// The template with one line replaced by another.
+std::string TemplateWith(const std::string& line, const std::string& replacement) {
+    std::string bytes = DefaultIniBytes();
+    const std::size_t at = bytes.find(line + "\r\n");
+    if (at == std::string::npos) return {};
+    return bytes.replace(at, line.size(), replacement);
+}
+
+}  // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempFolder> m_folder;
+    SettingsRecord m_record;
+
+private slots:
+    void init() {
+        m_folder = std::make_unique<TempFolder>();
+        SetProgramFolder(m_folder->Path());
+        m_record = SettingsRecord{};
+        MessageBoxTesting::Reset();
+    }
+
+    void cleanup() {
+        MessageBoxTesting::Reset();
+        m_folder.reset();
+    }
+
+    void firstStartCreatesTheFileAndShowsTheTemplate() {
+        const std::unique_ptr<frmMain> window = Main(m_record);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(ReadWholeFile(m_folder->File("zav_setting.ini")), std::optional<std::string>(DefaultIniBytes()));
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->txtZAV_Pet_Top->text(), QStringLiteral("60"));
+        QCOMPARE(window->txtZAV_Cookie_Name->text(), QStringLiteral("hoge_lumino_counter"));
+        QCOMPARE(window->lsvAction->topLevelItemCount(), 1);
+        QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
+    }
+
+    void templateRecordIsWhatTheTemplateFileLoads() {
+        WriteBytes(m_folder->File("zav_setting.ini"), DefaultIniBytes());
+        SettingsRecord loaded;
+
+        const std::vector<LoadNotice> notices = LoadSettings(loaded);
+
+        QVERIFY(notices.empty());
+        QVERIFY(loaded == TemplateRecord());
+    }
+
+    void damagedValuesAreToldOnceAfterTheWindowIsUp() {
+        const std::string damaged = TemplateWith("ZAV_Pet_Top=60", "ZAV_Pet_Top=abc");
+        QVERIFY(!damaged.empty());
+        WriteBytes(m_folder->File("zav_setting.ini"), damaged);
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+
+        const std::unique_ptr<frmMain> window = Main(m_record);
+
+        QVERIFY(window->isVisible());
+        QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
+        const QString text = MessageBoxTesting::ShownTexts().first();
+        QVERIFY2(text.contains(QStringLiteral("ZAV_Pet_Top: 「abc」 → 「60」")), qPrintable(text));
+        QCOMPARE(MessageBoxTesting::ShownKinds().first(), MessageKind::Warning);
+        QCOMPARE(window->txtZAV_Pet_Top->text(), QStringLiteral("60"));
+    }
+
+    void fileThatCannotBeCreatedOpensTheTemplate() {
+        // A folder that does not exist: creating the file fails, as it would in a read-only one.
+        SetProgramFolder(m_folder->File("missing"));
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+
+        const std::unique_ptr<frmMain> window = Main(m_record);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
+        QVERIFY(MessageBoxTesting::ShownTexts().first().contains(QStringLiteral("設定ファイル zav_setting.ini を用意できませんでした")));
+        QCOMPARE(MessageBoxTesting::ShownKinds().first(), MessageKind::Warning);
+        QVERIFY(m_record == TemplateRecord());
+        QCOMPARE(window->txtZAV_Pet_Message_Top->text(), QStringLiteral("-60"));
+    }
+
+    void noticeTextNamesKeyFoundAndUsed() {
+        const QString text = LoadNoticeText({{"ZAV_Move_Spd", "", "400"}, {"Act2_Image", "a\xEF\xBF\xBD", "a\xEF\xBF\xBD"}});
+
+        QVERIFY(text.contains(QStringLiteral("\nZAV_Move_Spd: （空） → 「400」")));
+        QVERIFY(text.contains(QStringLiteral("\nAct2_Image: 「a\uFFFD」 → 「a\uFFFD」")));
+        QVERIFY(!text.contains(QStringLiteral("ほか")));
+    }
+
+    void longNoticeListEndsInACount() {
+        std::vector<LoadNotice> notices;
+        for (int n = 1; n <= 25; ++n) notices.push_back({"Act" + std::to_string(n) + "_Image", "x", "y"});
+
+        const QString text = LoadNoticeText(notices);
+
+        QVERIFY(text.contains(QStringLiteral("Act20_Image")));
+        QVERIFY(!text.contains(QStringLiteral("Act21_Image")));
+        QVERIFY(text.endsWith(QStringLiteral("\nほか 5 件")));
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "StartupTest.moc"
