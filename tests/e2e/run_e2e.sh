@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Drives the real program as a user would: copied alone into a fresh folder, started on a
+# private X server, operated by key presses only. Types a pet name, adds an action, outputs
+# the scripts, closes the "done" box, asks to leave and answers Yes; then checks the exit
+# status and the three files the program wrote. Usage: run_e2e.sh <zav_setting executable>
+set -euo pipefail
+
+exe=$1
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "e2e: $*" >&2
+    exit 1
+}
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+    local tenths=$1
+    shift
+    for ((i = 0; i < tenths; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The window with exactly this title, waited for up to 20 seconds, and given the focus (no
+# window manager runs to do that).
+focus_window() {
+    local id
+    id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || fail "no window \"$1\""
+    xdotool windowfocus --sync "$id"
+    sleep 0.3
+}
+
+program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+
+mkdir "$work/program"
+cp "$exe" "$work/program/zav_setting"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+wait_for 100 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+unset QT_QPA_PLATFORMTHEME
+
+"$work/program/zav_setting" 2>"$work/program.log" &
+app_pid=$!
+
+focus_window ZAV_Setting
+# The focus starts in the pet's name box; 22 Tabs lead to the editor's image box.
+xdotool type --delay 40 "piyo"
+xdotool key --delay 30 $(printf 'Tab %.0s' {1..22})
+xdotool type --delay 40 "e2e.gif"
+xdotool key alt+s
+sleep 0.3
+xdotool key alt+p
+focus_window "ZAV Setting"
+xdotool key Return
+sleep 0.3
+focus_window ZAV_Setting
+xdotool key Escape
+focus_window "ZAV Setting"
+xdotool key Return
+
+wait_for 100 program_ended || fail "the program did not end after the exit question"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "exit status $status: $(cat "$work/program.log")"
+
+ini="$work/program/zav_setting.ini"
+const="$work/program/zav_const.js"
+action="$work/program/zav_action.js"
+for f in "$ini" "$const" "$action"; do [ -f "$f" ] || fail "$(basename "$f") was not written"; done
+grep -aqF $'ZAV_Pet_Name="piyo"\r' "$ini" || fail "the name is not in zav_setting.ini"
+grep -aqF $'ZAV_Pet_Action_Count=2\r' "$ini" || fail "zav_setting.ini does not hold 2 actions"
+grep -aqF $'Act2_Image="e2e.gif"\r' "$ini" || fail "the new action is not in zav_setting.ini"
+grep -aqF 'var ZAV_Pet_Name            = "piyo";' "$const" || fail "the name is not in zav_const.js"
+grep -aqF 'var ZAV_Pet_Action_Count    = 2;' "$const" || fail "zav_const.js does not count 2 actions"
+grep -aqF '   this.Action2 = new BeAction("e2e.gif", "", ZAV_Type_Move, ZAV_Act_S_time);' "$action" ||
+    fail "the new action is not in zav_action.js"
+[ "$(grep -ac '^   this\.Action[0-9]* = ' "$action")" -eq 2 ] || fail "zav_action.js does not hold 2 actions"
+echo "e2e: passed"
