@@ -11,7 +11,8 @@ std::string ActionScriptPath();
 
 // The whole file as CP932 bytes, built in memory from actions 1..ZAV_Pet_Action_Count (none
 // when the count is below 1). Throws EncodeError naming the action number and field when a
-// text holds a character CP932 cannot hold.
+// text holds a character CP932 cannot hold or a line break (which would break the script), and
+// ZavError when the count is above the 501 slots of the table.
 std::string BuildActionScript(const SettingsRecord& record);
 
 // Replaces ActionScriptPath() with BuildActionScript(record), atomically. Throws EncodeError

@@ -10,7 +10,7 @@
 std::string ConstScriptPath();
 
 // The whole file as CP932 bytes, built in memory. Throws EncodeError naming the field when a
-// text holds a character CP932 cannot hold.
+// text holds a character CP932 cannot hold or a line break (which would break the script).
 std::string BuildConstScript(const SettingsRecord& record);
 
 // Replaces ConstScriptPath() with BuildConstScript(record), atomically. Throws EncodeError or
