@@ -1,0 +1,61 @@
+// The output command with 501 actions, from the click to the three files written, beside
+// replacing the same three files with the same bytes (the same flush and rename), so that the
+// ratio shows what reading the window, converting and encoding add to the writes themselves.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPushButton>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CommandsTestSupport.h"
+#include "FileIo.h"
+#include "MessageBox.h"
+#include "RatioMain.h"
+
+namespace {
+
+const std::vector<std::string> kOutputFiles{"zav_setting.ini", "zav_const.js", "zav_action.js"};
+
+WindowUnderTest* g_ui = nullptr;
+
+bool OutputOnce() {
+    MessageBoxTesting::Reset();
+    MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+    g_ui->window->cmdCreateScript->click();
+    return MessageBoxTesting::ShownTexts() == QStringList{QStringLiteral("出力しました。")};
+}
+
+void OutputOurs(benchmark::State& state) {
+    for (auto _ : state) {
+        if (!OutputOnce()) {
+            state.SkipWithError("the output command did not report success");
+            return;
+        }
+    }
+}
+
+void OutputBaseline(benchmark::State& state) {
+    std::vector<std::string> bytes;
+    for (const std::string& name : kOutputFiles) bytes.push_back(ReadWholeFile(g_ui->File(name)).value_or(""));
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < kOutputFiles.size(); ++i) ReplaceFile(g_ui->File(kOutputFiles[i]), bytes[i]);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(OutputOurs)->Name("Output/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(OutputBaseline)->Name("Output/baseline")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    WindowUnderTest ui(SampleRecord(kActionSlots));
+    g_ui = &ui;
+    // The first output writes the files the baseline replaces.
+    if (!OutputOnce()) return 1;
+    return RunRatioBenchmarks(argc, argv);
+}
