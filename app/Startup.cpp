@@ -17,11 +17,6 @@ namespace {
 // More lines than this would push the box off the screen.
 constexpr std::size_t kNoticeLines = 20;
 
-QString Quoted(const std::string& text) {
-    if (text.empty()) return QStringLiteral("（空）");
-    return QStringLiteral("「") + QString::fromStdString(text) + QStringLiteral("」");
-}
-
 QString FileProblemText(const FileError& error) {
     return QStringLiteral("設定ファイル zav_setting.ini を用意できませんでした。\n") +
            QString::fromStdString(error.Reason()) +
@@ -50,7 +45,7 @@ QString LoadNoticeText(const std::vector<LoadNotice>& notices) {
     for (std::size_t i = 0; i < notices.size() && i < kNoticeLines; ++i) {
         const LoadNotice& notice = notices[i];
         text += QStringLiteral("\n") + QString::fromStdString(notice.key) + QStringLiteral(": ") +
-                Quoted(notice.found) + QStringLiteral(" → ") + Quoted(notice.used);
+                QString::fromStdString(notice.found) + QStringLiteral(" → ") + QString::fromStdString(notice.used);
     }
     if (notices.size() > kNoticeLines) {
         text += QStringLiteral("\nほか %1 件").arg(notices.size() - kNoticeLines);

@@ -88,7 +88,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
         const QString text = MessageBoxTesting::ShownTexts().first();
-        QVERIFY2(text.contains(QStringLiteral("ZAV_Pet_Top: 「abc」 → 「60」")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nZAV_Pet_Top: abc → 60")), qPrintable(text));
         QCOMPARE(MessageBoxTesting::ShownKinds().first(), MessageKind::Warning);
         QCOMPARE(window->txtZAV_Pet_Top->text(), QStringLiteral("60"));
     }
@@ -109,10 +109,11 @@ private slots:
     }
 
     void noticeTextNamesKeyFoundAndUsed() {
-        const QString text = LoadNoticeText({{"ZAV_Move_Spd", "", "400"}, {"Act2_Image", "a\xEF\xBF\xBD", "a\xEF\xBF\xBD"}});
+        const QString text = LoadNoticeText({{"ZAV_Move_Spd", "（空）", "400"}, {"Act2_Image", "a\xEF\xBF\xBD", "a\xEF\xBF\xBD"}});
 
-        QVERIFY(text.contains(QStringLiteral("\nZAV_Move_Spd: （空） → 「400」")));
-        QVERIFY(text.contains(QStringLiteral("\nAct2_Image: 「a\uFFFD」 → 「a\uFFFD」")));
+        QVERIFY(text.startsWith(QStringLiteral("設定ファイル zav_setting.ini に読み込めない値がありました。")));
+        QVERIFY(text.contains(QStringLiteral("\nZAV_Move_Spd: （空） → 400\n")));
+        QVERIFY(text.endsWith(QStringLiteral("\nAct2_Image: a\uFFFD → a\uFFFD")));
         QVERIFY(!text.contains(QStringLiteral("ほか")));
     }
 
