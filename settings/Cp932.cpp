@@ -41,13 +41,6 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-bool IsAscii(std::string_view s) {
-    for (char c : s) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
-
 #ifndef _WIN32
 // iconv descriptor for one direction, opened once per process: opening it costs more than
 // converting a whole settings file.
@@ -195,6 +188,13 @@ std::string DecodeCp932(std::string_view bytes, bool* hadInvalid) {
     }
 #endif
     return out;
+}
+
+bool IsAscii(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
 }
 
 bool LooksLikeUtf8(std::string_view bytes) {

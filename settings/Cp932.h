@@ -30,5 +30,8 @@ std::string DecodeCp932(std::string_view bytes, bool* hadInvalid = nullptr);
 // UTF-8 that holds at least one multi-byte character.
 bool LooksLikeUtf8(std::string_view bytes);
 
+// True when every byte is below 0x80: such a text is the same in UTF-8 and in CP932.
+bool IsAscii(std::string_view text);
+
 // Replaces each malformed UTF-8 sequence by U+FFFD; valid UTF-8 comes back unchanged.
 std::string SanitizeUtf8(std::string_view bytes);

@@ -84,10 +84,6 @@ std::string KeyLine(std::string_view key, std::string_view value) {
     return line;
 }
 
-void EnsureLineEnd(std::string& line) {
-    if (line.empty() || line.back() != '\n') line += "\r\n";
-}
-
 }  // namespace
 
 std::size_t ProfileText::FoldedHash::operator()(std::string_view name) const {
@@ -104,37 +100,42 @@ bool ProfileText::FoldedEqual::operator()(std::string_view a, std::string_view b
     return true;
 }
 
-ProfileText::ProfileText(std::string bytes, TextEncoding encoding) : m_encoding(encoding) {
+ProfileText::ProfileText(std::string bytes, TextEncoding encoding)
+    : m_encoding(encoding), m_storage(std::make_unique<Storage>()) {
+    m_storage->original = std::move(bytes);
+    const std::string_view all = m_storage->original;
     std::size_t start = 0;
-    while (start < bytes.size()) {
-        const std::size_t lf = bytes.find('\n', start);
-        const std::size_t end = lf == std::string::npos ? bytes.size() : lf + 1;
-        AddLine(bytes.substr(start, end - start));
+    while (start < all.size()) {
+        const std::size_t lf = all.find('\n', start);
+        const std::size_t end = lf == std::string_view::npos ? all.size() : lf + 1;
+        AddLine(all.substr(start, end - start));
         start = end;
     }
 }
 
-void ProfileText::AddLine(std::string line) {
+std::string_view ProfileText::Keep(std::string line) { return m_storage->written.emplace_back(std::move(line)); }
+
+void ProfileText::AddLine(std::string_view line) {
     const std::string_view content = Content(line);
     if (const auto name = SectionName(content, m_encoding)) {
-        m_sectionIndex.try_emplace(std::string(*name), m_sections.size());
-        m_sections.push_back(Section{std::move(line), {}, {}, 0});
+        m_sectionIndex.try_emplace(*name, m_sections.size());
+        m_sections.push_back(Section{line, {}, {}, 0});
         return;
     }
     if (m_sections.empty()) {
-        m_preamble.push_back(std::move(line));
+        m_preamble.push_back(line);
         return;
     }
     Section& section = m_sections.back();
     if (const auto key = KeyName(content)) {
         // Windows reads the first of two equal keys; a later one is kept as it stands.
-        section.keys.try_emplace(std::string(*key), section.body.size());
+        section.keys.try_emplace(*key, section.body.size());
         section.keyEnd = section.body.size() + 1;
     }
-    section.body.push_back(std::move(line));
+    section.body.push_back(line);
 }
 
-const std::string* ProfileText::FindKeyLine(std::string_view section, std::string_view key) const {
+const std::string_view* ProfileText::FindKeyLine(std::string_view section, std::string_view key) const {
     const auto s = m_sectionIndex.find(section);
     if (s == m_sectionIndex.end()) return nullptr;
     const Section& found = m_sections[s->second];
@@ -142,18 +143,25 @@ const std::string* ProfileText::FindKeyLine(std::string_view section, std::strin
     return k == found.keys.end() ? nullptr : &found.body[k->second];
 }
 
-std::optional<std::string> ProfileText::Read(std::string_view section, std::string_view key) const {
-    const std::string* line = FindKeyLine(section, key);
+std::optional<std::string_view> ProfileText::Read(std::string_view section, std::string_view key) const {
+    const std::string_view* line = FindKeyLine(section, key);
     if (!line) return std::nullopt;
     const std::string_view content = Content(*line);
     std::string_view value = TrimBlanks(content.substr(content.find('=') + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
     }
-    return std::string(CutToCharacters(value, kMaxValueBytes, m_encoding));
+    return CutToCharacters(value, kMaxValueBytes, m_encoding);
 }
 
-std::string& ProfileText::LastLine() {
+void ProfileText::EnsureLineEnd(std::string_view& line) {
+    if (!line.empty() && line.back() == '\n') return;
+    std::string ended(line);
+    ended += "\r\n";
+    line = Keep(std::move(ended));
+}
+
+std::string_view& ProfileText::LastLine() {
     if (m_sections.empty()) return m_preamble.back();
     Section& last = m_sections.back();
     return last.body.empty() ? last.header : last.body.back();
@@ -166,37 +174,38 @@ void ProfileText::Write(std::string_view section, std::string_view key, std::str
         std::string header = "[";
         header += section;
         header += "]\r\n";
-        m_sectionIndex.try_emplace(std::string(section), m_sections.size());
-        m_sections.push_back(Section{std::move(header), {}, {}, 0});
-        AddLine(KeyLine(key, value));
+        AddLine(Keep(std::move(header)));
+        AddLine(Keep(KeyLine(key, value)));
         return;
     }
     Section& found = m_sections[s->second];
     const auto k = found.keys.find(key);
     if (k != found.keys.end()) {
-        found.body[k->second] = KeyLine(key, value);
+        found.body[k->second] = Keep(KeyLine(key, value));
         return;
     }
     // Only lines that are not keys follow keyEnd, so no key index moves.
     EnsureLineEnd(found.keyEnd == 0 ? found.header : found.body[found.keyEnd - 1]);
-    found.body.insert(found.body.begin() + static_cast<std::ptrdiff_t>(found.keyEnd), KeyLine(key, value));
-    found.keys.try_emplace(std::string(key), found.keyEnd);
+    const std::string_view line = Keep(KeyLine(key, value));
+    found.body.insert(found.body.begin() + static_cast<std::ptrdiff_t>(found.keyEnd), line);
+    // The index names point into kept lines, never into the caller's text.
+    if (const auto name = KeyName(Content(line))) found.keys.try_emplace(*name, found.keyEnd);
     ++found.keyEnd;
 }
 
 std::string ProfileText::Bytes() const {
     std::size_t size = 0;
-    for (const std::string& line : m_preamble) size += line.size();
+    for (std::string_view line : m_preamble) size += line.size();
     for (const Section& s : m_sections) {
         size += s.header.size();
-        for (const std::string& line : s.body) size += line.size();
+        for (std::string_view line : s.body) size += line.size();
     }
     std::string bytes;
     bytes.reserve(size);
-    for (const std::string& line : m_preamble) bytes += line;
+    for (std::string_view line : m_preamble) bytes += line;
     for (const Section& s : m_sections) {
         bytes += s.header;
-        for (const std::string& line : s.body) bytes += line;
+        for (std::string_view line : s.body) bytes += line;
     }
     return bytes;
 }

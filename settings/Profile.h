@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,7 @@ inline constexpr std::size_t kMaxValueBytes = 1024;
 // - Lines beginning with ";" and lines that are none of the above are kept untouched.
 // - Lines end with LF; CRs right before it belong to the line end. Every line not written
 //   keeps its bytes exactly.
+// Move-only: the lines point into text the object owns.
 class ProfileText {
 public:
     explicit ProfileText(std::string bytes = {}, TextEncoding encoding = TextEncoding::Cp932);
@@ -29,14 +32,15 @@ public:
     // The value of the key: the bytes after the first "=", spaces and tabs at both ends
     // removed, one pair of matching double or single quotes removed (when at least two bytes
     // long), then cut to at most kMaxValueBytes without splitting a character.
-    // nullopt when the section or the key is missing.
-    std::optional<std::string> Read(std::string_view section, std::string_view key) const;
+    // nullopt when the section or the key is missing. The view is valid until the next Write.
+    std::optional<std::string_view> Read(std::string_view section, std::string_view key) const;
 
     // Stores value under key: an existing key line is replaced in place by exactly
     // key "=" value (the key as passed), even when the value is unchanged; a new key goes
     // right after the last key line of its section (blank lines ending the section stay behind
     // it); a missing section is added at the end of the file, its header and the key line,
-    // with no blank line before the header. New lines end with CR LF.
+    // with no blank line before the header. Written lines end with CR LF; a last line without
+    // a line end gets one when a line is added after it.
     void Write(std::string_view section, std::string_view key, std::string_view value);
 
     // The whole text as bytes, as it would be written to the file.
@@ -45,8 +49,7 @@ public:
     TextEncoding Encoding() const { return m_encoding; }
 
 private:
-    // Compares names regardless of ASCII letter case; transparent so that a lookup by
-    // string_view allocates nothing.
+    // Compares names regardless of ASCII letter case.
     struct FoldedHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view name) const;
@@ -55,22 +58,32 @@ private:
         using is_transparent = void;
         bool operator()(std::string_view a, std::string_view b) const;
     };
-    using NameIndex = std::unordered_map<std::string, std::size_t, FoldedHash, FoldedEqual>;
+    using NameIndex = std::unordered_map<std::string_view, std::size_t, FoldedHash, FoldedEqual>;
 
     // A header line and the lines after it up to the next header. Lines keep their line end.
     struct Section {
-        std::string header;
-        std::vector<std::string> body;
+        std::string_view header;
+        std::vector<std::string_view> body;
         NameIndex keys;            // first key line of each name -> index in body
         std::size_t keyEnd = 0;    // index in body just after the last key line
     };
 
-    void AddLine(std::string line);
-    std::string& LastLine();  // the file's last line; there must be one
-    const std::string* FindKeyLine(std::string_view section, std::string_view key) const;
+    // What the lines and names point into: the bytes as given and every line written since.
+    // Held on the heap and never changed, so that the views survive a move.
+    struct Storage {
+        std::string original;
+        std::deque<std::string> written;
+    };
+
+    std::string_view Keep(std::string line);
+    void AddLine(std::string_view line);
+    void EnsureLineEnd(std::string_view& line);
+    std::string_view& LastLine();  // the file's last line; there must be one
+    const std::string_view* FindKeyLine(std::string_view section, std::string_view key) const;
 
     TextEncoding m_encoding;
-    std::vector<std::string> m_preamble;  // lines before the first header
-    std::vector<Section> m_sections;      // in file order, duplicates of a name included
-    NameIndex m_sectionIndex;             // first section of each name -> index in m_sections
+    std::unique_ptr<Storage> m_storage;
+    std::vector<std::string_view> m_preamble;  // lines before the first header
+    std::vector<Section> m_sections;           // in file order, duplicates of a name included
+    NameIndex m_sectionIndex;                  // first section of each name -> index in m_sections
 };

@@ -1,6 +1,7 @@
 #include "basINI.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "Cp932.h"
 #include "Errors.h"
@@ -12,24 +13,27 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 void RefuseLineBreak(std::string_view text, const std::string& field, int action) {
-    const std::size_t at = text.find_first_of("\r\n");
-    if (at == std::string_view::npos) return;
+    // A plain scan: find_first_of would search the two characters once per byte.
+    std::size_t at = 0;
+    while (at < text.size() && text[at] != '\r' && text[at] != '\n') ++at;
+    if (at == text.size()) return;
     const std::string where = action > 0 ? "アクション " + std::to_string(action) + " の " + field : field;
     throw EncodeError(field, action, std::string(1, text[at]),
                       where + " に改行があります。設定ファイルには改行を保存できません。");
 }
 
-// The text in the profile's encoding; a UTF-8 profile keeps UTF-8 but must still be
-// convertible when the file is stored.
-std::string InProfileEncoding(const ProfileText& profile, std::string_view text, const std::string& field,
-                              int action) {
+// The text as the profile holds it: CP932 bytes, or UTF-8 that the file can still hold when
+// it is stored. ASCII, the names and most values, needs no conversion at all.
+std::string_view InProfileEncoding(const ProfileText& profile, std::string_view text, const std::string& field,
+                                   int action, std::string& converted) {
     RefuseLineBreak(text, field, action);
-    std::string bytes = EncodeCp932(text, field, action);
-    return profile.Encoding() == TextEncoding::Cp932 ? bytes : std::string(text);
+    if (IsAscii(text)) return text;
+    converted = EncodeCp932(text, field, action);
+    return profile.Encoding() == TextEncoding::Cp932 ? std::string_view(converted) : text;
 }
 
-void AppendLine(std::string& text, std::string_view line) {
-    text += line;
+void AppendLine(std::string& text, std::initializer_list<std::string_view> parts) {
+    for (std::string_view part : parts) text += part;
     text += "\r\n";
 }
 
@@ -46,7 +50,7 @@ ProfileText ParseIniBytes(std::string_view bytes) {
 std::optional<std::string> ReadIniValue(const ProfileText& profile, std::string_view section,
                                         std::string_view key, bool* hadInvalid) {
     if (hadInvalid) *hadInvalid = false;
-    std::optional<std::string> value;
+    std::optional<std::string_view> value;
     if (profile.Encoding() == TextEncoding::Utf8) {
         value = profile.Read(section, key);
         if (!value) return std::nullopt;
@@ -54,21 +58,24 @@ std::optional<std::string> ReadIniValue(const ProfileText& profile, std::string_
         if (hadInvalid) *hadInvalid = text != *value;
         return text;
     }
-    // A name CP932 cannot hold cannot stand in a CP932 file.
-    const std::optional<std::string> narrowSection = TryEncodeCp932(section);
-    const std::optional<std::string> narrowKey = TryEncodeCp932(key);
-    if (!narrowSection || !narrowKey) return std::nullopt;
-    value = profile.Read(*narrowSection, *narrowKey);
+    if (IsAscii(section) && IsAscii(key)) {
+        value = profile.Read(section, key);
+    } else {
+        // A name CP932 cannot hold cannot stand in a CP932 file.
+        const std::optional<std::string> narrowSection = TryEncodeCp932(section);
+        const std::optional<std::string> narrowKey = TryEncodeCp932(key);
+        if (!narrowSection || !narrowKey) return std::nullopt;
+        value = profile.Read(*narrowSection, *narrowKey);
+    }
     if (!value) return std::nullopt;
     return DecodeCp932(*value, hadInvalid);
 }
 
 void WriteIniValue(ProfileText& profile, std::string_view section, std::string_view key,
                    std::string_view value, const std::string& field, int action) {
-    const std::string s = InProfileEncoding(profile, section, field, action);
-    const std::string k = InProfileEncoding(profile, key, field, action);
-    const std::string v = InProfileEncoding(profile, value, field, action);
-    profile.Write(s, k, v);
+    std::string s, k, v;
+    profile.Write(InProfileEncoding(profile, section, field, action, s), InProfileEncoding(profile, key, field, action, k),
+                  InProfileEncoding(profile, value, field, action, v));
 }
 
 std::string IniFileBytes(const ProfileText& profile) {
@@ -97,14 +104,14 @@ void WriteIni(const std::string& section, const std::string& key, const std::str
 
 std::string DefaultIniBytes() {
     std::string text;
-    AppendLine(text, "[" + std::string(kSettingSection) + "]");
+    AppendLine(text, {"[", kSettingSection, "]"});
     for (const SettingKey& key : kSettingKeys) {
-        AppendLine(text, std::string(key.name) + "=" + StoredValue(key.templateValue, key.form));
+        AppendLine(text, {key.name, "=", StoredValue(key.templateValue, key.form)});
     }
-    AppendLine(text, "");
-    AppendLine(text, "[" + std::string(kActionSection) + "]");
+    AppendLine(text, {});
+    AppendLine(text, {"[", kActionSection, "]"});
     for (const ActionKey& key : kActionKeys) {
-        AppendLine(text, ActionKeyName(1, key) + "=" + StoredValue(key.templateValue, key.form));
+        AppendLine(text, {ActionKeyName(1, key), "=", StoredValue(key.templateValue, key.form)});
     }
     return EncodeCp932(text, std::string(kIniFileName));
 }

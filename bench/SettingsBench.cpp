@@ -1,0 +1,96 @@
+// Load and save of a settings file with 501 actions. The baselines do only what any load or
+// save of the same file must: read its bytes and convert them from CP932 once; convert the
+// same text to CP932 once and replace the file once, flushed and renamed.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/resource.h>
+
+#include "Cp932.h"
+#include "FileIo.h"
+#include "RatioMain.h"
+#include "TempFolder.h"
+#include "basINI.h"
+#include "basMain.h"
+
+namespace {
+
+SettingsRecord FullRecord() {
+    SettingsRecord record;
+    LoadSettingsFrom(DefaultIniBytes(), record);
+    record.ZAV_Pet_Name = "ねこ";
+    record.ZAV_Pet_Action_Count = kActionSlots;
+    for (int i = 0; i < kActionSlots; ++i) {
+        const std::string n = std::to_string(i + 1);
+        record.ActionTable[static_cast<std::size_t>(i)] =
+            ActionEntry{"http://example.com/images/pet_" + n + ".gif",
+                        i % 3 == 0 ? "1" : "こんにちは、" + n + " 回目のアクションです<br>また来てね～", i % 2 ? "1" : "0",
+                        i % 4 ? std::to_string(1000 + i) : ""};
+    }
+    return record;
+}
+
+// One settings file in a temporary folder, shared by every benchmark of the run.
+struct Setup {
+    Setup() : record(FullRecord()) {
+        SetProgramFolder(folder.Path());
+        SaveSettings(record);
+        fileBytes = *ReadWholeFile(IniFilePath());
+        fileText = DecodeCp932(fileBytes);
+    }
+
+    TempFolder folder;
+    SettingsRecord record;
+    std::string fileBytes;
+    std::string fileText;
+};
+
+Setup& Shared() {
+    static Setup setup;
+    return setup;
+}
+
+void LoadOurs(benchmark::State& state) {
+    Shared();
+    for (auto _ : state) {
+        SettingsRecord record;
+        benchmark::DoNotOptimize(LoadSettings(record));
+        benchmark::DoNotOptimize(record);
+    }
+}
+
+void LoadBaseline(benchmark::State& state) {
+    Shared();
+    const std::string path = IniFilePath();
+    for (auto _ : state) {
+        const std::string text = DecodeCp932(*ReadWholeFile(path));
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+
+void SaveOurs(benchmark::State& state) {
+    const SettingsRecord& record = Shared().record;
+    for (auto _ : state) SaveSettings(record);
+}
+
+void SaveBaseline(benchmark::State& state) {
+    const std::string& text = Shared().fileText;
+    const std::string path = IniFilePath();
+    for (auto _ : state) ReplaceFile(path, EncodeCp932(text, "file"));
+}
+
+BENCHMARK(LoadOurs)->Name("Load/ours");
+BENCHMARK(LoadBaseline)->Name("Load/baseline");
+BENCHMARK(SaveOurs)->Name("Save/ours");
+BENCHMARK(SaveBaseline)->Name("Save/baseline");
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int result = RunRatioBenchmarks(argc, argv);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("Settings file=%zu bytes peak_rss=%ld KiB\n", Shared().fileBytes.size(), usage.ru_maxrss);
+    return result;
+}
