@@ -23,7 +23,7 @@ TEST_P(ProfileRead, GivesTheValueByTheProfileRules) {
     const ReadCase& c = GetParam();
     const ProfileText profile(c.file);
 
-    const std::optional<std::string> value = profile.Read(c.section, c.key);
+    const std::optional<std::string_view> value = profile.Read(c.section, c.key);
 
     EXPECT_EQ(value, c.expected);
 }
@@ -77,7 +77,7 @@ TEST_P(ProfileCut, KeepsAtMost1024BytesOfWholeCharacters) {
     const CutCase& c = GetParam();
     const ProfileText profile("[S]\r\nk=" + c.value + "\r\n", c.encoding);
 
-    const std::optional<std::string> value = profile.Read("S", "k");
+    const std::optional<std::string_view> value = profile.Read("S", "k");
 
     EXPECT_EQ(value, c.expected);
 }
