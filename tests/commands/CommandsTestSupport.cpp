@@ -8,8 +8,7 @@
 
 #include "FileIo.h"
 #include "MessageBox.h"
-#include "basINI.h"
-#include "basMain.h"
+#include "Startup.h"
 
 ActionEntry SampleAction(int n) {
     const std::string number = std::to_string(n);
@@ -25,8 +24,7 @@ QString SampleRow(int n) {
 }
 
 SettingsRecord SampleRecord(int actions) {
-    SettingsRecord record;
-    LoadSettingsFrom(DefaultIniBytes(), record);
+    SettingsRecord record = TemplateRecord();
     record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(actions);
     for (int n = 1; n <= actions; ++n) record.ActionTable[static_cast<std::size_t>(n - 1)] = SampleAction(n);
     return record;
