@@ -194,6 +194,12 @@ QTreeWidgetItem* SelectedItem(const QTreeWidget& list) {
     return list.topLevelItem(0);
 }
 
+bool ConfirmExit(QWidget* parent) {
+    return ShowMessage(parent, MessageKind::Question,
+                       QStringLiteral("Scriptを出力しないと設定は保存されません。\n終了してもよろしいですか？")) ==
+           MessageAnswer::Yes;
+}
+
 }  // namespace
 
 void frmMain::cmdActSet_Click() {
@@ -271,16 +277,6 @@ void frmMain::cmdCreateScript_Click() {
     busy.Release();
     ShowMessage(this, MessageKind::Information, QStringLiteral("出力しました。"));
 }
-
-namespace {
-
-bool ConfirmExit(QWidget* parent) {
-    return ShowMessage(parent, MessageKind::Question,
-                       QStringLiteral("Scriptを出力しないと設定は保存されません。\n終了してもよろしいですか？")) ==
-           MessageAnswer::Yes;
-}
-
-}  // namespace
 
 void frmMain::cmdEnd_Click() {
     if (!ConfirmExit(this)) return;
