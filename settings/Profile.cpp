@@ -1,5 +1,9 @@
 #include "Profile.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -74,30 +78,58 @@ std::string_view CutToCharacters(std::string_view value, std::size_t max, TextEn
     return value.substr(0, end);
 }
 
-std::string KeyLine(std::string_view key, std::string_view value) {
-    std::string line;
-    line.reserve(key.size() + value.size() + 3);
-    line += key;
-    line += '=';
-    line += value;
-    line += "\r\n";
-    return line;
-}
-
-}  // namespace
-
-std::size_t ProfileText::FoldedHash::operator()(std::string_view name) const {
-    std::size_t h = 14695981039346656037ULL;
+std::size_t FoldedHash(std::string_view name) {
+    std::uint64_t h = 14695981039346656037ULL;
     for (char c : name) h = (h ^ static_cast<unsigned char>(FoldCase(c))) * 1099511628211ULL;
-    return h;
+    return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-bool ProfileText::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
+bool FoldedEqual(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (FoldCase(a[i]) != FoldCase(b[i])) return false;
     }
     return true;
+}
+
+}  // namespace
+
+void ProfileText::NameIndex::Add(std::string_view name, std::size_t index) {
+    if ((m_used + 1) * 2 > m_slots.size()) Grow();
+    const std::size_t hash = FoldedHash(name);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot& slot = m_slots[i];
+        if (slot.index == npos) {
+            slot = Slot{hash, name, index};
+            ++m_used;
+            return;
+        }
+        if (slot.hash == hash && FoldedEqual(slot.name, name)) return;
+    }
+}
+
+std::size_t ProfileText::NameIndex::Find(std::string_view name) const {
+    if (m_slots.empty()) return npos;
+    const std::size_t hash = FoldedHash(name);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = m_slots[i];
+        if (slot.index == npos) return npos;
+        if (slot.hash == hash && FoldedEqual(slot.name, name)) return slot.index;
+    }
+}
+
+void ProfileText::NameIndex::Grow() {
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+    const std::size_t mask = m_slots.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.index == npos) continue;
+        std::size_t i = slot.hash & mask;
+        while (m_slots[i].index != npos) i = (i + 1) & mask;
+        m_slots[i] = slot;
+    }
 }
 
 ProfileText::ProfileText(std::string bytes, TextEncoding encoding)
@@ -113,12 +145,30 @@ ProfileText::ProfileText(std::string bytes, TextEncoding encoding)
     }
 }
 
-std::string_view ProfileText::Keep(std::string line) { return m_storage->written.emplace_back(std::move(line)); }
+std::string_view ProfileText::Keep(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (std::string_view part : parts) size += part.size();
+    Storage& storage = *m_storage;
+    if (size > storage.blockLeft) {
+        // A save writes some 2000 lines: blocks keep that to a few allocations.
+        const std::size_t blockSize = std::max<std::size_t>(size, 16 * 1024);
+        storage.blocks.push_back(std::make_unique<char[]>(blockSize));
+        storage.blockNext = storage.blocks.back().get();
+        storage.blockLeft = blockSize;
+    }
+    char* const start = storage.blockNext;
+    for (std::string_view part : parts) {
+        std::memcpy(storage.blockNext, part.data(), part.size());
+        storage.blockNext += part.size();
+    }
+    storage.blockLeft -= size;
+    return {start, size};
+}
 
 void ProfileText::AddLine(std::string_view line) {
     const std::string_view content = Content(line);
     if (const auto name = SectionName(content, m_encoding)) {
-        m_sectionIndex.try_emplace(*name, m_sections.size());
+        m_sectionIndex.Add(*name, m_sections.size());
         m_sections.push_back(Section{line, {}, {}, 0});
         return;
     }
@@ -129,18 +179,18 @@ void ProfileText::AddLine(std::string_view line) {
     Section& section = m_sections.back();
     if (const auto key = KeyName(content)) {
         // Windows reads the first of two equal keys; a later one is kept as it stands.
-        section.keys.try_emplace(*key, section.body.size());
+        section.keys.Add(*key, section.body.size());
         section.keyEnd = section.body.size() + 1;
     }
     section.body.push_back(line);
 }
 
 const std::string_view* ProfileText::FindKeyLine(std::string_view section, std::string_view key) const {
-    const auto s = m_sectionIndex.find(section);
-    if (s == m_sectionIndex.end()) return nullptr;
-    const Section& found = m_sections[s->second];
-    const auto k = found.keys.find(key);
-    return k == found.keys.end() ? nullptr : &found.body[k->second];
+    const std::size_t s = m_sectionIndex.Find(section);
+    if (s == NameIndex::npos) return nullptr;
+    const Section& found = m_sections[s];
+    const std::size_t k = found.keys.Find(key);
+    return k == NameIndex::npos ? nullptr : &found.body[k];
 }
 
 std::optional<std::string_view> ProfileText::Read(std::string_view section, std::string_view key) const {
@@ -156,9 +206,7 @@ std::optional<std::string_view> ProfileText::Read(std::string_view section, std:
 
 void ProfileText::EnsureLineEnd(std::string_view& line) {
     if (!line.empty() && line.back() == '\n') return;
-    std::string ended(line);
-    ended += "\r\n";
-    line = Keep(std::move(ended));
+    line = Keep({line, "\r\n"});
 }
 
 std::string_view& ProfileText::LastLine() {
@@ -168,28 +216,25 @@ std::string_view& ProfileText::LastLine() {
 }
 
 void ProfileText::Write(std::string_view section, std::string_view key, std::string_view value) {
-    const auto s = m_sectionIndex.find(section);
-    if (s == m_sectionIndex.end()) {
+    const std::size_t s = m_sectionIndex.Find(section);
+    if (s == NameIndex::npos) {
         if (!m_sections.empty() || !m_preamble.empty()) EnsureLineEnd(LastLine());
-        std::string header = "[";
-        header += section;
-        header += "]\r\n";
-        AddLine(Keep(std::move(header)));
-        AddLine(Keep(KeyLine(key, value)));
+        AddLine(Keep({"[", section, "]\r\n"}));
+        AddLine(Keep({key, "=", value, "\r\n"}));
         return;
     }
-    Section& found = m_sections[s->second];
-    const auto k = found.keys.find(key);
-    if (k != found.keys.end()) {
-        found.body[k->second] = Keep(KeyLine(key, value));
+    Section& found = m_sections[s];
+    const std::size_t k = found.keys.Find(key);
+    if (k != NameIndex::npos) {
+        found.body[k] = Keep({key, "=", value, "\r\n"});
         return;
     }
     // Only lines that are not keys follow keyEnd, so no key index moves.
     EnsureLineEnd(found.keyEnd == 0 ? found.header : found.body[found.keyEnd - 1]);
-    const std::string_view line = Keep(KeyLine(key, value));
+    const std::string_view line = Keep({key, "=", value, "\r\n"});
     found.body.insert(found.body.begin() + static_cast<std::ptrdiff_t>(found.keyEnd), line);
     // The index names point into kept lines, never into the caller's text.
-    if (const auto name = KeyName(Content(line))) found.keys.try_emplace(*name, found.keyEnd);
+    if (const auto name = KeyName(Content(line))) found.keys.Add(*name, found.keyEnd);
     ++found.keyEnd;
 }
 

@@ -3,12 +3,11 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // Which encoding the bytes are in; it decides only where a character ends, for the 1024-byte
@@ -49,16 +48,24 @@ public:
     TextEncoding Encoding() const { return m_encoding; }
 
 private:
-    // Compares names regardless of ASCII letter case.
-    struct FoldedHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const;
+    // Names to indices, matched regardless of ASCII letter case; the first entry of a name
+    // stays. Open addressing in one array: a save looks up some 2000 names.
+    class NameIndex {
+    public:
+        static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+        void Add(std::string_view name, std::size_t index);
+        std::size_t Find(std::string_view name) const;  // npos when missing
+
+    private:
+        struct Slot {
+            std::size_t hash = 0;
+            std::string_view name;
+            std::size_t index = npos;  // npos: empty slot
+        };
+        void Grow();
+        std::vector<Slot> m_slots;  // a power of two long, at most half full
+        std::size_t m_used = 0;
     };
-    struct FoldedEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-    using NameIndex = std::unordered_map<std::string_view, std::size_t, FoldedHash, FoldedEqual>;
 
     // A header line and the lines after it up to the next header. Lines keep their line end.
     struct Section {
@@ -68,14 +75,18 @@ private:
         std::size_t keyEnd = 0;    // index in body just after the last key line
     };
 
-    // What the lines and names point into: the bytes as given and every line written since.
-    // Held on the heap and never changed, so that the views survive a move.
+    // What the lines and names point into: the bytes as given and every line written since,
+    // the latter packed into blocks. Held on the heap and never moved, so that the views
+    // survive a move of the profile.
     struct Storage {
         std::string original;
-        std::deque<std::string> written;
+        std::vector<std::unique_ptr<char[]>> blocks;
+        std::size_t blockLeft = 0;
+        char* blockNext = nullptr;
     };
 
-    std::string_view Keep(std::string line);
+    // A copy of the parts, one after the other, in the storage.
+    std::string_view Keep(std::initializer_list<std::string_view> parts);
     void AddLine(std::string_view line);
     void EnsureLineEnd(std::string_view& line);
     std::string_view& LastLine();  // the file's last line; there must be one

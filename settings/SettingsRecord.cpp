@@ -89,11 +89,19 @@ std::string ActionKeyName(int n, const ActionKey& key) {
 }
 
 std::string StoredValue(std::string_view text, StoredForm form) {
-    if (form != StoredForm::Quoted) return std::string(text);
     std::string value;
-    value.reserve(text.size() + 2);
-    value += '"';
-    value += text;
-    value += '"';
+    StoredValueInto(value, text, form);
     return value;
+}
+
+void StoredValueInto(std::string& out, std::string_view text, StoredForm form) {
+    out.clear();
+    if (form != StoredForm::Quoted) {
+        out += text;
+        return;
+    }
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
 }

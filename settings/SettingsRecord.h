@@ -104,3 +104,6 @@ std::string ActionKeyName(int n, const ActionKey& key);
 
 // The text as it stands after the "=": quoted forms get one pair of double quotes.
 std::string StoredValue(std::string_view text, StoredForm form);
+// The same into out, replacing its contents, so that a caller storing many values reuses one
+// buffer.
+void StoredValueInto(std::string& out, std::string_view text, StoredForm form);

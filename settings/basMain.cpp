@@ -75,11 +75,12 @@ void WriteRecord(ProfileText& profile, const SettingsRecord& record) {
         const std::string name(key.name);
         WriteIniValue(profile, kSettingSection, name, StoredValue(FieldText(record, key), key.form), name);
     }
+    std::string value;
     for (int n = 1; n <= record.ZAV_Pet_Action_Count; ++n) {
         const ActionEntry& entry = record.ActionTable[static_cast<std::size_t>(n - 1)];
         for (const ActionKey& key : kActionKeys) {
-            WriteIniValue(profile, kActionSection, ActionKeyName(n, key), StoredValue(entry.*key.member, key.form),
-                          std::string(key.field), n);
+            StoredValueInto(value, entry.*key.member, key.form);
+            WriteIniValue(profile, kActionSection, ActionKeyName(n, key), value, std::string(key.field), n);
         }
     }
 }
