@@ -3,6 +3,7 @@
 // same text to CP932 once and replace the file once, flushed and renamed.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <sys/resource.h>
@@ -38,6 +39,17 @@ struct Setup {
         SaveSettings(record);
         fileBytes = *ReadWholeFile(IniFilePath());
         fileText = DecodeCp932(fileBytes);
+        WarmUp();
+    }
+
+    // The processor clocks up over the first few hundred milliseconds of work; without this
+    // the pair measured first would pay for it.
+    void WarmUp() const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (std::chrono::steady_clock::now() < end) {
+            SettingsRecord loaded;
+            benchmark::DoNotOptimize(LoadSettings(loaded));
+        }
     }
 
     TempFolder folder;

@@ -78,10 +78,10 @@ std::string_view CutToCharacters(std::string_view value, std::size_t max, TextEn
     return value.substr(0, end);
 }
 
-std::size_t FoldedHash(std::string_view name) {
+std::uint32_t FoldedHash(std::string_view name) {
     std::uint64_t h = 14695981039346656037ULL;
     for (char c : name) h = (h ^ static_cast<unsigned char>(FoldCase(c))) * 1099511628211ULL;
-    return static_cast<std::size_t>(h ^ (h >> 29));
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
 bool FoldedEqual(std::string_view a, std::string_view b) {
@@ -94,40 +94,39 @@ bool FoldedEqual(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-void ProfileText::NameIndex::Add(std::string_view name, std::size_t index) {
-    if ((m_used + 1) * 2 > m_slots.size()) Grow();
-    const std::size_t hash = FoldedHash(name);
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        Slot& slot = m_slots[i];
-        if (slot.index == npos) {
-            slot = Slot{hash, name, index};
-            ++m_used;
-            return;
-        }
-        if (slot.hash == hash && FoldedEqual(slot.name, name)) return;
+// The slot that holds name, or the empty slot where it would go.
+std::uint32_t ProfileText::NameIndex::FindSlot(std::string_view name, std::uint32_t hash) const {
+    const std::uint32_t mask = static_cast<std::uint32_t>(m_slots.size() - 1);
+    for (std::uint32_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = m_slots[i];
+        if (slot.entry == 0) return i;
+        if (slot.hash == hash && FoldedEqual(m_entries[slot.entry - 1].name, name)) return i;
     }
+}
+
+void ProfileText::NameIndex::Add(std::string_view name, std::size_t index) {
+    if ((m_entries.size() + 1) * 2 > m_slots.size()) Grow();
+    const std::uint32_t hash = FoldedHash(name);
+    Slot& slot = m_slots[FindSlot(name, hash)];
+    if (slot.entry != 0) return;
+    m_entries.push_back(Entry{name, index});
+    slot = Slot{hash, static_cast<std::uint32_t>(m_entries.size())};
 }
 
 std::size_t ProfileText::NameIndex::Find(std::string_view name) const {
     if (m_slots.empty()) return npos;
-    const std::size_t hash = FoldedHash(name);
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = m_slots[i];
-        if (slot.index == npos) return npos;
-        if (slot.hash == hash && FoldedEqual(slot.name, name)) return slot.index;
-    }
+    const Slot& slot = m_slots[FindSlot(name, FoldedHash(name))];
+    return slot.entry == 0 ? npos : m_entries[slot.entry - 1].index;
 }
 
 void ProfileText::NameIndex::Grow() {
-    std::vector<Slot> old = std::move(m_slots);
-    m_slots.assign(old.empty() ? 16 : old.size() * 2, Slot{});
-    const std::size_t mask = m_slots.size() - 1;
+    std::vector<Slot> old(m_slots.empty() ? 16 : m_slots.size() * 2);
+    old.swap(m_slots);
+    const std::uint32_t mask = static_cast<std::uint32_t>(m_slots.size() - 1);
     for (const Slot& slot : old) {
-        if (slot.index == npos) continue;
-        std::size_t i = slot.hash & mask;
-        while (m_slots[i].index != npos) i = (i + 1) & mask;
+        if (slot.entry == 0) continue;
+        std::uint32_t i = slot.hash & mask;
+        while (m_slots[i].entry != 0) i = (i + 1) & mask;
         m_slots[i] = slot;
     }
 }

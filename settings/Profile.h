@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -49,7 +50,7 @@ public:
 
 private:
     // Names to indices, matched regardless of ASCII letter case; the first entry of a name
-    // stays. Open addressing in one array: a save looks up some 2000 names.
+    // stays. Open addressing over small slots: a save looks up some 2000 names.
     class NameIndex {
     public:
         static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -57,14 +58,18 @@ private:
         std::size_t Find(std::string_view name) const;  // npos when missing
 
     private:
-        struct Slot {
-            std::size_t hash = 0;
+        struct Entry {
             std::string_view name;
-            std::size_t index = npos;  // npos: empty slot
+            std::size_t index;
         };
+        struct Slot {
+            std::uint32_t hash = 0;
+            std::uint32_t entry = 0;  // 1 + position in m_entries; 0: empty slot
+        };
+        std::uint32_t FindSlot(std::string_view name, std::uint32_t hash) const;
         void Grow();
+        std::vector<Entry> m_entries;
         std::vector<Slot> m_slots;  // a power of two long, at most half full
-        std::size_t m_used = 0;
     };
 
     // A header line and the lines after it up to the next header. Lines keep their line end.
