@@ -10,11 +10,11 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+#ifdef ZAV_STARTUP_PROBE
+    QuitAfterFirstPaint();
+#endif
     // Lives for the whole run; the window reads and writes it.
     static SettingsRecord record;
     const std::unique_ptr<frmMain> window = Main(record);
-#ifdef ZAV_STARTUP_PROBE
-    QuitAfterFirstPaint(window.get());
-#endif
     return app.exec();
 }

@@ -8,9 +8,11 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyleFactory>
 #include <QTreeWidget>
 #include <QValidator>
 
@@ -81,6 +83,20 @@ const std::array<FieldRow, 22> kFieldRows = {{
     {"txtZAV_AnchorMsg_Msg", &F::txtZAV_AnchorMsg_Msg, nullptr, &F::Label26, "Label26", "アンカーの後ろ", "メッセージ", 424, 144, 520, 136, 0, kLeft, Ime::Leave},
     {"txtZAV_AnchorMsgAft_Msg", &F::txtZAV_AnchorMsgAft_Msg, nullptr, &F::Label27, "Label27", "アンカーの前", "メッセージ", 424, 168, 520, 160, 0, kLeft, Ime::Leave},
 }};
+
+// Draws a group box's top line through the middle of its caption, as the layout expects: the
+// first row of a box stands 16 pixels below the box's top, above where some styles draw the
+// line (below the whole caption). A style sheet would do the same at a cost in start-up time.
+class CaptionOnLineStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_GroupBox_TextLabelVerticalAlignment) return Qt::AlignVCenter;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 #ifdef _WIN32
 // Switches the Japanese input method on whenever the watched box receives the focus.
@@ -186,16 +202,11 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, Rect at) {
+QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, Rect at, QStyle* style) {
     auto* frame = new QGroupBox(caption, parent);
     frame->setObjectName(QString::fromLatin1(name));
     frame->setGeometry(at.x, at.y, at.w, at.h);
-    // The caption sits on the top line, so the first row (16 pixels down) stays inside the box.
-    const int half = frame->fontMetrics().height() / 2;
-    frame->setStyleSheet(QStringLiteral("QGroupBox#%1 { border: 1px solid palette(mid); border-radius: 2px; margin-top: %2px; }"
-                                        "QGroupBox#%1::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }")
-                             .arg(frame->objectName())
-                             .arg(half));
+    frame->setStyle(style);
     return frame;
 }
 
@@ -243,8 +254,11 @@ void frmMain::BuildControls() {
     setFont(font);
     setFixedSize(640, 582);
 
-    Frame1 = MakeFrame(this, "Frame1", QStringLiteral("基本設定"), {8, 8, 625, 305});
-    Frame2 = MakeFrame(this, "Frame2", QStringLiteral("アクション設定"), {8, 320, 625, 209});
+    // Owned by the window: QWidget::setStyle does not take ownership.
+    m_frameStyle = new CaptionOnLineStyle(QStyleFactory::create(QApplication::style()->name()));
+    m_frameStyle->setParent(this);
+    Frame1 = MakeFrame(this, "Frame1", QStringLiteral("基本設定"), {8, 8, 625, 305}, m_frameStyle);
+    Frame2 = MakeFrame(this, "Frame2", QStringLiteral("アクション設定"), {8, 320, 625, 209}, m_frameStyle);
     cmdCreateScript = MakeButton(this, "cmdCreateScript", QStringLiteral("スクリプト出力(&P)"), {424, 536, 105, 41});
     cmdEnd = MakeButton(this, "cmdEnd", QStringLiteral("終了(&X)"), {536, 536, 97, 41});
 
@@ -297,7 +311,7 @@ void frmMain::BuildActionControls() {
     cmdActSyusei = MakeButton(Frame2, "cmdActSyusei", QStringLiteral("修正(&R)"), {288, 16, 65, 25});
     cmdActDelete = MakeButton(Frame2, "cmdActDelete", QStringLiteral("削除(&D)"), {360, 16, 65, 25});
     lsvAction = MakeActionList(Frame2, {200, 40, 417, 161});
-    Frame3 = MakeFrame(Frame2, "Frame3", QStringLiteral("アクション"), {8, 48, 185, 145});
+    Frame3 = MakeFrame(Frame2, "Frame3", QStringLiteral("アクション"), {8, 48, 185, 145}, m_frameStyle);
 
     Label29 = MakeLabel(Frame3, "Label29", QStringLiteral("画像"), 8, 24, 80);
     txtAct_Image = MakeEdit(Frame3, "txtAct_Image", {80, 16, kBoxWidth, kTextHeight}, 0, kLeft, Ime::Off);

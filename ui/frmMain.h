@@ -16,6 +16,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStyle;
 class QTreeWidget;
 class QCloseEvent;
 
@@ -103,5 +104,6 @@ private:
 
     SettingsRecord& m_record;
     std::vector<FieldControl> m_fieldControls;
+    QStyle* m_frameStyle = nullptr;  // the group boxes' style, owned by the window
     bool m_exitConfirmed = false;
 };

@@ -1,0 +1,95 @@
+// Start-up to the first shown window with a settings file of 501 actions, beside an empty
+// Qt window of the same size. Each iteration starts the program as a new process on the
+// offscreen platform and waits for it to quit after its first paint. Prints the peak memory
+// (maximum resident set) of both programs too.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "FileIo.h"
+#include "RatioMain.h"
+#include "Startup.h"
+#include "TempFolder.h"
+#include "basMain.h"
+
+namespace {
+
+struct Program {
+    std::string path;
+    std::string folder;
+    long peakKiB = 0;
+};
+
+Program g_ours;
+Program g_baseline;
+
+// Runs the program to its end in its folder; false when it did not end with status 0.
+bool RunOnce(Program& program) {
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        if (chdir(program.folder.c_str()) != 0) _exit(126);
+        execl(program.path.c_str(), program.path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return false;
+    program.peakKiB = std::max(program.peakKiB, usage.ru_maxrss);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void Run(benchmark::State& state, Program& program) {
+    for (auto _ : state) {
+        if (!RunOnce(program)) {
+            state.SkipWithError("the program did not show its window and quit");
+            return;
+        }
+    }
+}
+
+void StartupOurs(benchmark::State& state) { Run(state, g_ours); }
+void StartupBaseline(benchmark::State& state) { Run(state, g_baseline); }
+
+// A settings file with every action slot in use, next to a copy of the program, since the
+// program reads and writes its files in its own folder.
+void PrepareOurs(const TempFolder& folder) {
+    SettingsRecord record = TemplateRecord();
+    record.ZAV_Pet_Action_Count = kActionSlots;
+    for (int i = 0; i < kActionSlots; ++i) {
+        const std::string n = std::to_string(i + 1);
+        record.ActionTable[i] = {"http://example.com/action" + n + ".gif", "アクション " + n + "<br>です", "1", "3000"};
+    }
+    SetProgramFolder(folder.Path());
+    SaveSettings(record);
+    g_ours.path = folder.File("zav_setting");
+    std::filesystem::copy_file(ZAV_STARTUP_PROBE, g_ours.path);
+    g_ours.folder = folder.Path();
+}
+
+}  // namespace
+
+BENCHMARK(StartupOurs)->Name("Startup/ours")->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupBaseline)->Name("Startup/baseline")->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const TempFolder oursFolder;
+    const TempFolder baselineFolder;
+    PrepareOurs(oursFolder);
+    g_baseline.path = ZAV_STARTUP_BASELINE;
+    g_baseline.folder = baselineFolder.Path();
+
+    const int result = RunRatioBenchmarks(argc, argv);
+    std::printf("Startup peak memory ours=%ldKiB baseline=%ldKiB\n", g_ours.peakKiB, g_baseline.peakKiB);
+    return result;
+}
