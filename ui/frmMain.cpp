@@ -368,15 +368,19 @@ void frmMain::Form_Load() {
     }
 
     lsvAction->clear();
+    // Rows are made first and added in one go: 501 single insertions cost start-up time.
     const int count = m_record.ZAV_Pet_Action_Count;
+    QList<QTreeWidgetItem*> rows;
     for (int n = 1; n <= count && n <= kActionSlots; ++n) {
         const ActionEntry& action = m_record.ActionTable[static_cast<std::size_t>(n - 1)];
-        auto* row = new QTreeWidgetItem(lsvAction);
+        auto* row = new QTreeWidgetItem;
         row->setText(0, QString::fromStdString(action.Image));
         row->setText(1, QString::fromStdString(action.Message));
         row->setText(2, ChoiceWord(MoveChoice(), action.Move));
         row->setText(3, QString::fromStdString(action.Time));
+        rows.append(row);
     }
+    lsvAction->addTopLevelItems(rows);
     // The edit and delete commands work on the selected row; start with the first one.
     if (lsvAction->topLevelItemCount() > 0) lsvAction->setCurrentItem(lsvAction->topLevelItem(0));
 
