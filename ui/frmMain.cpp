@@ -23,6 +23,7 @@
 
 #ifdef _WIN32
 #include <QEvent>
+#define NOMINMAX  // keeps std::min and std::max usable
 #include <windows.h>
 #include <imm.h>
 #endif
