@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "FileIo.h"
@@ -71,6 +72,9 @@ void PrepareOurs(const TempFolder& folder) {
     }
     SetProgramFolder(folder.Path());
     SaveSettings(record);
+    SettingsRecord loaded;
+    LoadSettings(loaded);
+    if (loaded.ZAV_Pet_Action_Count != kActionSlots) throw std::runtime_error("the settings file does not hold 501 actions");
     g_ours.path = folder.File("zav_setting");
     std::filesystem::copy_file(ZAV_STARTUP_PROBE, g_ours.path);
     g_ours.folder = folder.Path();
