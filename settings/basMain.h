@@ -39,6 +39,6 @@ std::string EncodeSettingsFile(const SettingsRecord& record);
 void SaveSettings(const SettingsRecord& record);
 
 // LoadSettings and EncodeSettingsFile on file bytes in memory instead of the file (empty
-// bytes: no file). Throw nothing but what their file versions throw besides FileError.
+// bytes: no file). They throw what their file versions throw, FileError aside.
 std::vector<LoadNotice> LoadSettingsFrom(std::string_view fileBytes, SettingsRecord& record);
 std::string EncodeSettingsFrom(std::string_view fileBytes, const SettingsRecord& record);

@@ -158,6 +158,16 @@ TEST(ProfileText, NewKeysFollowEachOtherInWriteOrder) {
     EXPECT_EQ(profile.Read("S", "c"), "3");
 }
 
+TEST(ProfileText, SurvivesAMove) {
+    ProfileText first("[S]\nk=v\n");  // short enough to sit inside a string object
+    first.Write("S", "j", "w");
+
+    const ProfileText moved = std::move(first);
+
+    EXPECT_EQ(moved.Read("S", "k"), "v");
+    EXPECT_EQ(moved.Bytes(), "[S]\nk=v\nj=w\r\n");
+}
+
 TEST(ProfileText, ReadsWhatWasWritten) {
     ProfileText profile;
 

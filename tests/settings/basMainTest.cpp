@@ -288,6 +288,18 @@ TEST(DamagedFile, BytesThatAreNotCp932BecomeReplacementCharacters) {
     EXPECT_EQ(notices[0].used, "\uFFFD\uFFFD");
 }
 
+TEST(DamagedFile, BadBytesInAUtf8FileBecomeReplacementCharacters) {
+    std::vector<LoadNotice> notices;
+
+    const SettingsRecord record = Loaded(
+        "\xEF\xBB\xBF" + WithLine(DecodeCp932(Template()), "ZAV_Pet_Name=\"\"", "ZAV_Pet_Name=\"a\xFF\""), &notices);
+
+    EXPECT_EQ(record.ZAV_Pet_Name, "a\uFFFD");
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].key, "zav_setting.ini");
+    EXPECT_EQ(notices[1].key, "ZAV_Pet_Name");
+}
+
 TEST(DamagedFile, CountAboveTheSlotsIsNoted) {
     std::vector<LoadNotice> notices;
 
