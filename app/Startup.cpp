@@ -18,9 +18,8 @@ namespace {
 constexpr std::size_t kNoticeLines = 20;
 
 QString FileProblemText(const FileError& error) {
-    return QStringLiteral("設定ファイル zav_setting.ini を用意できませんでした。\n") +
-           QString::fromStdString(error.Reason()) +
-           QStringLiteral("\n\n初期設定の値で開きます。");
+    return QStringLiteral("設定ファイルを用意できませんでした。\n") + QString::fromStdString(error.Path()) +
+           QStringLiteral("\n") + QString::fromStdString(error.Reason()) + QStringLiteral("\n\n初期設定の値で開きます。");
 }
 
 }  // namespace

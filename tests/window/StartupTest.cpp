@@ -102,7 +102,10 @@ private slots:
         QCoreApplication::processEvents();
 
         QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
-        QVERIFY(MessageBoxTesting::ShownTexts().first().contains(QStringLiteral("設定ファイル zav_setting.ini を用意できませんでした")));
+        const QString text = MessageBoxTesting::ShownTexts().first();
+        QVERIFY2(text.startsWith(QStringLiteral("設定ファイルを用意できませんでした。\n")), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromStdString(m_folder->File("missing/zav_setting.ini"))), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\n\n初期設定の値で開きます。")), qPrintable(text));
         QCOMPARE(MessageBoxTesting::ShownKinds().first(), MessageKind::Warning);
         QVERIFY(m_record == TemplateRecord());
         QCOMPARE(window->txtZAV_Pet_Message_Top->text(), QStringLiteral("-60"));
