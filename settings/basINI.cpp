@@ -12,22 +12,21 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-void RefuseLineBreak(std::string_view text, const std::string& field, int action) {
-    // A plain scan: find_first_of would search the two characters once per byte.
-    std::size_t at = 0;
-    while (at < text.size() && text[at] != '\r' && text[at] != '\n') ++at;
-    if (at == text.size()) return;
-    const std::string where = action > 0 ? "アクション " + std::to_string(action) + " の " + field : field;
-    throw EncodeError(field, action, std::string(1, text[at]),
-                      where + " に改行があります。設定ファイルには改行を保存できません。");
-}
-
 // The text as the profile holds it: CP932 bytes, or UTF-8 that the file can still hold when
-// it is stored. ASCII, the names and most values, needs no conversion at all.
+// it is stored. ASCII, the names and most values, needs no conversion at all. A line break
+// would split the line, so it is refused like a character CP932 cannot hold.
 std::string_view InProfileEncoding(const ProfileText& profile, std::string_view text, const std::string& field,
                                    int action, std::string& converted) {
-    RefuseLineBreak(text, field, action);
-    if (IsAscii(text)) return text;
+    bool ascii = true;
+    for (char c : text) {
+        if (c == '\r' || c == '\n') {
+            const std::string where = action > 0 ? "アクション " + std::to_string(action) + " の " + field : field;
+            throw EncodeError(field, action, std::string(1, c),
+                              where + " に改行があります。設定ファイルには改行を保存できません。");
+        }
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    }
+    if (ascii) return text;
     converted = EncodeCp932(text, field, action);
     return profile.Encoding() == TextEncoding::Cp932 ? std::string_view(converted) : text;
 }
@@ -41,10 +40,12 @@ void AppendLine(std::string& text, std::initializer_list<std::string_view> parts
 
 std::string IniFilePath() { return JoinPath(ProgramFolder(), kIniFileName); }
 
-ProfileText ParseIniBytes(std::string_view bytes) {
-    if (!LooksLikeUtf8(bytes)) return ProfileText(std::string(bytes), TextEncoding::Cp932);
-    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
-    return ProfileText(std::string(bytes), TextEncoding::Utf8);
+ProfileText ParseIniBytes(std::string bytes) {
+    if (!LooksLikeUtf8(bytes)) return ProfileText(std::move(bytes), TextEncoding::Cp932);
+    if (std::string_view(bytes).substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        bytes.erase(0, kByteOrderMark.size());
+    }
+    return ProfileText(std::move(bytes), TextEncoding::Utf8);
 }
 
 std::optional<std::string> ReadIniValue(const ProfileText& profile, std::string_view section,
@@ -90,9 +91,9 @@ std::string IniFileBytes(const ProfileText& profile) {
 }
 
 std::string ReadIni(const std::string& section, const std::string& key, const std::string& defaultValue) {
-    const std::optional<std::string> bytes = ReadWholeFile(IniFilePath());
+    std::optional<std::string> bytes = ReadWholeFile(IniFilePath());
     if (!bytes) return defaultValue;
-    return ReadIniValue(ParseIniBytes(*bytes), section, key).value_or(defaultValue);
+    return ReadIniValue(ParseIniBytes(*std::move(bytes)), section, key).value_or(defaultValue);
 }
 
 void WriteIni(const std::string& section, const std::string& key, const std::string& value) {

@@ -34,7 +34,7 @@ void CreateDefaultIni();
 
 // The settings file's bytes as a profile: UTF-8 (its byte-order mark dropped) when
 // LooksLikeUtf8 says so, CP932 otherwise.
-ProfileText ParseIniBytes(std::string_view bytes);
+ProfileText ParseIniBytes(std::string bytes);
 
 // The value of key in section as UTF-8 text, or nullopt when the section or the key is
 // missing. Bytes that are not text in the profile's encoding become U+FFFD, and *hadInvalid

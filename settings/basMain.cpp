@@ -87,11 +87,8 @@ void WriteRecord(ProfileText& profile, const SettingsRecord& record) {
 
 std::string CurrentFileBytes() { return ReadWholeFile(IniFilePath()).value_or(std::string()); }
 
-}  // namespace
-
-std::vector<LoadNotice> LoadSettingsFrom(std::string_view fileBytes, SettingsRecord& record) {
+std::vector<LoadNotice> LoadProfile(const ProfileText& profile, SettingsRecord& record) {
     std::vector<LoadNotice> notices;
-    const ProfileText profile = ParseIniBytes(fileBytes);
     Loader loader(profile, notices);
     if (profile.Encoding() == TextEncoding::Utf8) {
         loader.Note(kIniFileName, "UTF-8 のファイル", "UTF-8 として読み込み、保存時に CP932 に変換");
@@ -101,17 +98,27 @@ std::vector<LoadNotice> LoadSettingsFrom(std::string_view fileBytes, SettingsRec
     return notices;
 }
 
-std::string EncodeSettingsFrom(std::string_view fileBytes, const SettingsRecord& record) {
-    ProfileText profile = ParseIniBytes(fileBytes);
+std::string EncodeProfile(ProfileText profile, const SettingsRecord& record) {
     WriteRecord(profile, record);
     return IniFileBytes(profile);
 }
 
-std::vector<LoadNotice> LoadSettings(SettingsRecord& record) { return LoadSettingsFrom(CurrentFileBytes(), record); }
+}  // namespace
 
-std::string EncodeSettingsFile(const SettingsRecord& record) { return EncodeSettingsFrom(CurrentFileBytes(), record); }
-
-void SaveSettings(const SettingsRecord& record) {
-    const std::string path = IniFilePath();
-    ReplaceFile(path, EncodeSettingsFrom(ReadWholeFile(path).value_or(std::string()), record));
+std::vector<LoadNotice> LoadSettingsFrom(std::string_view fileBytes, SettingsRecord& record) {
+    return LoadProfile(ParseIniBytes(std::string(fileBytes)), record);
 }
+
+std::string EncodeSettingsFrom(std::string_view fileBytes, const SettingsRecord& record) {
+    return EncodeProfile(ParseIniBytes(std::string(fileBytes)), record);
+}
+
+std::vector<LoadNotice> LoadSettings(SettingsRecord& record) {
+    return LoadProfile(ParseIniBytes(CurrentFileBytes()), record);
+}
+
+std::string EncodeSettingsFile(const SettingsRecord& record) {
+    return EncodeProfile(ParseIniBytes(CurrentFileBytes()), record);
+}
+
+void SaveSettings(const SettingsRecord& record) { ReplaceFile(IniFilePath(), EncodeSettingsFile(record)); }
