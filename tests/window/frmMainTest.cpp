@@ -226,6 +226,7 @@ void frmMainTest::control() {
     if (qobject_cast<QLabel*>(widget) || qobject_cast<QGroupBox*>(widget)) {
         QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
     }
+    QCOMPARE(widget->font().pointSize(), 9);
 }
 
 void frmMainTest::noLabelIsHiddenOrLeavesItsBox() {
