@@ -24,7 +24,7 @@ namespace {
 enum class Ime { Leave, On, Off };
 
 // One control as the window's design gives it. Labels size themselves: w and h are 0.
-struct ControlSpec {
+struct ExpectedControl {
     const char* name;
     const char* kind;
     const char* parent;
@@ -39,7 +39,7 @@ constexpr int kNoLimit = 32767;
 constexpr Qt::Alignment L = Qt::AlignLeft;
 constexpr Qt::Alignment R = Qt::AlignRight;
 
-const ControlSpec kControls[] = {
+const ExpectedControl kControls[] = {
     {"Frame1", "QGroupBox", "frmMain", 8, 8, 625, 305, "基本設定", 0, {}, Ime::Leave},
     {"Frame2", "QGroupBox", "frmMain", 8, 320, 625, 209, "アクション設定", 0, {}, Ime::Leave},
     {"cmdCreateScript", "QPushButton", "frmMain", 424, 536, 105, 41, "スクリプト出力(&P)", 0, {}, Ime::Leave},
@@ -200,23 +200,23 @@ void frmMainTest::control_data() {
 
 void frmMainTest::control() {
     QFETCH(int, row);
-    const ControlSpec& spec = kControls[row];
+    const ExpectedControl& expected = kControls[row];
     frmMain& window = Fill();
 
-    auto* widget = window.findChild<QWidget*>(QString::fromLatin1(spec.name));
+    auto* widget = window.findChild<QWidget*>(QString::fromLatin1(expected.name));
 
     QVERIFY(widget);
-    QCOMPARE(widget->metaObject()->className(), spec.kind);
-    QCOMPARE(widget->parentWidget()->objectName(), QString::fromLatin1(spec.parent));
-    QCOMPARE(widget->pos(), QPoint(spec.x, spec.y));
-    if (spec.w > 0) QCOMPARE(widget->size(), QSize(spec.w, spec.h));
-    QCOMPARE(CaptionOf(widget), QString::fromUtf8(spec.caption));
+    QCOMPARE(widget->metaObject()->className(), expected.kind);
+    QCOMPARE(widget->parentWidget()->objectName(), QString::fromLatin1(expected.parent));
+    QCOMPARE(widget->pos(), QPoint(expected.x, expected.y));
+    if (expected.w > 0) QCOMPARE(widget->size(), QSize(expected.w, expected.h));
+    QCOMPARE(CaptionOf(widget), QString::fromUtf8(expected.caption));
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->clear();
-        QTest::keyClicks(edit, QString(std::min(spec.maxLength + 2, 40), u'7'));
-        QCOMPARE(edit->text().size(), std::min(spec.maxLength, 40));
-        QCOMPARE(edit->alignment() & Qt::AlignHorizontal_Mask, spec.alignment);
-        QCOMPARE(edit->testAttribute(Qt::WA_InputMethodEnabled), spec.ime != Ime::Off);
+        QTest::keyClicks(edit, QString(std::min(expected.maxLength + 2, 40), u'7'));
+        QCOMPARE(edit->text().size(), std::min(expected.maxLength, 40));
+        QCOMPARE(edit->alignment() & Qt::AlignHorizontal_Mask, expected.alignment);
+        QCOMPARE(edit->testAttribute(Qt::WA_InputMethodEnabled), expected.ime != Ime::Off);
     }
     if (auto* combo = qobject_cast<QComboBox*>(widget)) QVERIFY(!combo->isEditable());
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
