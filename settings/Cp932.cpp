@@ -199,14 +199,16 @@ bool IsAscii(std::string_view text) {
 
 bool LooksLikeUtf8(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return true;
-    bool multiByte = false;
+    // Two-byte sequences alone are no proof: CP932 half-width katakana pairs such as "ﾅｲ" are
+    // valid two-byte UTF-8, while Japanese in UTF-8 is made of three-byte sequences.
+    bool longSequence = false;
     for (std::size_t i = 0; i < bytes.size();) {
         const std::size_t len = Utf8SequenceLength(bytes, i);
         if (len == 0) return false;
-        multiByte = multiByte || len > 1;
+        longSequence = longSequence || len >= 3;
         i += len;
     }
-    return multiByte;
+    return longSequence;
 }
 
 std::string SanitizeUtf8(std::string_view bytes) {

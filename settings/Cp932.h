@@ -27,7 +27,8 @@ std::string EncodeCp932(std::string_view utf8, const std::string& field, int act
 std::string DecodeCp932(std::string_view bytes, bool* hadInvalid = nullptr);
 
 // True when the bytes are UTF-8 that CP932 would not have written: a byte-order mark, or valid
-// UTF-8 that holds at least one multi-byte character.
+// UTF-8 that holds at least one character of three or four bytes (all of Japanese). Valid UTF-8
+// with two-byte characters only is taken for CP932, since half-width katakana pairs look so.
 bool LooksLikeUtf8(std::string_view bytes);
 
 // True when every byte is below 0x80: such a text is the same in UTF-8 and in CP932.

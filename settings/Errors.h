@@ -36,9 +36,13 @@ private:
 // A file could not be read, written or replaced. The old file is left as it was.
 class FileError : public ZavError {
 public:
-    // path: the file concerned; reason: the system's own reason (strerror or the like).
-    FileError(std::string path, std::string reason)
-        : ZavError(path + " に書き込めませんでした: " + reason), m_path(std::move(path)), m_reason(std::move(reason)) {}
+    enum class Action { Read, Write };
+
+    // path: the file concerned; reason: the system's own reason (strerror or the like);
+    // action: whether reading or writing it failed, for the message.
+    FileError(std::string path, std::string reason, Action action = Action::Write)
+        : ZavError(path + (action == Action::Read ? " を読み込めませんでした: " : " に書き込めませんでした: ") + reason),
+          m_path(std::move(path)), m_reason(std::move(reason)) {}
 
     const std::string& Path() const { return m_path; }
     const std::string& Reason() const { return m_reason; }

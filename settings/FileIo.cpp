@@ -135,16 +135,42 @@ bool FileExists(const std::string& path) {
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
     if (!FileExists(path)) return std::nullopt;
+    const auto readError = [&path](auto code) { return FileError(path, SystemReason(code), FileError::Action::Read); };
 #ifdef _WIN32
+    if (GetFileAttributesW(Wide(path).c_str()) & FILE_ATTRIBUTE_DIRECTORY) throw readError(ERROR_DIRECTORY);
     std::ifstream in(Wide(path), std::ios::binary);
-#else
-    std::ifstream in(path, std::ios::binary);
-#endif
-    if (!in) throw FileError(path, SystemReason(errno));
+    if (!in) throw readError(GetLastError());
     std::ostringstream content;
     content << in.rdbuf();
-    if (in.bad()) throw FileError(path, SystemReason(errno));
+    if (in.bad()) throw readError(GetLastError());
     return std::move(content).str();
+#else
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw readError(errno);
+    // A folder opens like a file here but is no settings file: say so instead of reading nothing.
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int code = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        close(fd);
+        throw readError(code);
+    }
+    std::string content;
+    if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int code = errno;
+            close(fd);
+            throw readError(code);
+        }
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return content;
+#endif
 }
 
 #ifdef _WIN32

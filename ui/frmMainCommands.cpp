@@ -46,6 +46,7 @@ struct OutputProblem {
     QString text;
     QWidget* focus = nullptr;
     int row = 0;  // the action row to select (1-based), 0 for none
+    MessageKind kind = MessageKind::Warning;  // Critical when the system, not the input, failed
 };
 
 struct OutputFile {
@@ -157,7 +158,8 @@ std::optional<OutputProblem> EncodeFiles(const frmMain& window, const SettingsRe
         return EncodeProblem(window, error);
     } catch (const FileError& error) {
         return OutputProblem{QStringLiteral("%1 を読み込めませんでした。\n理由: %2\nどのファイルも書き込んでいません。")
-                                 .arg(FromUtf8(error.Path()), FromUtf8(error.Reason()))};
+                                 .arg(FromUtf8(error.Path()), FromUtf8(error.Reason())),
+                             nullptr, 0, MessageKind::Critical};
     } catch (const ZavError& error) {
         return OutputProblem{FromUtf8(error.what())};
     }
@@ -258,7 +260,7 @@ void frmMain::cmdCreateScript_Click() {
     if (!problem) problem = EncodeFiles(*this, record, files);
     if (problem) {
         busy.Release();
-        ShowMessage(this, MessageKind::Warning, problem->text);
+        ShowMessage(this, problem->kind, problem->text);
         if (problem->row > 0 && problem->row <= lsvAction->topLevelItemCount()) {
             lsvAction->setCurrentItem(lsvAction->topLevelItem(problem->row - 1));
         }

@@ -1,5 +1,7 @@
 #include "CommandsTestSupport.h"
 
+#include <filesystem>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
@@ -99,4 +101,7 @@ std::string TestData(const std::string& name) {
     return ReadWholeFile(JoinPath(ZAV_TEST_DATA, name)).value_or("(no golden file " + name + ")");
 }
 
-std::string FileOrNone(const std::string& path) { return ReadWholeFile(path).value_or("(none)"); }
+std::string FileOrNone(const std::string& path) {
+    if (std::filesystem::is_directory(path)) return "(folder)";
+    return ReadWholeFile(path).value_or("(none)");
+}

@@ -304,15 +304,22 @@ void OutputCommandTest::outputTwiceWritesTheSameBytes() {
 
 void OutputCommandTest::failedWriteNamesTheFileAndWhatWasWritten_data() {
     QTest::addColumn<int>("blocked");  // index in kOutputFiles of the file that cannot be replaced
+    QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("written");
-    QTest::newRow("settings file") << 0 << QStringLiteral("書き込み済みのファイルはありません。");
-    QTest::newRow("constants script") << 1 << QStringLiteral("書き込み済みのファイル: zav_setting.ini");
-    QTest::newRow("action script") << 2 << QStringLiteral("書き込み済みのファイル: zav_setting.ini、zav_const.js");
+    // The settings file is read before anything is written, so a folder in its place stops the
+    // output there.
+    QTest::newRow("settings file") << 0 << QStringLiteral(" を読み込めませんでした。\n理由: ")
+                                   << QStringLiteral("どのファイルも書き込んでいません。");
+    QTest::newRow("constants script") << 1 << QStringLiteral(" に書き込めませんでした。\n理由: ")
+                                      << QStringLiteral("書き込み済みのファイル: zav_setting.ini");
+    QTest::newRow("action script") << 2 << QStringLiteral(" に書き込めませんでした。\n理由: ")
+                                   << QStringLiteral("書き込み済みのファイル: zav_setting.ini、zav_const.js");
 }
 
 // A folder in the file's place: no rename can replace it, whoever runs the test.
 void OutputCommandTest::failedWriteNamesTheFileAndWhatWasWritten() {
     QFETCH(int, blocked);
+    QFETCH(QString, failure);
     QFETCH(QString, written);
     WindowUnderTest ui(SampleRecord(2));
     PutOldFiles(ui);
@@ -329,7 +336,7 @@ void OutputCommandTest::failedWriteNamesTheFileAndWhatWasWritten() {
 
     QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Critical});
     const QString text = MessageBoxTesting::ShownTexts().first();
-    QVERIFY2(text.startsWith(QString::fromStdString(path) + QStringLiteral(" に書き込めませんでした。\n理由: ")), qPrintable(text));
+    QVERIFY2(text.startsWith(QString::fromStdString(path) + failure), qPrintable(text));
     QVERIFY2(text.endsWith(u'\n' + written), qPrintable(text));
     for (std::size_t i = 0; i < kOutputFiles.size(); ++i) {
         const std::string bytes = FileOrNone(ui.File(kOutputFiles[i]));

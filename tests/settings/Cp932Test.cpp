@@ -99,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Utf8Detection, ::testing::Values(
     DetectCase{"MultiByteUtf8", "名前", true},
     DetectCase{"AsciiOnly", "a=1", false},
     DetectCase{"Empty", "", false},
-    DetectCase{"Cp932Japanese", "\x83\x79\x83\x62\x83\x67", false}), CaseName());
+    DetectCase{"Cp932Japanese", "\x83\x79\x83\x62\x83\x67", false},
+    DetectCase{"Cp932HalfWidthKatakanaPair", "ZAV_Pet_Name=\"\xC5\xB2\"", false}), CaseName());
 
 TEST(Cp932, SanitizeReplacesOnlyMalformedSequences) {
     EXPECT_EQ(SanitizeUtf8("名\xE5\x89" "a"), "名\uFFFD\uFFFD" "a");

@@ -41,6 +41,19 @@ TEST(ProgramFolder, HoldsTheRunningProgram) {
     EXPECT_TRUE(fs::exists(JoinPath(ProgramFolder(), "settings_tests")));
 }
 
+TEST(ReadWholeFile, FolderIsAReadError) {
+    TempFolder folder;
+    fs::create_directory(folder.File("zav_setting.ini"));
+
+    try {
+        ReadWholeFile(folder.File("zav_setting.ini"));
+        FAIL() << "no FileError";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.Path(), folder.File("zav_setting.ini"));
+        EXPECT_NE(std::string(e.what()).find("を読み込めませんでした"), std::string::npos) << e.what();
+    }
+}
+
 TEST(ReadWholeFile, MissingFileIsNoFile) {
     TempFolder folder;
 
