@@ -12,6 +12,9 @@ namespace {
 // Prints the usual table and remembers each run's time per iteration, in nanoseconds.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // No colour codes: the ratio lines are read by people and by scripts alike.
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
