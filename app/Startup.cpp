@@ -4,11 +4,8 @@
 #include <QIcon>
 #include <QTimer>
 
-#include <variant>
-
 #include "Errors.h"
 #include "MessageBox.h"
-#include "Numbers.h"
 #include "basINI.h"
 #include "frmMain.h"
 
@@ -23,20 +20,6 @@ QString FileProblemText(const FileError& error) {
 }
 
 }  // namespace
-
-SettingsRecord TemplateRecord() {
-    SettingsRecord record;
-    for (const SettingKey& key : kSettingKeys) {
-        if (key.type == FieldType::Text) {
-            record.*key.text = std::string(key.templateValue);
-            continue;
-        }
-        const auto width = key.type == FieldType::Int16 ? IntWidth::Int16 : IntWidth::Int32;
-        SetIntegerField(record, key, std::get<std::int32_t>(ParseInteger(key.templateValue, width)));
-    }
-    for (const ActionKey& key : kActionKeys) record.ActionTable[0].*key.member = std::string(key.templateValue);
-    return record;
-}
 
 QString LoadNoticeText(const std::vector<LoadNotice>& notices) {
     QString text = QStringLiteral("設定ファイル zav_setting.ini に読み込めない値がありました。\n"

@@ -19,9 +19,6 @@ class frmMain;
 // closes.
 std::unique_ptr<frmMain> Main(SettingsRecord& record);
 
-// A record holding the first-run template's values: the 23 keys and action 1, count 1.
-SettingsRecord TemplateRecord();
-
 // The Japanese text of the start-up box for what the load repaired: one line per finding,
 // "key: found → used", the texts as the load describes them. Long lists end in a count of
 // the rest.

@@ -122,3 +122,9 @@ std::string EncodeSettingsFile(const SettingsRecord& record) {
 }
 
 void SaveSettings(const SettingsRecord& record) { ReplaceFile(IniFilePath(), EncodeSettingsFile(record)); }
+
+SettingsRecord TemplateRecord() {
+    SettingsRecord record;
+    LoadSettingsFrom(DefaultIniBytes(), record);
+    return record;
+}

@@ -38,6 +38,10 @@ std::string EncodeSettingsFile(const SettingsRecord& record);
 // write. Throws EncodeError or FileError; the file is then left as it was.
 void SaveSettings(const SettingsRecord& record);
 
+// The record a first start loads: the first-run template read back as LoadSettings reads it
+// (the 23 keys and action 1, count 1).
+SettingsRecord TemplateRecord();
+
 // LoadSettings and EncodeSettingsFile on file bytes in memory instead of the file (empty
 // bytes: no file). They throw what their file versions throw, FileError aside.
 std::vector<LoadNotice> LoadSettingsFrom(std::string_view fileBytes, SettingsRecord& record);

@@ -8,7 +8,7 @@
 #include "FileIo.h"
 #include "ScriptRecords.h"
 #include "ScriptTestSupport.h"
-#include "SettingsTestSupport.h"
+#include "CoreTestSupport.h"
 
 namespace {
 

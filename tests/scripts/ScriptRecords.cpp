@@ -3,14 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "basINI.h"
 #include "basMain.h"
-
-SettingsRecord TemplateRecord() {
-    SettingsRecord record;
-    LoadSettingsFrom(DefaultIniBytes(), record);
-    return record;
-}
 
 SettingsRecord FullActionsRecord() {
     SettingsRecord record = TemplateRecord();

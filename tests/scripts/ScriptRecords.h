@@ -3,9 +3,7 @@
 #pragma once
 
 #include "SettingsRecord.h"
-
-// The record a first start loads: the first-run template read back by LoadSettings.
-SettingsRecord TemplateRecord();
+#include "basMain.h"  // TemplateRecord
 
 // The template with all 501 actions in use: every message kind, both moves, empty and given
 // times, Japanese messages with markup.

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Errors.h"
-#include "SettingsTestSupport.h"
+#include "CoreTestSupport.h"
 
 namespace {
 

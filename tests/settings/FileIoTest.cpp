@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "Errors.h"
-#include "SettingsTestSupport.h"
+#include "CoreTestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SettingsTestSupport.h"
+#include "CoreTestSupport.h"
 
 namespace {
 

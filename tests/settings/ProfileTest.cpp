@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "SettingsTestSupport.h"
+#include "CoreTestSupport.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "Errors.h"
-#include "SettingsTestSupport.h"
+#include "CoreTestSupport.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "Cp932.h"
 #include "Errors.h"
 #include "basINI.h"
-#include "SettingsTestSupport.h"
+#include "CoreTestSupport.h"
 
 namespace {
 

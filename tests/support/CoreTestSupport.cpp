@@ -1,4 +1,4 @@
-#include "SettingsTestSupport.h"
+#include "CoreTestSupport.h"
 
 #include <fstream>
 

@@ -1,4 +1,4 @@
-// Helpers of the settings tests: a fresh ProgramFolder per test, golden files, fixture files.
+// Helpers of the core tests: a fresh ProgramFolder per test, golden files, fixture files.
 #pragma once
 
 #include <gtest/gtest.h>
