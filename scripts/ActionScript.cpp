@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "Cp932.h"
 #include "Errors.h"
 #include "FileIo.h"
 #include "Numbers.h"
@@ -66,7 +67,7 @@ void AppendMessagePart(std::string& out, const std::string& message, int n) {
         out += "ZAV_Type_AnchorMsgAft, ";
     } else {
         out += '"';
-        AppendScriptText(out, message, "Message", n);
+        out += EncodeCp932Line(message, "Message", n);
         out += "\", ";
     }
 }
@@ -75,14 +76,14 @@ void AppendActionLine(std::string& out, const ActionEntry& entry, int n) {
     out += "   this.Action";
     out += IntegerToText(n);
     out += " = new BeAction(\"";
-    AppendScriptText(out, entry.Image, "Image", n);
+    out += EncodeCp932Line(entry.Image, "Image", n);
     out += "\", ";
     AppendMessagePart(out, entry.Message, n);
     out += entry.Move == "0" ? "ZAV_Type_NoMove, " : "ZAV_Type_Move, ";
     if (entry.Time.empty()) {
         out += "ZAV_Act_S_time);";
     } else {
-        AppendScriptText(out, entry.Time, "Time", n);
+        out += EncodeCp932Line(entry.Time, "Time", n);
         out += ");";
     }
     out += kLineEnd;

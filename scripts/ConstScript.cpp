@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "Cp932.h"
 #include "FileIo.h"
 #include "ScriptText.h"
 
@@ -132,7 +133,7 @@ std::string BuildConstScript(const SettingsRecord& record) {
     for (const EncodedLine& line : EncodedLines()) {
         bytes += line.head;
         if (!line.key) continue;
-        AppendScriptText(bytes, StoredValue(FieldText(record, *line.key), line.key->form), std::string(line.key->name));
+        bytes += EncodeCp932Line(StoredValue(FieldText(record, *line.key), line.key->form), std::string(line.key->name));
         bytes += line.tail;
     }
     return bytes;

@@ -143,13 +143,30 @@ std::optional<std::string> TryEncodeCp932(std::string_view utf8, UnencodableChar
     return out;
 }
 
+namespace {
+
+// The place of a text in messages: the field, or the action number and field.
+std::string Place(const std::string& field, int action) {
+    return action > 0 ? "アクション " + std::to_string(action) + " の " + field : field;
+}
+
+}  // namespace
+
 std::string EncodeCp932(std::string_view utf8, const std::string& field, int action) {
     UnencodableChar bad{};
     std::optional<std::string> bytes = TryEncodeCp932(utf8, &bad);
     if (bytes) return *std::move(bytes);
-    std::string where = action > 0 ? "アクション " + std::to_string(action) + " の " + field : field;
     throw EncodeError(field, action, bad.character,
-                      where + " に CP932 で保存できない文字「" + bad.character + "」があります。");
+                      Place(field, action) + " に CP932 で保存できない文字「" + bad.character + "」があります。");
+}
+
+std::string EncodeCp932Line(std::string_view utf8, const std::string& field, int action) {
+    const std::size_t at = utf8.find_first_of("\r\n");
+    if (at != std::string_view::npos) {
+        throw EncodeError(field, action, std::string(1, utf8[at]),
+                          Place(field, action) + " に改行があります。改行はファイルの 1 行に収まらないため保存できません。");
+    }
+    return EncodeCp932(utf8, field, action);
 }
 
 std::string DecodeCp932(std::string_view bytes, bool* hadInvalid) {

@@ -22,6 +22,11 @@ std::optional<std::string> TryEncodeCp932(std::string_view utf8, UnencodableChar
 // setting) on a character CP932 cannot hold.
 std::string EncodeCp932(std::string_view utf8, const std::string& field, int action = 0);
 
+// As EncodeCp932, for a text that stands within one line of a file (a settings value, a script
+// value): a line break would split that line, so CR or LF is refused too, with EncodeError whose
+// character is "\r" or "\n".
+std::string EncodeCp932Line(std::string_view utf8, const std::string& field, int action = 0);
+
 // Converts CP932 bytes to UTF-8. Never fails: a byte sequence that is not CP932 becomes
 // U+FFFD, one per bad byte. *hadInvalid (when given) is set to whether that happened.
 std::string DecodeCp932(std::string_view bytes, bool* hadInvalid = nullptr);

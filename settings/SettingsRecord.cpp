@@ -81,6 +81,18 @@ void SetIntegerField(SettingsRecord& record, const SettingKey& key, std::int32_t
     }
 }
 
+IntWidth FieldWidth(const SettingKey& key) {
+    return key.type == FieldType::Int16 ? IntWidth::Int16 : IntWidth::Int32;
+}
+
+std::optional<NumberProblem> SetIntegerFieldFromText(SettingsRecord& record, const SettingKey& key,
+                                                     std::string_view text, std::string_view decimalSeparator) {
+    const auto parsed = ParseInteger(text, FieldWidth(key), decimalSeparator);
+    if (const auto* problem = std::get_if<NumberProblem>(&parsed)) return *problem;
+    SetIntegerField(record, key, std::get<std::int32_t>(parsed));
+    return std::nullopt;
+}
+
 std::string ActionKeyName(int n, const ActionKey& key) {
     std::string name = "Act";
     name += IntegerToText(n);

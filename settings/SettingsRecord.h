@@ -5,7 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <optional>
 #include <string_view>
+
+#include "Numbers.h"
 
 inline constexpr int kActionSlots = 501;  // actions 1..501 live at indices 0..500
 
@@ -98,6 +101,14 @@ std::string FieldText(const SettingsRecord& record, const SettingKey& key);
 
 // Sets an integer field; the value must fit the field's width (callers have checked it).
 void SetIntegerField(SettingsRecord& record, const SettingKey& key, std::int32_t value);
+
+// The width of an integer field.
+IntWidth FieldWidth(const SettingKey& key);
+
+// Reads text as the integer field's number (ParseInteger with the field's width) and stores it.
+// When the text is no such number the field is left as it was and the problem is returned.
+std::optional<NumberProblem> SetIntegerFieldFromText(SettingsRecord& record, const SettingKey& key,
+                                                     std::string_view text, std::string_view decimalSeparator = ".");
 
 // "Act" + n + suffix, n as plain decimal digits.
 std::string ActionKeyName(int n, const ActionKey& key);

@@ -13,21 +13,11 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The text as the profile holds it: CP932 bytes, or UTF-8 that the file can still hold when
-// it is stored. ASCII, the names and most values, needs no conversion at all. A line break
-// would split the line, so it is refused like a character CP932 cannot hold.
+// it is stored. ASCII without line breaks, the names and most values, needs no conversion.
 std::string_view InProfileEncoding(const ProfileText& profile, std::string_view text, const std::string& field,
                                    int action, std::string& converted) {
-    bool ascii = true;
-    for (char c : text) {
-        if (c == '\r' || c == '\n') {
-            const std::string where = action > 0 ? "アクション " + std::to_string(action) + " の " + field : field;
-            throw EncodeError(field, action, std::string(1, c),
-                              where + " に改行があります。設定ファイルには改行を保存できません。");
-        }
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    }
-    if (ascii) return text;
-    converted = EncodeCp932(text, field, action);
+    if (IsAscii(text) && text.find_first_of("\r\n") == std::string_view::npos) return text;
+    converted = EncodeCp932Line(text, field, action);
     return profile.Encoding() == TextEncoding::Cp932 ? std::string_view(converted) : text;
 }
 

@@ -32,16 +32,12 @@ public:
             record.*key.text = std::move(text).value_or(std::string());
             return;
         }
-        const IntWidth width = key.type == FieldType::Int16 ? IntWidth::Int16 : IntWidth::Int32;
-        const auto parsed = ParseInteger(text.value_or(std::string()), width);
-        if (const auto* value = std::get_if<std::int32_t>(&parsed)) {
-            SetIntegerField(record, key, *value);
-            return;
-        }
+        const std::optional<NumberProblem> problem = SetIntegerFieldFromText(record, key, text.value_or(std::string()));
+        if (!problem) return;
         // A hand-edited or damaged file: the template's value keeps the program usable.
         const std::string_view found = !text ? kMissingText : text->empty() ? kEmptyText : std::string_view(*text);
         Note(name, found, key.templateValue);
-        SetIntegerField(record, key, std::get<std::int32_t>(ParseInteger(key.templateValue, width)));
+        SetIntegerFieldFromText(record, key, key.templateValue);
     }
 
     void LoadActions(SettingsRecord& record) {

@@ -9,7 +9,6 @@
 #include <QTreeWidget>
 
 #include <optional>
-#include <variant>
 
 #include "ActionScript.h"
 #include "ChoiceLists.h"
@@ -84,12 +83,9 @@ std::optional<OutputProblem> ReadFields(const frmMain& window, SettingsRecord& r
             record.*key.text = text.toStdString();
             continue;
         }
-        const IntWidth width = key.type == FieldType::Int16 ? IntWidth::Int16 : IntWidth::Int32;
-        const auto parsed = ParseInteger(text.toStdString(), width, decimalPoint);
-        if (const auto* problem = std::get_if<NumberProblem>(&parsed)) {
-            return OutputProblem{NumberProblemText(field.label, text, *problem, width), field.control};
+        if (const auto problem = SetIntegerFieldFromText(record, key, text.toStdString(), decimalPoint)) {
+            return OutputProblem{NumberProblemText(field.label, text, *problem, FieldWidth(key)), field.control};
         }
-        SetIntegerField(record, key, std::get<std::int32_t>(parsed));
     }
     return std::nullopt;
 }
