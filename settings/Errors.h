@@ -38,16 +38,28 @@ class FileError : public ZavError {
 public:
     enum class Action { Read, Write };
 
+    // What stood in the way, for the window's wording; System: see Reason().
+    enum class Kind {
+        System,          // the system refused; Reason() is its own text
+        ReadOnly,        // the file is marked read-only: it is not replaced
+        NotRegularFile,  // a folder, a FIFO, a device or the like stands under the name
+        LinkLoop         // symbolic links that lead round in a circle
+    };
+
     // path: the file concerned; reason: the system's own reason (strerror or the like);
     // action: whether reading or writing it failed, for the message.
-    FileError(std::string path, std::string reason, Action action = Action::Write)
+    FileError(std::string path, std::string reason, Action action = Action::Write, Kind kind = Kind::System)
         : ZavError(path + (action == Action::Read ? " を読み込めませんでした: " : " に書き込めませんでした: ") + reason),
-          m_path(std::move(path)), m_reason(std::move(reason)) {}
+          m_path(std::move(path)), m_reason(std::move(reason)), m_action(action), m_kind(kind) {}
 
     const std::string& Path() const { return m_path; }
     const std::string& Reason() const { return m_reason; }
+    Action GetAction() const { return m_action; }
+    Kind GetKind() const { return m_kind; }
 
 private:
     std::string m_path;
     std::string m_reason;
+    Action m_action;
+    Kind m_kind;
 };

@@ -104,14 +104,19 @@ std::string ResolveLinks(const std::string& path) {
     return current;
 }
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t cut = path.find_last_of('/');
-    if (cut == std::string::npos) return ".";
-    return cut == 0 ? "/" : path.substr(0, cut);
-}
 #endif
 
 }  // namespace
+
+std::string FolderOf(std::string_view path) {
+    std::size_t cut = std::string_view::npos;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (IsSeparator(path[i])) cut = i;
+    }
+    if (cut == std::string_view::npos) return ".";
+    const bool isRoot = cut == 0 || (kSeparator == '\\' && cut == 2 && path[1] == ':');
+    return std::string(path.substr(0, isRoot ? cut + 1 : cut));
+}
 
 const std::string& ProgramFolder() { return ProgramFolderStorage(); }
 
@@ -174,7 +179,22 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 }
 
 #ifdef _WIN32
+void CheckReplaceable(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        throw FileError(path, SystemReason(ERROR_DIRECTORY), FileError::Action::Write, FileError::Kind::NotRegularFile);
+    }
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+        throw FileError(path, SystemReason(ERROR_ACCESS_DENIED), FileError::Action::Write, FileError::Kind::ReadOnly);
+    }
+}
+
+// Renames through MoveFileExW with MOVEFILE_WRITE_THROUGH are durable when they return.
+void SyncFolder(const std::string&) {}
+
 void ReplaceFile(const std::string& path, std::string_view bytes) {
+    CheckReplaceable(path);
     const std::wstring target = Wide(path);
     const std::wstring temp = target + L".tmp";
     HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -191,7 +211,36 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
     }
 }
 #else
+void CheckReplaceable(const std::string& path) {
+    const auto refuse = [&path](int code, FileError::Kind kind) {
+        throw FileError(path, SystemReason(code), FileError::Action::Write, kind);
+    };
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        if (errno == ELOOP) refuse(ELOOP, FileError::Kind::LinkLoop);
+        return;  // missing (or a link to nothing): the replacement creates it
+    }
+    if (!S_ISREG(st.st_mode)) refuse(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, FileError::Kind::NotRegularFile);
+    // Windows refuses to write a read-only file; with no write bit at all the user has said
+    // the same here, also to root, whom access() would let through.
+    if ((st.st_mode & 0222) == 0 || (access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS))) {
+        refuse((st.st_mode & 0222) == 0 ? EACCES : errno, FileError::Kind::ReadOnly);
+    }
+}
+
+void SyncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw FileError(folder, SystemReason(errno));
+    if (fsync(fd) != 0 && errno != EINVAL) {
+        const int code = errno;
+        close(fd);
+        throw FileError(folder, SystemReason(code));
+    }
+    close(fd);
+}
+
 void ReplaceFile(const std::string& path, std::string_view bytes) {
+    CheckReplaceable(path);
     const std::string target = ResolveLinks(path);
     std::string temp = JoinPath(FolderOf(target), ".zav_tmp_XXXXXX");
     const int fd = mkstemp(temp.data());

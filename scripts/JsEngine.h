@@ -1,0 +1,48 @@
+// The embedded JavaScript engine (Duktape), used only to check and to read back the scripts
+// this tool writes. A heap has the engine's own built-ins and no host function: a script can
+// reach no file, no process and no output. Texts in and out are UTF-8.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct duk_hthread;
+typedef struct duk_hthread duk_context;
+
+// Why a piece of script did not compile or run.
+struct JsFailure {
+    enum class Kind { Syntax, Thrown, Timeout, OutOfMemory };
+    Kind kind;
+    std::string message;  // the engine's own message ("SyntaxError: unterminated string (line 1)")
+};
+
+class JsHeap {
+public:
+    // budget: how long one Evaluate may run before it is stopped with Kind::Timeout.
+    explicit JsHeap(std::chrono::milliseconds budget = std::chrono::milliseconds(2000));
+    ~JsHeap();
+    JsHeap(const JsHeap&) = delete;
+    JsHeap& operator=(const JsHeap&) = delete;
+
+    // Compiles source as a program without running any of it. nullopt when it compiles.
+    std::optional<JsFailure> Compile(std::string_view source, std::string_view fileName = "script");
+
+    // Compiles and runs source as a program in the heap's global scope. Leaves nothing on the
+    // value stack. nullopt when it ran to its end.
+    std::optional<JsFailure> Evaluate(std::string_view source, std::string_view fileName = "script");
+
+    // The raw context, for reading results; valid as long as the heap.
+    duk_context* Context() const { return m_ctx; }
+
+    // Whether the current Evaluate has run past its budget; called by the engine.
+    bool PastDeadline() const;
+
+private:
+    std::optional<JsFailure> Run(std::string_view source, std::string_view fileName, bool execute);
+
+    duk_context* m_ctx = nullptr;
+    std::chrono::milliseconds m_budget;
+    std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::time_point::max();
+};

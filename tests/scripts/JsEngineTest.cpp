@@ -1,0 +1,69 @@
+#include "JsEngine.h"
+
+#include <gtest/gtest.h>
+
+#include "duktape.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(JsEngine, CompileRunsNothing) {
+    JsHeap heap;
+
+    EXPECT_EQ(heap.Compile("var ran = 1; throw new Error('ran');"), std::nullopt);
+
+    EXPECT_FALSE(duk_get_global_string(heap.Context(), "ran") && duk_is_number(heap.Context(), -1));
+}
+
+TEST(JsEngine, SyntaxErrorNamesTheEngineReason) {
+    JsHeap heap;
+
+    const std::optional<JsFailure> failure = heap.Compile("var a = \"x\"y\";");
+
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, JsFailure::Kind::Syntax);
+    EXPECT_NE(failure->message.find("SyntaxError"), std::string::npos) << failure->message;
+}
+
+TEST(JsEngine, EvaluateKeepsGlobals) {
+    JsHeap heap;
+
+    ASSERT_EQ(heap.Evaluate("var ZAV_Pet_Top = 60;"), std::nullopt);
+
+    ASSERT_TRUE(duk_get_global_string(heap.Context(), "ZAV_Pet_Top"));
+    EXPECT_EQ(duk_get_int(heap.Context(), -1), 60);
+}
+
+TEST(JsEngine, ThrowIsReported) {
+    JsHeap heap;
+
+    const std::optional<JsFailure> failure = heap.Evaluate("throw new TypeError('bad');");
+
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, JsFailure::Kind::Thrown);
+    EXPECT_NE(failure->message.find("bad"), std::string::npos) << failure->message;
+}
+
+TEST(JsEngine, EndlessLoopStopsAtItsBudget) {
+    JsHeap heap(100ms);
+
+    const std::optional<JsFailure> failure = heap.Evaluate("for (;;) {}");
+
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, JsFailure::Kind::Timeout);
+    EXPECT_EQ(heap.Evaluate("var after = 1;"), std::nullopt) << "the heap is usable after a time-out";
+}
+
+TEST(JsEngine, NoHostFunctions) {
+    JsHeap heap;
+
+    ASSERT_EQ(heap.Evaluate("var kinds = [typeof print, typeof alert, typeof require, typeof process,"
+                            " typeof Duktape.modSearch].join(',');"),
+              std::nullopt);
+
+    ASSERT_TRUE(duk_get_global_string(heap.Context(), "kinds"));
+    EXPECT_STREQ(duk_get_string(heap.Context(), -1), "undefined,undefined,undefined,undefined,undefined");
+}
+
+}  // namespace
