@@ -2,9 +2,15 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QStringList>
 #include <QTimer>
 
+#include <optional>
+
 #include "Errors.h"
+#include "FileErrorText.h"
+#include "FileIo.h"
+#include "FolderLock.h"
 #include "MessageBox.h"
 #include "basINI.h"
 #include "frmMain.h"
@@ -16,8 +22,24 @@ constexpr std::size_t kNoticeLines = 20;
 
 QString FileProblemText(const FileError& error) {
     return QStringLiteral("設定ファイルを用意できませんでした。\n") + QString::fromStdString(error.Path()) +
-           QStringLiteral("\n") + QString::fromStdString(error.Reason()) + QStringLiteral("\n\n初期設定の値で開きます。");
+           QStringLiteral("\n") + FileErrorReasonText(error) + QStringLiteral("\n\n初期設定の値で開きます。");
 }
+
+QString FolderProblemText(const FileError& error, bool locked) {
+    QString text = QStringLiteral("フォルダーを使う準備ができませんでした。\n") + QString::fromStdString(error.Path()) +
+                   QStringLiteral("\n") + FileErrorReasonText(error);
+    if (!locked) text += QStringLiteral("\n\n同じフォルダーを別の ZAV Setting が開いていても気付けません。");
+    return text;
+}
+
+// Holds the folder's lock for as long as the window it belongs to.
+class FolderLockKeeper : public QObject {
+public:
+    FolderLockKeeper(FolderLock lock, QObject* window) : QObject(window), m_lock(std::move(lock)) {}
+
+private:
+    FolderLock m_lock;
+};
 
 }  // namespace
 
@@ -36,17 +58,34 @@ QString LoadNoticeText(const std::vector<LoadNotice>& notices) {
 }
 
 std::unique_ptr<frmMain> Main(SettingsRecord& record) {
-    QString problem;
+    QStringList problems;
+    std::optional<FolderLock> lock;
+    try {
+        lock = FolderLock::TryLock(ProgramFolder());
+        if (!lock) {
+            ShowMessage(nullptr, MessageKind::Warning,
+                        QStringLiteral("このフォルダーの設定はすでに別の ZAV Setting で開かれています。"));
+            return nullptr;
+        }
+        // Only under the lock: another instance's temporary files would still be in use.
+        RemoveStaleTemporaryFiles(ProgramFolder());
+    } catch (const FileError& error) {
+        problems << FolderProblemText(error, lock.has_value());
+    }
     try {
         CreateDefaultIni();
         const std::vector<LoadNotice> notices = LoadSettings(record);
-        if (!notices.empty()) problem = LoadNoticeText(notices);
+        if (!notices.empty()) problems << LoadNoticeText(notices);
     } catch (const FileError& error) {
         record = TemplateRecord();
-        problem = FileProblemText(error);
+        // Values that were never loaded are never written back, so the folder's state no
+        // longer matters: the one problem worth telling is the settings file.
+        problems = QStringList{FileProblemText(error)};
     }
+    const QString problem = problems.join(QStringLiteral("\n\n"));
 
     auto window = std::make_unique<frmMain>(record);
+    if (lock) new FolderLockKeeper(*std::move(lock), window.get());
     QApplication::setWindowIcon(window->windowIcon());
     window->show();
     if (!problem.isEmpty()) {

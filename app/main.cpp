@@ -16,5 +16,6 @@ int main(int argc, char** argv) {
     // Lives for the whole run; the window reads and writes it.
     static SettingsRecord record;
     const std::unique_ptr<frmMain> window = Main(record);
+    if (!window) return 1;  // another instance has this folder open
     return app.exec();
 }

@@ -43,7 +43,9 @@ public:
         System,          // the system refused; Reason() is its own text
         ReadOnly,        // the file is marked read-only: it is not replaced
         NotRegularFile,  // a folder, a FIFO, a device or the like stands under the name
-        LinkLoop         // symbolic links that lead round in a circle
+        LinkLoop,        // symbolic links that lead round in a circle
+        OwnerNotKept,    // the replacement could not keep the file's owner or group: not replaced
+        AttributesNotKept  // its ACL or extended attributes could not be kept: not replaced
     };
 
     // path: the file concerned; reason: the system's own reason (strerror or the like);

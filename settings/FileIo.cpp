@@ -2,6 +2,8 @@
 
 #include "Errors.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +14,11 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <acl/libacl.h>
+#include <attr/error_context.h>
+#include <attr/libattr.h>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,34 +29,24 @@ namespace {
 #ifdef _WIN32
 constexpr char kSeparator = '\\';
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-std::wstring Wide(const std::string& utf8) {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring w(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
-    return w;
-}
-
-std::string SystemReason(DWORD code) {
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string reason;
-    if (text) {
-        const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-        reason.resize(static_cast<std::size_t>(n > 0 ? n - 1 : 0));
-        WideCharToMultiByte(CP_UTF8, 0, text, -1, reason.data(), n, nullptr, nullptr);
-        LocalFree(text);
-    }
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
-    return reason;
-}
 #else
 constexpr char kSeparator = '/';
 bool IsSeparator(char c) { return c == '/'; }
-
-std::string SystemReason(int code) { return std::strerror(code); }
 #endif
+
+// What ReplaceFile names its temporary files: this prefix and the six characters mkstemp adds.
+constexpr std::string_view kTemporaryPrefix = ".zav_tmp_";
+constexpr std::size_t kTemporaryRandomChars = 6;
+
+bool IsTemporaryName(std::string_view name) {
+    if (name.size() != kTemporaryPrefix.size() + kTemporaryRandomChars || !name.starts_with(kTemporaryPrefix)) {
+        return false;
+    }
+    for (const char c : name.substr(kTemporaryPrefix.size())) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+}
 
 std::string InitialProgramFolder() {
 #ifdef _WIN32
@@ -84,16 +80,23 @@ std::string& ProgramFolderStorage() {
 }
 
 #ifndef _WIN32
+FileError NotRegularFile(const std::string& path, mode_t mode, FileError::Action action) {
+    return FileError(path, SystemReason(S_ISDIR(mode) ? EISDIR : EINVAL), action, FileError::Kind::NotRegularFile);
+}
+
 // The file a path names, with symbolic links followed, so that replacing a linked settings
-// file replaces its target and keeps the link.
+// file replaces its target and keeps the link. Never gives back a link: rename would put a
+// regular file in its place.
 std::string ResolveLinks(const std::string& path) {
     std::string current = path;
-    for (int depth = 0; depth < 40; ++depth) {
+    // Linux follows at most 40 links in one lookup; stat has said ELOOP for longer chains.
+    for (int depth = 0; depth <= 40; ++depth) {
         struct stat st {};
         if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
         std::vector<char> buffer(PATH_MAX);
         const ssize_t n = readlink(current.c_str(), buffer.data(), buffer.size());
-        if (n <= 0) return current;
+        if (n < 0) throw FileError(path, SystemReason(errno));
+        if (n == 0 || static_cast<std::size_t>(n) >= buffer.size()) throw FileError(path, SystemReason(ENAMETOOLONG));
         std::string target(buffer.data(), static_cast<std::size_t>(n));
         if (target.front() != '/') {
             const std::size_t cut = current.find_last_of('/');
@@ -101,12 +104,102 @@ std::string ResolveLinks(const std::string& path) {
         }
         current = target;
     }
-    return current;
+    throw FileError(path, SystemReason(ELOOP), FileError::Action::Write, FileError::Kind::LinkLoop);
 }
 
+// Collects the first error that libacl or libattr reports, with its errno.
+struct CopyErrors {
+    error_context context{&Record, nullptr, nullptr};
+    int code = 0;
+
+    static void Record(error_context* context, const char*, ...) {
+        auto* self = reinterpret_cast<CopyErrors*>(context);
+        if (self->code == 0) self->code = errno;
+    }
+    int Code() const { return code != 0 ? code : errno; }
+};
+
+bool MayGiveGroup(gid_t group) {
+    if (group == getegid()) return true;
+    const int count = getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<std::size_t>(count > 0 ? count : 0));
+    if (count > 0 && getgroups(count, groups.data()) < 0) return false;
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// Only root may give a file to another user or to a group it is not in.
+bool MayKeepOwner(const struct stat& st) {
+    if (geteuid() == 0) return true;
+    return st.st_uid == geteuid() && MayGiveGroup(st.st_gid);
+}
+
+// Gives the temporary file fd what the old file target has: owner and group, mode, ACL and
+// extended attributes, in that order (a change of owner clears set-id bits, and the ACL
+// holds the group's own rights where the mode's group bits hold only the ACL's mask).
+void KeepOldFileAttributes(const std::string& path, const std::string& target, const struct stat& old,
+                           int fd, const std::string& temp) {
+    struct stat mine {};
+    if (fstat(fd, &mine) != 0) throw FileError(path, SystemReason(errno));
+    if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0) {
+        throw FileError(path, SystemReason(errno), FileError::Action::Write, FileError::Kind::OwnerNotKept);
+    }
+    if (fchmod(fd, old.st_mode & 07777) != 0) throw FileError(path, SystemReason(errno));
+
+    // A file the user may write but not read still gives its ACL by name.
+    const int source = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    CopyErrors errors;
+    const bool copied =
+        source >= 0 ? perm_copy_fd(target.c_str(), source, temp.c_str(), fd, &errors.context) == 0 &&
+                          attr_copy_fd(target.c_str(), source, temp.c_str(), fd, nullptr, &errors.context) == 0
+                    : perm_copy_file(target.c_str(), temp.c_str(), &errors.context) == 0 &&
+                          attr_copy_file(target.c_str(), temp.c_str(), nullptr, &errors.context) == 0;
+    const int code = copied ? 0 : errors.Code();
+    if (source >= 0) close(source);
+    if (!copied) throw FileError(path, SystemReason(code), FileError::Action::Write, FileError::Kind::AttributesNotKept);
+}
+
+void WriteAll(const std::string& path, int fd, std::string_view bytes) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(path, SystemReason(errno));
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
 #endif
 
 }  // namespace
+
+#ifdef _WIN32
+std::wstring WidePath(const std::string& utf8) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring w(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
+    return w;
+}
+
+std::string SystemReason(unsigned long code) {
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string reason;
+    if (text) {
+        const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+        reason.resize(static_cast<std::size_t>(n > 0 ? n - 1 : 0));
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, reason.data(), n, nullptr, nullptr);
+        LocalFree(text);
+    }
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+    return reason;
+}
+#else
+std::string SystemReason(int code) { return std::strerror(code); }
+#endif
 
 std::string FolderOf(std::string_view path) {
     std::size_t cut = std::string_view::npos;
@@ -131,7 +224,7 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
 
 bool FileExists(const std::string& path) {
 #ifdef _WIN32
-    return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 #else
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
@@ -139,26 +232,39 @@ bool FileExists(const std::string& path) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    if (!FileExists(path)) return std::nullopt;
     const auto readError = [&path](auto code) { return FileError(path, SystemReason(code), FileError::Action::Read); };
 #ifdef _WIN32
-    if (GetFileAttributesW(Wide(path).c_str()) & FILE_ATTRIBUTE_DIRECTORY) throw readError(ERROR_DIRECTORY);
-    std::ifstream in(Wide(path), std::ios::binary);
+    if (!FileExists(path)) return std::nullopt;
+    if (GetFileAttributesW(WidePath(path).c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
+        throw FileError(path, SystemReason(ERROR_DIRECTORY), FileError::Action::Read, FileError::Kind::NotRegularFile);
+    }
+    std::ifstream in(WidePath(path), std::ios::binary);
     if (!in) throw readError(GetLastError());
     std::ostringstream content;
     content << in.rdbuf();
     if (in.bad()) throw readError(GetLastError());
     return std::move(content).str();
 #else
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw readError(errno);
-    // A folder opens like a file here but is no settings file: say so instead of reading nothing.
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int code = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        close(fd);
-        throw readError(code);
+    if (stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        if (errno == ELOOP) throw FileError(path, SystemReason(ELOOP), FileError::Action::Read, FileError::Kind::LinkLoop);
+        throw readError(errno);
     }
+    // A FIFO would wait for a writer for ever and a device may start something: look before
+    // opening, and open without waiting in case the name has changed hands in between.
+    if (!S_ISREG(st.st_mode)) throw NotRegularFile(path, st.st_mode, FileError::Action::Read);
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw readError(errno);
+    const auto fail = [fd](const FileError& error) {
+        close(fd);
+        throw error;
+    };
+    if (fstat(fd, &st) != 0) fail(readError(errno));
+    if (!S_ISREG(st.st_mode)) fail(NotRegularFile(path, st.st_mode, FileError::Action::Read));
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) fail(readError(errno));
+
     std::string content;
     if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
@@ -167,9 +273,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int code = errno;
-            close(fd);
-            throw readError(code);
+            fail(readError(errno));
         }
         content.append(buffer, static_cast<std::size_t>(n));
     }
@@ -180,7 +284,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 
 #ifdef _WIN32
 void CheckReplaceable(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
         throw FileError(path, SystemReason(ERROR_DIRECTORY), FileError::Action::Write, FileError::Kind::NotRegularFile);
@@ -195,7 +299,7 @@ void SyncFolder(const std::string&) {}
 
 void ReplaceFile(const std::string& path, std::string_view bytes) {
     CheckReplaceable(path);
-    const std::wstring target = Wide(path);
+    const std::wstring target = WidePath(path);
     const std::wstring temp = target + L".tmp";
     HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) throw FileError(path, SystemReason(GetLastError()));
@@ -210,6 +314,26 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
         throw FileError(path, SystemReason(moveError));
     }
 }
+
+void RemoveStaleTemporaryFiles(const std::string& folder) {
+    const std::wstring pattern = WidePath(JoinPath(folder, std::string(kTemporaryPrefix) + "*"));
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) return;
+        throw FileError(folder, SystemReason(error), FileError::Action::Read);
+    }
+    std::vector<std::wstring> stale;
+    do {
+        const std::wstring name = found.cFileName;
+        const bool plainFile = (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+        const bool ascii = std::all_of(name.begin(), name.end(), [](wchar_t c) { return c < 0x80; });
+        if (plainFile && ascii && IsTemporaryName(std::string(name.begin(), name.end()))) stale.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    for (const std::wstring& name : stale) DeleteFileW((WidePath(folder) + L"\\" + name).c_str());
+}
 #else
 void CheckReplaceable(const std::string& path) {
     const auto refuse = [&path](int code, FileError::Kind kind) {
@@ -220,12 +344,14 @@ void CheckReplaceable(const std::string& path) {
         if (errno == ELOOP) refuse(ELOOP, FileError::Kind::LinkLoop);
         return;  // missing (or a link to nothing): the replacement creates it
     }
-    if (!S_ISREG(st.st_mode)) refuse(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, FileError::Kind::NotRegularFile);
+    if (!S_ISREG(st.st_mode)) throw NotRegularFile(path, st.st_mode, FileError::Action::Write);
     // Windows refuses to write a read-only file; with no write bit at all the user has said
-    // the same here, also to root, whom access() would let through.
-    if ((st.st_mode & 0222) == 0 || (access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS))) {
-        refuse((st.st_mode & 0222) == 0 ? EACCES : errno, FileError::Kind::ReadOnly);
+    // the same here, also to root, whom the access check would let through.
+    if ((st.st_mode & 0222) == 0) refuse(EACCES, FileError::Kind::ReadOnly);
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS)) {
+        refuse(errno, FileError::Kind::ReadOnly);
     }
+    if (!MayKeepOwner(st)) refuse(EPERM, FileError::Kind::OwnerNotKept);
 }
 
 void SyncFolder(const std::string& folder) {
@@ -242,49 +368,53 @@ void SyncFolder(const std::string& folder) {
 void ReplaceFile(const std::string& path, std::string_view bytes) {
     CheckReplaceable(path);
     const std::string target = ResolveLinks(path);
-    std::string temp = JoinPath(FolderOf(target), ".zav_tmp_XXXXXX");
+    std::string temp = JoinPath(FolderOf(target), std::string(kTemporaryPrefix) + std::string(kTemporaryRandomChars, 'X'));
     const int fd = mkstemp(temp.data());
     if (fd < 0) throw FileError(path, SystemReason(errno));
 
-    auto fail = [&](int code) {
+    try {
+        struct stat old {};
+        if (stat(target.c_str(), &old) == 0) {
+            KeepOldFileAttributes(path, target, old, fd, temp);
+        } else {
+            // A new file gets the permissions that creating it would have given.
+            const mode_t mask = umask(0);
+            umask(mask);
+            if (fchmod(fd, 0666 & ~mask) != 0) throw FileError(path, SystemReason(errno));
+        }
+        WriteAll(path, fd, bytes);
+        if (fsync(fd) != 0) throw FileError(path, SystemReason(errno));
+    } catch (const FileError&) {
         close(fd);
         unlink(temp.c_str());
-        throw FileError(path, SystemReason(code));
-    };
-
-    // The new file gets the old one's permissions, or those a newly created file would get.
-    mode_t mode;
-    struct stat st {};
-    if (stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
+        throw;
     }
-    if (fchmod(fd, mode) != 0) fail(errno);
+    if (close(fd) != 0 || rename(temp.c_str(), target.c_str()) != 0) {
+        const int code = errno;
+        unlink(temp.c_str());
+        throw FileError(path, SystemReason(code));
+    }
+}
 
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
+void RemoveStaleTemporaryFiles(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw FileError(folder, SystemReason(errno), FileError::Action::Read);
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        const int code = errno;
+        close(fd);
+        throw FileError(folder, SystemReason(code), FileError::Action::Read);
+    }
+    std::vector<std::string> stale;
+    while (const dirent* entry = readdir(dir)) {
+        if (IsTemporaryName(entry->d_name)) stale.emplace_back(entry->d_name);
+    }
+    for (const std::string& name : stale) {
+        struct stat st {};
+        if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+            unlinkat(dirfd(dir), name.c_str(), 0);
         }
-        data += n;
-        left -= static_cast<std::size_t>(n);
     }
-    if (fsync(fd) != 0) fail(errno);
-    if (close(fd) != 0) {
-        const int code = errno;
-        unlink(temp.c_str());
-        throw FileError(path, SystemReason(code));
-    }
-    if (rename(temp.c_str(), target.c_str()) != 0) {
-        const int code = errno;
-        unlink(temp.c_str());
-        throw FileError(path, SystemReason(code));
-    }
+    closedir(dir);
 }
 #endif

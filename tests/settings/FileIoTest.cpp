@@ -2,16 +2,38 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <acl/libacl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
-#include "Errors.h"
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "ChildProcess.h"
 #include "CoreTestSupport.h"
+#include "Errors.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// What a call did, as a number that also passes through a child's exit status.
+constexpr int kReturned = 0;
+constexpr int Refused(FileError::Kind kind) { return 10 + static_cast<int>(kind); }
+
+int Outcome(const std::function<void()>& call) {
+    try {
+        call();
+        return kReturned;
+    } catch (const FileError& error) {
+        return Refused(error.GetKind());
+    }
+}
 
 struct JoinCase {
     std::string name;
@@ -105,15 +127,398 @@ TEST(ReplaceFile, FailureLeavesNoTemporaryFile) {
 }
 
 TEST(ReplaceFile, ReadOnlyFolderKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root can write into a read-only folder";
+    TempFolder folder;
+    const std::string path = folder.File("f");
+    PutFile(path, "old");
+    const auto replace = [&path] { return Outcome([&path] { ReplaceFile(path, "new"); }); };
+    std::optional<int> outcome;
+    if (geteuid() == 0) {
+        // Root writes into any folder: the replacement runs as nobody, who owns the file but
+        // may not write into root's folder.
+        if (!NobodyIds()) GTEST_SKIP() << "no user nobody to drop to";
+        ASSERT_EQ(chown(path.c_str(), NobodyIds()->uid, NobodyIds()->gid), 0);
+        fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                           fs::perms::others_read | fs::perms::others_exec);
+        outcome = RunInChild([&replace] { return BecomeNobody() ? replace() : 200; });
+    } else {
+        fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+        outcome = replace();
+        fs::permissions(folder.Path(), fs::perms::owner_all);
+    }
+
+    EXPECT_EQ(outcome, Refused(FileError::Kind::System));
+    EXPECT_EQ(FileBytes(path), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
+}
+
+// Names that are no regular file: opening one to read could wait for ever (a FIFO with no
+// writer), so every call runs in a child with a time limit and a hang fails the test.
+struct OddFileCase {
+    std::string name;
+    std::function<void(const std::string& path)> make;
+};
+
+class OddFileCases : public ::testing::TestWithParam<OddFileCase> {
+protected:
+    void SetUp() override { GetParam().make(m_path); }
+
+    TempFolder m_folder;
+    std::string m_path = m_folder.File("zav_setting.ini");
+};
+
+TEST_P(OddFileCases, IsNeitherReadNorReplaced) {
+    const std::string path = m_path;
+    struct stat before {};
+    ASSERT_EQ(lstat(path.c_str(), &before), 0);
+
+    const auto read = RunInChild([&path] { return Outcome([&path] { ReadWholeFile(path); }); }, std::chrono::seconds(5));
+    const auto check = RunInChild([&path] { return Outcome([&path] { CheckReplaceable(path); }); }, std::chrono::seconds(5));
+    const auto replace = RunInChild([&path] { return Outcome([&path] { ReplaceFile(path, "new"); }); }, std::chrono::seconds(5));
+
+    EXPECT_EQ(read, Refused(FileError::Kind::NotRegularFile)) << "nullopt: it hung or crashed";
+    EXPECT_EQ(check, Refused(FileError::Kind::NotRegularFile));
+    EXPECT_EQ(replace, Refused(FileError::Kind::NotRegularFile));
+    struct stat after {};
+    ASSERT_EQ(lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.Path()), {}), 1 + (GetParam().name == "LinkToFifo"));
+}
+
+void MakeFifo(const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }
+
+void PrintTo(const OddFileCase& c, std::ostream* os) { *os << c.name; }
+
+const OddFileCase kOddFileCases[] = {
+    {"Fifo", MakeFifo},
+    {"LinkToFifo",
+     [](const std::string& path) {
+         MakeFifo(path + ".fifo");
+         fs::create_symlink(path + ".fifo", path);
+     }},
+    {"Folder", [](const std::string& path) { fs::create_directory(path); }},
+    {"Socket",
+     [](const std::string& path) {
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(path.size(), sizeof address.sun_path);
+         path.copy(address.sun_path, path.size());
+         ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+         close(fd);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, OddFileCases, ::testing::ValuesIn(kOddFileCases), CaseName());
+
+// A file without any write bit is refused as Windows refuses it, also to root; the old
+// bytes stay.
+struct ReadOnlyCase {
+    std::string name;
+    fs::perms mode;
+};
+
+class ReadOnlyCases : public ::testing::TestWithParam<ReadOnlyCase> {};
+
+TEST_P(ReadOnlyCases, AreRefusedNamingTheFile) {
+    TempFolder folder;
+    const std::string path = folder.File("zav_action.js");
+    PutFile(path, "old");
+    fs::permissions(path, GetParam().mode);
+
+    try {
+        ReplaceFile(path, "new");
+        ADD_FAILURE() << "replaced a read-only file";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.GetKind(), FileError::Kind::ReadOnly);
+        EXPECT_EQ(error.Path(), path);
+    }
+
+    EXPECT_EQ(Outcome([&path] { CheckReplaceable(path); }), Refused(FileError::Kind::ReadOnly));
+    fs::permissions(path, fs::perms::owner_all);
+    EXPECT_EQ(FileBytes(path), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
+}
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
+
+const ReadOnlyCase kReadOnlyCases[] = {
+    {"EveryoneRead", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+    {"OwnerReadOnly", fs::perms::owner_read},
+    {"ReadAndExecute", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_exec},
+    {"NoPermissionAtAll", fs::perms::none},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadOnlyCases, ::testing::ValuesIn(kReadOnlyCases), CaseName());
+
+TEST(CheckReplaceable, WritableAndMissingFilesPass) {
     TempFolder folder;
     PutFile(folder.File("f"), "old");
-    fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(folder.File("f"), fs::perms::owner_write);
 
-    EXPECT_THROW(ReplaceFile(folder.File("f"), "new"), FileError);
+    EXPECT_EQ(Outcome([&] { CheckReplaceable(folder.File("f")); }), kReturned);
+    EXPECT_EQ(Outcome([&] { CheckReplaceable(folder.File("missing")); }), kReturned);
+}
 
-    fs::permissions(folder.Path(), fs::perms::owner_all);
-    EXPECT_EQ(ReadWholeFile(folder.File("f")), "old");
+// Root's own write permission would let it through: another user's file that the user may
+// not write is read-only to that user.
+TEST(CheckReplaceable, FileTheUserMayNotWriteIsReadOnly) {
+    if (geteuid() != 0 || !NobodyIds()) GTEST_SKIP() << "needs root to drop to nobody";
+    TempFolder folder;
+    const std::string path = folder.File("zav_const.js");
+    PutFile(path, "old");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    ASSERT_EQ(chown(folder.Path().c_str(), NobodyIds()->uid, NobodyIds()->gid), 0);
+
+    const auto outcome = RunInChild([&path] {
+        if (!BecomeNobody()) return 200;
+        return Outcome([&path] { ReplaceFile(path, "new"); });
+    });
+
+    EXPECT_EQ(outcome, Refused(FileError::Kind::ReadOnly));
+    EXPECT_EQ(FileBytes(path), "old");
+}
+
+// Symbolic links that never reach a file are an error, never replaced by a regular file.
+struct LinkLoopCase {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> links;  // name, target
+};
+
+class LinkLoopCases : public ::testing::TestWithParam<LinkLoopCase> {};
+
+TEST_P(LinkLoopCases, AreReportedAndKept) {
+    TempFolder folder;
+    for (const auto& [name, target] : GetParam().links) fs::create_symlink(target, folder.File(name));
+    const std::string path = folder.File(GetParam().links.front().first);
+
+    EXPECT_EQ(Outcome([&path] { ReadWholeFile(path); }), Refused(FileError::Kind::LinkLoop));
+    EXPECT_EQ(Outcome([&path] { CheckReplaceable(path); }), Refused(FileError::Kind::LinkLoop));
+    EXPECT_EQ(Outcome([&path] { ReplaceFile(path, "new"); }), Refused(FileError::Kind::LinkLoop));
+
+    for (const auto& [name, target] : GetParam().links) {
+        EXPECT_TRUE(fs::is_symlink(folder.File(name))) << name;
+        EXPECT_EQ(fs::read_symlink(folder.File(name)), target) << name;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), GetParam().links.size());
+}
+
+// A chain of count links, link0 -> link1 -> ... -> the last link -> "file".
+std::vector<std::pair<std::string, std::string>> LinkChain(int count, const std::string& end) {
+    std::vector<std::pair<std::string, std::string>> links;
+    for (int i = 0; i < count; ++i) {
+        links.emplace_back("link" + std::to_string(i), i + 1 < count ? "link" + std::to_string(i + 1) : end);
+    }
+    return links;
+}
+
+void PrintTo(const LinkLoopCase& c, std::ostream* os) { *os << c.name; }
+
+const LinkLoopCase kLinkLoopCases[] = {
+    {"PointsAtItself", {{"zav_setting.ini", "zav_setting.ini"}}},
+    {"PointsAtItselfByFullName", {{"zav_setting.ini", "./zav_setting.ini"}}},
+    {"TwoLinksInACircle", {{"zav_setting.ini", "other"}, {"other", "zav_setting.ini"}}},
+    {"ChainLongerThanTheSystemFollows", LinkChain(41, "file")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinkLoopCases, ::testing::ValuesIn(kLinkLoopCases), CaseName());
+
+TEST(ReplaceFile, FollowsTheLongestChainTheSystemFollows) {
+    TempFolder folder;
+    PutFile(folder.File("file"), "old");
+    for (const auto& [name, target] : LinkChain(40, "file")) fs::create_symlink(target, folder.File(name));
+
+    ReplaceFile(folder.File("link0"), "new");
+
+    EXPECT_EQ(FileBytes(folder.File("file")), "new");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.File("file"))));
+    for (int i = 0; i < 40; ++i) EXPECT_TRUE(fs::is_symlink(folder.File("link" + std::to_string(i)))) << i;
+}
+
+// What the user set on a file stays on it after a replacement.
+class ReplaceKeeps : public ::testing::Test {
+protected:
+    void SetUp() override { PutFile(m_path, "old"); }
+
+    TempFolder m_folder;
+    std::string m_path = m_folder.File("zav_setting.ini");
+};
+
+std::string AclText(const std::string& path) {
+    acl_t acl = acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
+    if (!acl) return "(no ACL: " + std::string(std::strerror(errno)) + ")";
+    char* text = acl_to_any_text(acl, nullptr, ',', 0);
+    std::string result = text ? text : "(none)";
+    acl_free(text);
+    acl_free(acl);
+    return result;
+}
+
+TEST_F(ReplaceKeeps, AclOfANamedUserWithoutWideningTheGroup) {
+    // The group may only read; the mask allows read and write for the named user.
+    acl_t acl = acl_from_text("u::rw-,u:nobody:rw-,g::r--,m::rw-,o::---");
+    ASSERT_NE(acl, nullptr);
+    const int set = acl_set_file(m_path.c_str(), ACL_TYPE_ACCESS, acl);
+    const int code = errno;
+    acl_free(acl);
+    if (set != 0 && (code == ENOTSUP || code == EOPNOTSUPP)) GTEST_SKIP() << "this file system has no POSIX ACLs";
+    ASSERT_EQ(set, 0) << std::strerror(code);
+    const std::string before = AclText(m_path);
+
+    ReplaceFile(m_path, "new");
+
+    EXPECT_EQ(AclText(m_path), before);
+    EXPECT_NE(AclText(m_path).find("group::r--"), std::string::npos) << AclText(m_path);
+    EXPECT_EQ(FileBytes(m_path), "new");
+}
+
+TEST_F(ReplaceKeeps, ExtendedAttributes) {
+    const std::string value = "ぴよ\0吉";
+    if (setxattr(m_path.c_str(), "user.zav.note", value.data(), value.size(), 0) != 0) {
+        if (errno == ENOTSUP) GTEST_SKIP() << "this file system has no user extended attributes";
+        FAIL() << std::strerror(errno);
+    }
+
+    ReplaceFile(m_path, "new");
+
+    std::string read(64, '\0');
+    const ssize_t n = getxattr(m_path.c_str(), "user.zav.note", read.data(), read.size());
+    ASSERT_GE(n, 0) << std::strerror(errno);
+    read.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(read, value);
+}
+
+TEST_F(ReplaceKeeps, AnotherUsersOwnershipWhenRunAsRoot) {
+    if (geteuid() != 0 || !NobodyIds()) GTEST_SKIP() << "only root may give a file to another user";
+    ASSERT_EQ(chown(m_path.c_str(), NobodyIds()->uid, NobodyIds()->gid), 0);
+    fs::permissions(m_path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    ReplaceFile(m_path, "new");
+
+    struct stat st {};
+    ASSERT_EQ(stat(m_path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, NobodyIds()->uid);
+    EXPECT_EQ(st.st_gid, NobodyIds()->gid);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(FileBytes(m_path), "new");
+}
+
+// A normal user replaces a file in a folder it may write. What that user cannot give the new
+// file is refused before anything is written, never dropped without a word.
+struct NormalUserCase {
+    std::string name;
+    bool ownedByRoot;   // else by nobody
+    bool rootsGroup;    // else nogroup
+    const char* securityAttribute;  // set by root, which only root may write; or nullptr
+    int expected;
+};
+
+class NormalUserCases : public ::testing::TestWithParam<NormalUserCase> {};
+
+TEST_P(NormalUserCases, KeepOrRefuse) {
+    if (geteuid() != 0 || !NobodyIds()) GTEST_SKIP() << "needs root to set the files up and drop to nobody";
+    const NormalUserCase& c = GetParam();
+    TempFolder folder;
+    const std::string path = folder.File("zav_setting.ini");
+    PutFile(path, "old");
+    ASSERT_EQ(chown(folder.Path().c_str(), NobodyIds()->uid, NobodyIds()->gid), 0);
+    const uid_t owner = c.ownedByRoot ? 0 : NobodyIds()->uid;
+    const gid_t group = c.rootsGroup ? 0 : NobodyIds()->gid;
+    ASSERT_EQ(chown(path.c_str(), owner, group), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    if (c.securityAttribute && setxattr(path.c_str(), c.securityAttribute, "x", 1, 0) != 0) {
+        GTEST_SKIP() << "cannot set " << c.securityAttribute << ": " << std::strerror(errno);
+    }
+
+    const auto outcome = RunInChild([&path] {
+        if (!BecomeNobody()) return 200;
+        return Outcome([&path] { ReplaceFile(path, "new"); });
+    });
+
+    EXPECT_EQ(outcome, c.expected);
+    EXPECT_EQ(FileBytes(path), c.expected == kReturned ? "new" : "old");
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, owner);
+    EXPECT_EQ(st.st_gid, group);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
+}
+
+void PrintTo(const NormalUserCase& c, std::ostream* os) { *os << c.name; }
+
+const NormalUserCase kNormalUserCases[] = {
+    {"OwnFileAndGroup", false, false, nullptr, kReturned},
+    {"GroupTheUserIsNotIn", false, true, nullptr, Refused(FileError::Kind::OwnerNotKept)},
+    {"AnotherUsersWritableFile", true, true, nullptr, Refused(FileError::Kind::OwnerNotKept)},
+    {"AttributeOnlyRootMayWrite", false, false, "security.zav_test", Refused(FileError::Kind::AttributesNotKept)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, NormalUserCases, ::testing::ValuesIn(kNormalUserCases), CaseName());
+
+// Only the program's own leftovers go: exactly ".zav_tmp_" and six letters or digits, regular
+// files, never through a link.
+struct StaleCase {
+    std::string name;
+    std::string file;
+    enum { Regular, Folder, LinkToFile } type;
+    bool removed;
+};
+
+class StaleTemporaryCases : public ::testing::TestWithParam<StaleCase> {};
+
+TEST_P(StaleTemporaryCases, RemovesOnlyTheProgramsOwn) {
+    TempFolder folder;
+    TempFolder elsewhere;
+    const StaleCase& c = GetParam();
+    PutFile(folder.File("zav_setting.ini"), "settings");
+    PutFile(elsewhere.File("kept"), "kept");
+    switch (c.type) {
+        case StaleCase::Regular: PutFile(folder.File(c.file), "half"); break;
+        case StaleCase::Folder: fs::create_directory(folder.File(c.file)); break;
+        case StaleCase::LinkToFile: fs::create_symlink(elsewhere.File("kept"), folder.File(c.file)); break;
+    }
+
+    RemoveStaleTemporaryFiles(folder.Path());
+
+    EXPECT_EQ(fs::exists(fs::symlink_status(folder.File(c.file))), !c.removed);
+    EXPECT_EQ(FileBytes(folder.File("zav_setting.ini")), "settings");
+    EXPECT_EQ(FileBytes(elsewhere.File("kept")), "kept");
+}
+
+void PrintTo(const StaleCase& c, std::ostream* os) { *os << c.name; }
+
+const StaleCase kStaleCases[] = {
+    {"Leftover", ".zav_tmp_Ab3xZ9", StaleCase::Regular, true},
+    {"LeftoverDigits", ".zav_tmp_000000", StaleCase::Regular, true},
+    {"FiveCharacters", ".zav_tmp_Ab3xZ", StaleCase::Regular, false},
+    {"SevenCharacters", ".zav_tmp_Ab3xZ9q", StaleCase::Regular, false},
+    {"OtherCharacter", ".zav_tmp_Ab3-Z9", StaleCase::Regular, false},
+    {"WithoutTheDot", "zav_tmp_Ab3xZ9", StaleCase::Regular, false},
+    {"UsersOwnFile", ".zav_tmp_notes.txt", StaleCase::Regular, false},
+    {"Folder", ".zav_tmp_Ab3xZ9", StaleCase::Folder, false},
+    {"LinkToAFile", ".zav_tmp_Ab3xZ9", StaleCase::LinkToFile, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StaleTemporaryCases, ::testing::ValuesIn(kStaleCases), CaseName());
+
+TEST(RemoveStaleTemporaryFiles, ManyLeftoversAllGo) {
+    TempFolder folder;
+    for (int i = 0; i < 50; ++i) PutFile(folder.File(".zav_tmp_abc" + std::to_string(100 + i)), "half");
+
+    RemoveStaleTemporaryFiles(folder.Path());
+
+    EXPECT_TRUE(fs::is_empty(folder.Path()));
+}
+
+TEST(RemoveStaleTemporaryFiles, MissingFolderIsAReadError) {
+    TempFolder folder;
+
+    try {
+        RemoveStaleTemporaryFiles(folder.File("missing"));
+        ADD_FAILURE() << "no FileError";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.Path(), folder.File("missing"));
+        EXPECT_EQ(error.GetAction(), FileError::Action::Read);
+    }
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "FileIo.h"
+#include "FolderLock.h"
 #include "MessageBox.h"
 #include "Startup.h"
 #include "TempFolder.h"
@@ -29,6 +33,18 @@ std::string TemplateWith(const std::string& line, const std::string& replacement
     if (at == std::string::npos) return {};
     return bytes.replace(at, line.size(), replacement);
 }
+
+// Ends the test program when a call waits for longer than it ever should, so that a fault
+// fails the test instead of hanging it.
+class HangGuard {
+public:
+    HangGuard() { alarm(20); }
+    ~HangGuard() { alarm(0); }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+};
+
+bool FolderIsFree(const std::string& folder) { return FolderLock::TryLock(folder).has_value(); }
 
 }  // namespace
 
@@ -109,6 +125,75 @@ private slots:
         QCOMPARE(MessageBoxTesting::ShownKinds().first(), MessageKind::Warning);
         QVERIFY(m_record == TemplateRecord());
         QCOMPARE(window->txtZAV_Pet_Message_Top->text(), QStringLiteral("-60"));
+    }
+
+    void secondInstanceEndsWithoutAWindow() {
+        const std::optional<FolderLock> first = FolderLock::TryLock(m_folder->Path());
+        QVERIFY(first.has_value());
+        WriteBytes(m_folder->File(".zav_tmp_Ab12Cd"), "in use by the first instance");
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+
+        const std::unique_ptr<frmMain> window = Main(m_record);
+        QCoreApplication::processEvents();
+
+        QVERIFY(!window);
+        QCOMPARE(MessageBoxTesting::ShownTexts(),
+                 QStringList{QStringLiteral("このフォルダーの設定はすでに別の ZAV Setting で開かれています。")});
+        QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Warning});
+        QVERIFY(!std::filesystem::exists(m_folder->File("zav_setting.ini")));
+        QVERIFY(std::filesystem::exists(m_folder->File(".zav_tmp_Ab12Cd")));
+    }
+
+    void windowHoldsTheFolderUntilItIsGone() {
+        std::unique_ptr<frmMain> window = Main(m_record);
+        QVERIFY(window);
+
+        QVERIFY(!FolderIsFree(m_folder->Path()));
+        window.reset();
+        QVERIFY(FolderIsFree(m_folder->Path()));
+    }
+
+    void staleTemporaryFilesAreRemovedAtStart() {
+        WriteBytes(m_folder->File(".zav_tmp_Ab12Cd"), "half a settings file");
+        WriteBytes(m_folder->File(".zav_tmp_notes"), "the user's");
+
+        const std::unique_ptr<frmMain> window = Main(m_record);
+        QCoreApplication::processEvents();
+
+        QVERIFY(!std::filesystem::exists(m_folder->File(".zav_tmp_Ab12Cd")));
+        QVERIFY(std::filesystem::exists(m_folder->File(".zav_tmp_notes")));
+        QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
+    }
+
+    void settingsFileThatIsNoFileOpensTheTemplate_data() {
+        QTest::addColumn<QString>("odd");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("fifo") << QStringLiteral("fifo") << QStringLiteral("通常のファイルではありません");
+        QTest::newRow("linkToItself") << QStringLiteral("link") << QStringLiteral("シンボリックリンクが循環");
+    }
+
+    void settingsFileThatIsNoFileOpensTheTemplate() {
+        QFETCH(QString, odd);
+        QFETCH(QString, reason);
+        const std::string path = m_folder->File("zav_setting.ini");
+        if (odd == QStringLiteral("fifo")) {
+            QCOMPARE(mkfifo(path.c_str(), 0644), 0);
+        } else {
+            std::filesystem::create_symlink("zav_setting.ini", path);
+        }
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+        const HangGuard guard;
+
+        const std::unique_ptr<frmMain> window = Main(m_record);
+        QCoreApplication::processEvents();
+
+        QVERIFY(window->isVisible());
+        QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
+        const QString text = MessageBoxTesting::ShownTexts().first();
+        QVERIFY2(text.startsWith(QStringLiteral("設定ファイルを用意できませんでした。\n")), qPrintable(text));
+        QVERIFY2(text.contains(reason), qPrintable(text));
+        QVERIFY(m_record == TemplateRecord());
+        QVERIFY(!std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
     }
 
     void noticeTextNamesKeyFoundAndUsed() {
