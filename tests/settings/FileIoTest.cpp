@@ -409,7 +409,8 @@ struct NormalUserCase {
     bool ownedByRoot;   // else by nobody
     bool rootsGroup;    // else nogroup
     const char* securityAttribute;  // set by root, which only root may write; or nullptr
-    int expected;
+    int checked;   // what CheckReplaceable says before any write
+    int expected;  // what ReplaceFile does
 };
 
 class NormalUserCases : public ::testing::TestWithParam<NormalUserCase> {};
@@ -429,13 +430,16 @@ TEST_P(NormalUserCases, KeepOrRefuse) {
         GTEST_SKIP() << "cannot set " << c.securityAttribute << ": " << std::strerror(errno);
     }
 
-    const auto outcome = RunInChild([&path] {
-        if (!BecomeNobody()) return 200;
-        return Outcome([&path] { ReplaceFile(path, "new"); });
-    });
+    const auto asNobody = [](const std::function<void()>& call) {
+        return RunInChild([&call] { return BecomeNobody() ? Outcome(call) : 200; });
+    };
 
-    EXPECT_EQ(outcome, c.expected);
-    EXPECT_EQ(FileBytes(path), c.expected == kReturned ? "new" : "old");
+    const auto checked = asNobody([&path] { CheckReplaceable(path); });
+    const auto replaced = asNobody([&path] { ReplaceFile(path, "new"); });
+
+    EXPECT_EQ(checked, c.checked);
+    EXPECT_EQ(replaced, c.expected);
+    EXPECT_EQ(FileBytes(path), replaced == kReturned ? "new" : "old");
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, owner);
@@ -446,10 +450,14 @@ TEST_P(NormalUserCases, KeepOrRefuse) {
 void PrintTo(const NormalUserCase& c, std::ostream* os) { *os << c.name; }
 
 const NormalUserCase kNormalUserCases[] = {
-    {"OwnFileAndGroup", false, false, nullptr, kReturned},
-    {"GroupTheUserIsNotIn", false, true, nullptr, Refused(FileError::Kind::OwnerNotKept)},
-    {"AnotherUsersWritableFile", true, true, nullptr, Refused(FileError::Kind::OwnerNotKept)},
-    {"AttributeOnlyRootMayWrite", false, false, "security.zav_test", Refused(FileError::Kind::AttributesNotKept)},
+    {"OwnFileAndGroup", false, false, nullptr, kReturned, kReturned},
+    {"GroupTheUserIsNotIn", false, true, nullptr, Refused(FileError::Kind::OwnerNotKept),
+     Refused(FileError::Kind::OwnerNotKept)},
+    {"AnotherUsersWritableFile", true, true, nullptr, Refused(FileError::Kind::OwnerNotKept),
+     Refused(FileError::Kind::OwnerNotKept)},
+    // Only the copy itself finds out; the old file stays all the same.
+    {"AttributeOnlyRootMayWrite", false, false, "security.zav_test", kReturned,
+     Refused(FileError::Kind::AttributesNotKept)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, NormalUserCases, ::testing::ValuesIn(kNormalUserCases), CaseName());
