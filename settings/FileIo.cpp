@@ -3,7 +3,6 @@
 #include "Errors.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -42,10 +41,10 @@ bool IsTemporaryName(std::string_view name) {
     if (name.size() != kTemporaryPrefix.size() + kTemporaryRandomChars || !name.starts_with(kTemporaryPrefix)) {
         return false;
     }
-    for (const char c : name.substr(kTemporaryPrefix.size())) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-    }
-    return true;
+    // mkstemp's own letters, ASCII whatever the locale says.
+    return std::all_of(name.begin() + kTemporaryPrefix.size(), name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
 }
 
 std::string InitialProgramFolder() {
@@ -348,8 +347,9 @@ void CheckReplaceable(const std::string& path) {
     // Windows refuses to write a read-only file; with no write bit at all the user has said
     // the same here, also to root, whom the access check would let through.
     if ((st.st_mode & 0222) == 0) refuse(EACCES, FileError::Kind::ReadOnly);
-    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS)) {
-        refuse(errno, FileError::Kind::ReadOnly);
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        if (errno == EACCES) refuse(EACCES, FileError::Kind::ReadOnly);
+        if (errno == EROFS) refuse(EROFS, FileError::Kind::System);  // a read-only file system: its own reason says so
     }
     if (!MayKeepOwner(st)) refuse(EPERM, FileError::Kind::OwnerNotKept);
 }

@@ -59,6 +59,41 @@ const JoinCase kJoinCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, JoinPathCases, ::testing::ValuesIn(kJoinCases), CaseName());
 
+struct FolderCase {
+    std::string name;
+    std::string path;
+    std::string folder;
+};
+
+class FolderOfCases : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(FolderOfCases, IsThePartBeforeTheLastSeparator) { EXPECT_EQ(FolderOf(GetParam().path), GetParam().folder); }
+
+const FolderCase kFolderCases[] = {
+    {"FileInAFolder", "/opt/zav/zav_setting.ini", "/opt/zav"},
+    {"FileAtTheRoot", "/zav_setting.ini", "/"},
+    {"RelativePath", "zav/zav_setting.ini", "zav"},
+    {"NameAlone", "zav_setting.ini", "."},
+#ifdef _WIN32
+    {"DriveRoot", "C:\\zav_setting.ini", "C:\\"},
+    {"ForwardSlashOnWindows", "C:\\zav/zav_setting.ini", "C:\\zav"},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FolderOfCases, ::testing::ValuesIn(kFolderCases), CaseName());
+
+TEST(SyncFolder, MissingFolderIsAFileErrorNamingIt) {
+    TempFolder folder;
+
+    EXPECT_EQ(Outcome([&] { SyncFolder(folder.Path()); }), kReturned);
+    try {
+        SyncFolder(folder.File("missing"));
+        ADD_FAILURE() << "no FileError";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.Path(), folder.File("missing"));
+    }
+}
+
 TEST(ProgramFolder, HoldsTheRunningProgram) {
     EXPECT_TRUE(fs::exists(JoinPath(ProgramFolder(), "settings_tests")));
 }
