@@ -72,6 +72,7 @@ std::unique_ptr<frmMain> Main(SettingsRecord& record) {
     } catch (const FileError& error) {
         problems << FolderProblemText(error, lock.has_value());
     }
+    std::optional<FileError> loadFailure;
     try {
         CreateDefaultIni();
         const std::vector<LoadNotice> notices = LoadSettings(record);
@@ -81,11 +82,14 @@ std::unique_ptr<frmMain> Main(SettingsRecord& record) {
         // Values that were never loaded are never written back, so the folder's state no
         // longer matters: the one problem worth telling is the settings file.
         problems = QStringList{FileProblemText(error)};
+        // A file that is there but could not be read still holds the user's values.
+        if (error.GetAction() == FileError::Action::Read) loadFailure = error;
     }
     const QString problem = problems.join(QStringLiteral("\n\n"));
 
     auto window = std::make_unique<frmMain>(record);
     if (lock) new FolderLockKeeper(*std::move(lock), window.get());
+    if (loadFailure) window->SetLoadFailure(*loadFailure);
     QApplication::setWindowIcon(window->windowIcon());
     window->show();
     if (!problem.isEmpty()) {

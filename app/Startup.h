@@ -17,7 +17,8 @@ class frmMain;
 // until it is destroyed. When another instance holds the folder, one box says so and Main
 // gives nullptr: no window, and the caller ends the program. Once the window is up (the first turn of
 // the event loop) one box tells about anything the load had to repair. When the file cannot
-// be created or read, one box says so and the window opens with the template's values.
+// be created or read, one box says so and the window opens with the template's values; when it
+// could not be read, the window's output refuses to write (the file still holds the user's).
 // record must outlive the window; the caller runs the event loop, which ends when the window
 // closes.
 std::unique_ptr<frmMain> Main(SettingsRecord& record);

@@ -1,6 +1,9 @@
 // The output command with 501 actions, from the click to the three files written, beside
-// replacing the same three files with the same bytes (the same flush and rename), so that the
-// ratio shows what reading the window, converting and encoding add to the writes themselves.
+// replacing the same three files with the same bytes (the same flush, rename and folder sync),
+// so that the ratio shows what reading the window, converting, encoding and checking add to
+// the writes themselves. The window keeps the script lines its last output compiled, so a
+// repeated output compiles none; the cost of compiling every line, as the first output of a
+// run does, is shown on its own (Output/check_every_line).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,10 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "ActionScript.h"
 #include "CommandsTestSupport.h"
+#include "ConstScript.h"
 #include "FileIo.h"
 #include "MessageBox.h"
 #include "RatioMain.h"
+#include "ScriptCheck.h"
 
 namespace {
 
@@ -42,6 +48,21 @@ void OutputBaseline(benchmark::State& state) {
     for (const std::string& name : kOutputFiles) bytes.push_back(ReadWholeFile(g_ui->File(name)).value_or(""));
     for (auto _ : state) {
         for (std::size_t i = 0; i < kOutputFiles.size(); ++i) ReplaceFile(g_ui->File(kOutputFiles[i]), bytes[i]);
+        SyncFolder(g_ui->folder.Path());
+    }
+}
+
+// A fresh check each time: every constants line and all 501 action lines compiled.
+void CheckEveryLine(benchmark::State& state) {
+    const SettingsRecord& record = g_ui->record;
+    const std::string constBytes = BuildConstScript(record);
+    const std::string actionBytes = BuildActionScript(record);
+    for (auto _ : state) {
+        ScriptCheck check;
+        if (check.Check(record, constBytes, actionBytes)) {
+            state.SkipWithError("a script line did not compile");
+            return;
+        }
     }
 }
 
@@ -49,6 +70,7 @@ void OutputBaseline(benchmark::State& state) {
 
 BENCHMARK(OutputOurs)->Name("Output/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(OutputBaseline)->Name("Output/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckEveryLine)->Name("Output/check_every_line")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -31,6 +31,8 @@ constexpr std::array<std::string_view, 18> kOpeningLines = {{
     "    //this.Action2 = new BeAction(\"http://example.com/hogehoge.gif\", \"サンプル\", ZAV_Type_Move, ZAV_Act_S_time);",
 }};
 
+static_assert(kOpeningLines.size() + 1 == kFirstActionLine);
+
 constexpr std::array<std::string_view, 13> kClosingLines = {{
     "    ",
     "    return this;",
@@ -90,6 +92,12 @@ void AppendActionLine(std::string& out, const ActionEntry& entry, int n) {
 }
 
 }  // namespace
+
+std::string BuildActionLine(const ActionEntry& entry, int n) {
+    std::string line;
+    AppendActionLine(line, entry, n);
+    return line;
+}
 
 std::string ActionScriptPath() { return JoinPath(ProgramFolder(), "zav_action.js"); }
 

@@ -15,6 +15,13 @@ std::string ActionScriptPath();
 // ZavError when the count is above the 501 slots of the table.
 std::string BuildActionScript(const SettingsRecord& record);
 
+// Action n stands on line kFirstActionLine + n - 1, after the fixed opening lines.
+inline constexpr int kFirstActionLine = 19;
+
+// The line of action n alone, as BuildActionScript writes it: CP932 bytes and CR LF. Throws
+// EncodeError as BuildActionScript does.
+std::string BuildActionLine(const ActionEntry& entry, int n);
+
 // Replaces ActionScriptPath() with BuildActionScript(record), atomically. Throws EncodeError
 // or FileError; the old file is then left as it was.
 void WriteActionScript(const SettingsRecord& record);

@@ -139,4 +139,9 @@ std::string BuildConstScript(const SettingsRecord& record) {
     return bytes;
 }
 
+const SettingKey* ConstLineKey(int line) {
+    if (line < 1 || line > static_cast<int>(kConstLines.size())) return nullptr;
+    return EncodedLines()[static_cast<std::size_t>(line - 1)].key;
+}
+
 void WriteConstScript(const SettingsRecord& record) { ReplaceFile(ConstScriptPath(), BuildConstScript(record)); }

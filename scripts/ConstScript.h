@@ -13,6 +13,10 @@ std::string ConstScriptPath();
 // text holds a character CP932 cannot hold or a line break (which would break the script).
 std::string BuildConstScript(const SettingsRecord& record);
 
+// The setting whose value stands on this line (1-based) of the constants script, or nullptr
+// for a comment, an empty line or a fixed constant.
+const SettingKey* ConstLineKey(int line);
+
 // Replaces ConstScriptPath() with BuildConstScript(record), atomically. Throws EncodeError or
 // FileError; the old file is then left as it was.
 void WriteConstScript(const SettingsRecord& record);

@@ -7,8 +7,11 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "Errors.h"
+#include "ScriptCheck.h"
 #include "SettingsRecord.h"
 
 class QComboBox;
@@ -80,6 +83,10 @@ public:
     QPushButton* cmdCreateScript;
     QPushButton* cmdEnd;
 
+    // The start-up could not read the settings file and opened with the template's values: the
+    // output then refuses to write, so that those values never replace the user's.
+    void SetLoadFailure(const FileError& failure) { m_loadFailure = failure; }
+
     // 0: the next set appends a row; k >= 1: the next set overwrites row k (1-based).
     std::int16_t EditIndex = 0;
 
@@ -106,4 +113,6 @@ private:
     std::vector<FieldControl> m_fieldControls;
     QStyle* m_frameStyle = nullptr;  // the group boxes' style, owned by the window
     bool m_exitConfirmed = false;
+    std::optional<FileError> m_loadFailure;
+    ScriptCheck m_scriptCheck;  // the script lines the last output compiled
 };

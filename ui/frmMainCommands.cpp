@@ -10,15 +10,11 @@
 
 #include <optional>
 
-#include "ActionScript.h"
 #include "ChoiceLists.h"
-#include "ConstScript.h"
 #include "Errors.h"
-#include "FileIo.h"
 #include "MessageBox.h"
 #include "Numbers.h"
-#include "basINI.h"
-#include "basMain.h"
+#include "Output.h"
 
 namespace {
 
@@ -40,17 +36,12 @@ private:
     bool m_active = true;
 };
 
-// Why the output stopped before writing anything, and where the user has to look.
+// Why the output stopped, and where the user has to look.
 struct OutputProblem {
     QString text;
     QWidget* focus = nullptr;
     int row = 0;  // the action row to select (1-based), 0 for none
     MessageKind kind = MessageKind::Warning;  // Critical when the system, not the input, failed
-};
-
-struct OutputFile {
-    std::string path;
-    std::string bytes;
 };
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
@@ -67,6 +58,13 @@ QString NumberProblemText(const QString& label, const QString& text, NumberProbl
         case NumberProblem::OutOfRange: what = QStringLiteral("「%1」の「%2」は範囲外です。").arg(label, text); break;
     }
     return what + QStringLiteral("\n%1 の整数を半角数字で入力してください。").arg(FromUtf8(RangeText(width)));
+}
+
+QString TooManyActionsText(int rows) {
+    return QStringLiteral("アクションが %1 件あります。保存できるのは %2 件までです。\n%3 件以下になるまで削除してください。")
+        .arg(rows)
+        .arg(kActionSlots)
+        .arg(kActionSlots);
 }
 
 // Copies the 22 inputs of Frame1 into record, numbers converted by the user's locale.
@@ -93,14 +91,7 @@ std::optional<OutputProblem> ReadFields(const frmMain& window, SettingsRecord& r
 // The list rows become actions 1..n; slots behind the count keep what they held.
 std::optional<OutputProblem> ReadActionRows(const frmMain& window, SettingsRecord& record) {
     const int rows = window.lsvAction->topLevelItemCount();
-    if (rows > kActionSlots) {
-        return OutputProblem{QStringLiteral("アクションが %1 件あります。保存できるのは %2 件までです。\n"
-                                            "%3 件以下になるまで削除してください。")
-                                 .arg(rows)
-                                 .arg(kActionSlots)
-                                 .arg(kActionSlots),
-                             window.lsvAction, kActionSlots + 1};
-    }
+    if (rows > kActionSlots) return OutputProblem{TooManyActionsText(rows), window.lsvAction, kActionSlots + 1};
     record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(rows);
     for (int r = 1; r <= rows; ++r) {
         const QTreeWidgetItem* item = window.lsvAction->topLevelItem(r - 1);
@@ -113,53 +104,25 @@ std::optional<OutputProblem> ReadActionRows(const frmMain& window, SettingsRecor
     return std::nullopt;
 }
 
-// Points the user at the text that holds a character the files cannot carry.
-OutputProblem EncodeProblem(const frmMain& window, const EncodeError& error) {
-    OutputProblem problem{FromUtf8(error.what())};
-    QString label;
-    if (error.Action() > 0) {
+// The window's name of a text a refusal names, with the control to point at: a Frame1 input,
+// or the list with the action's row. No label for a name that is no text of the window.
+OutputProblem FieldProblem(const frmMain& window, const std::string& field, int action, QString& label) {
+    OutputProblem problem;
+    if (action > 0) {
+        problem.focus = window.lsvAction;
+        problem.row = action;
+        label = QStringLiteral("アクション %1 行目").arg(action);
         for (std::size_t column = 0; column < kActionKeys.size(); ++column) {
-            if (kActionKeys[column].field != error.Field()) continue;
-            label = ActionRowLabel(window, error.Action(), static_cast<int>(column));
-            problem.focus = window.lsvAction;
-            problem.row = error.Action();
+            if (kActionKeys[column].field == field) label = ActionRowLabel(window, action, static_cast<int>(column));
         }
-    } else {
-        for (const frmMain::FieldControl& field : window.FieldControls()) {
-            if (field.key->name != error.Field()) continue;
-            label = field.label;
-            problem.focus = field.control;
-        }
+        return problem;
     }
-    // A line of the file itself (not one of the window's texts): its own message says where.
-    if (label.isEmpty()) return problem;
-    if (error.Character() == "\r" || error.Character() == "\n") {
-        problem.text = QStringLiteral("「%1」に改行があります。改行は保存できません。").arg(label);
-    } else {
-        problem.text = QStringLiteral("「%1」の「%2」は保存できない文字です。\n"
-                                      "Shift_JIS（CP932）で表せる文字だけを使ってください。")
-                           .arg(label, FromUtf8(error.Character()));
+    for (const frmMain::FieldControl& control : window.FieldControls()) {
+        if (control.key->name != field) continue;
+        label = control.label;
+        problem.focus = control.control;
     }
     return problem;
-}
-
-// All three files in memory, so that nothing is written unless every one of them can be.
-std::optional<OutputProblem> EncodeFiles(const frmMain& window, const SettingsRecord& record,
-                                         std::vector<OutputFile>& files) {
-    try {
-        files.push_back({IniFilePath(), EncodeSettingsFile(record)});
-        files.push_back({ConstScriptPath(), BuildConstScript(record)});
-        files.push_back({ActionScriptPath(), BuildActionScript(record)});
-    } catch (const EncodeError& error) {
-        return EncodeProblem(window, error);
-    } catch (const FileError& error) {
-        return OutputProblem{QStringLiteral("%1 を読み込めませんでした。\n理由: %2\nどのファイルも書き込んでいません。")
-                                 .arg(FromUtf8(error.Path()), FromUtf8(error.Reason())),
-                             nullptr, 0, MessageKind::Critical};
-    } catch (const ZavError& error) {
-        return OutputProblem{FromUtf8(error.what())};
-    }
-    return std::nullopt;
 }
 
 QString FileName(const std::string& path) {
@@ -167,22 +130,98 @@ QString FileName(const std::string& path) {
     return FromUtf8(cut == std::string::npos ? path : path.substr(cut + 1));
 }
 
-// Replaces the files in order; on the first failure, the text telling the user what happened.
-std::optional<QString> ReplaceFiles(const std::vector<OutputFile>& files) {
-    QStringList replaced;
-    for (const OutputFile& file : files) {
-        try {
-            ReplaceFile(file.path, file.bytes);
-        } catch (const FileError& error) {
-            const QString done = replaced.isEmpty()
-                                     ? QStringLiteral("書き込み済みのファイルはありません。")
-                                     : QStringLiteral("書き込み済みのファイル: %1").arg(replaced.join(QStringLiteral("、")));
-            return QStringLiteral("%1 に書き込めませんでした。\n理由: %2\n%3")
-                .arg(FromUtf8(error.Path()), FromUtf8(error.Reason()), done);
-        }
-        replaced.append(FileName(file.path));
+QString LoadFailedText(const FileError& failure) {
+    return QStringLiteral("起動時に設定ファイルを読み込めなかったため、出力できません。\n%1\n理由: %2\n\n"
+                          "今出力すると、ファイルにある設定が初期設定の値で上書きされます。\n"
+                          "ファイルを読めるように直してから起動し直すと、その設定が読み込まれます。\n"
+                          "どのファイルも書き込んでいません。")
+        .arg(FromUtf8(failure.Path()), FromUtf8(failure.Reason()));
+}
+
+QString ScriptSyntaxText(const OutputRefusal& refusal, const QString& label) {
+    const QString what = refusal.text.empty() ? QStringLiteral("「%1」").arg(label)
+                                              : QStringLiteral("「%1」の「%2」").arg(label, FromUtf8(refusal.text));
+    return what + QStringLiteral("では、%1 の %2 行目が JavaScript として読めなくなります。\n"
+                                 "文字としての「\"」は「\\\"」と書いてください。"
+                                 "最後の「\\」は閉じる「\"」を打ち消します。\n"
+                                 "理由: %3\nどのファイルも書き込んでいません。")
+                      .arg(FromUtf8(refusal.script))
+                      .arg(refusal.line)
+                      .arg(FromUtf8(refusal.reason));
+}
+
+// The one wording of each refusal of the output, and the control to point at.
+OutputProblem RefusalProblem(const frmMain& window, const OutputRefusal& refusal) {
+    using Kind = OutputRefusal::Kind;
+    QString label;
+    OutputProblem problem;
+    switch (refusal.kind) {
+        case Kind::LoadFailed:
+            problem.text = LoadFailedText(*refusal.file);
+            return problem;
+        case Kind::TooManyActions:
+            return OutputProblem{TooManyActionsText(refusal.count), window.lsvAction};
+        case Kind::Unreadable:
+            problem.text = QStringLiteral("%1 を読み込めませんでした。\n理由: %2\nどのファイルも書き込んでいません。")
+                               .arg(FromUtf8(refusal.file->Path()), FromUtf8(refusal.file->Reason()));
+            problem.kind = MessageKind::Critical;
+            return problem;
+        case Kind::Other:
+            problem.text = FromUtf8(refusal.reason);
+            return problem;
+        case Kind::Unencodable:
+        case Kind::LineBreak:
+        case Kind::ScriptSyntax:
+            break;
     }
-    return std::nullopt;
+    problem = FieldProblem(window, refusal.field, refusal.action, label);
+    if (refusal.kind == Kind::ScriptSyntax) {
+        problem.text = ScriptSyntaxText(refusal, label.isEmpty() ? FromUtf8(refusal.field) : label);
+    } else if (label.isEmpty()) {
+        // A line of the file itself (not one of the window's texts): its own message says where.
+        problem.text = FromUtf8(refusal.reason);
+    } else if (refusal.kind == Kind::LineBreak) {
+        problem.text = QStringLiteral("「%1」に改行があります。改行は保存できません。").arg(label);
+    } else {
+        problem.text = QStringLiteral("「%1」の「%2」は保存できない文字です。\n"
+                                      "Shift_JIS（CP932）で表せる文字だけを使ってください。")
+                           .arg(label, FromUtf8(refusal.text));
+    }
+    return problem;
+}
+
+// What stood in the way of replacing a file, as the first lines of the message.
+QString FileFailureText(const FileError& error) {
+    const QString path = FromUtf8(error.Path());
+    switch (error.GetKind()) {
+        case FileError::Kind::ReadOnly:
+            return QStringLiteral("%1 は読み取り専用のため、書き換えられません。\n"
+                                  "読み取り専用を外してから、もう一度出力してください。")
+                .arg(path);
+        case FileError::Kind::NotRegularFile:
+            return QStringLiteral("%1 はフォルダーなど通常のファイルではないため、書き換えられません。\n理由: %2")
+                .arg(path, FromUtf8(error.Reason()));
+        case FileError::Kind::LinkLoop:
+            return QStringLiteral("%1 はシンボリックリンクが循環しているため、書き換えられません。\n理由: %2")
+                .arg(path, FromUtf8(error.Reason()));
+        case FileError::Kind::System: break;
+    }
+    return QStringLiteral("%1 に書き込めませんでした。\n理由: %2").arg(path, FromUtf8(error.Reason()));
+}
+
+// The text telling the user how far a failed write came.
+QString WriteFailureText(const OutputReport& report) {
+    QStringList written;
+    for (const std::string& path : report.written) written.append(FileName(path));
+    const QString done = written.isEmpty()
+                             ? QStringLiteral("書き込み済みのファイルはありません。")
+                             : QStringLiteral("書き込み済みのファイル: %1").arg(written.join(QStringLiteral("、")));
+    if (report.stage == OutputReport::Stage::Sync) {
+        return QStringLiteral("%1 への書き込みをディスクに確定できませんでした。\n理由: %2\n%3\n"
+                              "この直後に電源が切れると、前の内容に戻ることがあります。")
+            .arg(FromUtf8(report.failure->Path()), FromUtf8(report.failure->Reason()), done);
+    }
+    return FileFailureText(*report.failure) + u'\n' + done;
 }
 
 QTreeWidgetItem* SelectedItem(const QTreeWidget& list) {
@@ -250,10 +289,13 @@ void frmMain::cmdCreateScript_Click() {
     BusyPointer busy;
     // A copy, so that a refused output leaves the record as the last output left it.
     SettingsRecord record = m_record;
-    std::vector<OutputFile> files;
     std::optional<OutputProblem> problem = ReadFields(*this, record);
     if (!problem) problem = ReadActionRows(*this, record);
-    if (!problem) problem = EncodeFiles(*this, record, files);
+    EncodedOutput encoded;
+    if (!problem) {
+        encoded = EncodeOutput(record, m_loadFailure, m_scriptCheck);
+        if (const auto* refusal = std::get_if<OutputRefusal>(&encoded)) problem = RefusalProblem(*this, *refusal);
+    }
     if (problem) {
         busy.Release();
         ShowMessage(this, problem->kind, problem->text);
@@ -266,13 +308,13 @@ void frmMain::cmdCreateScript_Click() {
         }
         return;
     }
-    if (const std::optional<QString> failure = ReplaceFiles(files)) {
-        busy.Release();
-        ShowMessage(this, MessageKind::Critical, *failure);
+    const OutputReport report = WriteOutput(std::get<OutputFiles>(encoded));
+    busy.Release();
+    if (report.stage != OutputReport::Stage::Done) {
+        ShowMessage(this, MessageKind::Critical, WriteFailureText(report));
         return;
     }
     m_record = std::move(record);
-    busy.Release();
     ShowMessage(this, MessageKind::Information, QStringLiteral("出力しました。"));
 }
 

@@ -17,6 +17,7 @@
 #include "Cp932.h"
 #include "FileIo.h"
 #include "MessageBox.h"
+#include "Startup.h"
 #include "basINI.h"
 #include "basMain.h"
 
@@ -73,8 +74,13 @@ private slots:
     void emptyListKeepsTheSlots();
     void pendingEditSurvivesTheOutput();
     void outputTwiceWritesTheSameBytes();
+    void unreplaceableFileStopsBeforeTheFirstWrite_data();
+    void unreplaceableFileStopsBeforeTheFirstWrite();
     void failedWriteNamesTheFileAndWhatWasWritten_data();
     void failedWriteNamesTheFileAndWhatWasWritten();
+    void failedLoadAtStartWritesNothing();
+    void unparsableScriptLine_data();
+    void unparsableScriptLine();
     void readOnlyFolderKeepsTheOldFiles();
     void pointerIsBackBeforeTheBoxShows_data();
     void pointerIsBackBeforeTheBoxShows();
@@ -92,7 +98,7 @@ void OutputCommandTest::filesAfterEditsMatchTheGoldenFiles() {
     TypeInto(w.txtZAV_Pet_Top, QStringLiteral(" 70 "));
     w.cboZAV_Pet_Use_Cookie->setCurrentText(QStringLiteral("使用しない"));
     TypeInto(w.txtZAV_Pet_Message_Top, QStringLiteral("-45"));
-    TypeInto(w.txtZAV_Msg_Border, QStringLiteral("2px \"dotted\" red"));
+    TypeInto(w.txtZAV_Msg_Border, QStringLiteral("2px \\\"dotted\\\" red"));
     TypeInto(w.txtZAV_Move_Spd, QStringLiteral("12.5"));
     Click(w.cmdActSyusei);
     TypeEditor(w, QStringLiteral("http://example.com/hoge3.gif|サンプル|移動する|3000"));
@@ -302,31 +308,76 @@ void OutputCommandTest::outputTwiceWritesTheSameBytes() {
     for (std::size_t i = 0; i < kOutputFiles.size(); ++i) QCOMPARE(FileOrNone(ui.File(kOutputFiles[i])), first[i]);
 }
 
-void OutputCommandTest::failedWriteNamesTheFileAndWhatWasWritten_data() {
+void OutputCommandTest::unreplaceableFileStopsBeforeTheFirstWrite_data() {
     QTest::addColumn<int>("blocked");  // index in kOutputFiles of the file that cannot be replaced
+    QTest::addColumn<QString>("blocker");  // "folder" or "read-only"
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("written");
+    const QString none = QStringLiteral("書き込み済みのファイルはありません。");
+    const QString folder = QStringLiteral(" はフォルダーなど通常のファイルではないため、書き換えられません。\n理由: ");
+    const QString readOnly = QStringLiteral(" は読み取り専用のため、書き換えられません。\n");
     // The settings file is read before anything is written, so a folder in its place stops the
     // output there.
-    QTest::newRow("settings file") << 0 << QStringLiteral(" を読み込めませんでした。\n理由: ")
-                                   << QStringLiteral("どのファイルも書き込んでいません。");
-    QTest::newRow("constants script") << 1 << QStringLiteral(" に書き込めませんでした。\n理由: ")
-                                      << QStringLiteral("書き込み済みのファイル: zav_setting.ini");
-    QTest::newRow("action script") << 2 << QStringLiteral(" に書き込めませんでした。\n理由: ")
-                                   << QStringLiteral("書き込み済みのファイル: zav_setting.ini、zav_const.js");
+    QTest::newRow("folder as settings file") << 0 << "folder" << QStringLiteral(" を読み込めませんでした。\n理由: ")
+                                             << QStringLiteral("どのファイルも書き込んでいません。");
+    QTest::newRow("folder as constants script") << 1 << "folder" << folder << none;
+    QTest::newRow("folder as action script") << 2 << "folder" << folder << none;
+    QTest::newRow("read-only settings file") << 0 << "read-only" << readOnly << none;
+    QTest::newRow("read-only constants script") << 1 << "read-only" << readOnly << none;
+    QTest::newRow("read-only action script") << 2 << "read-only" << readOnly << none;
 }
 
-// A folder in the file's place: no rename can replace it, whoever runs the test.
-void OutputCommandTest::failedWriteNamesTheFileAndWhatWasWritten() {
+// Every file is checked before the first is replaced: none of the three changes. A folder in
+// the file's place, and the mode 0444, stop the output whoever runs the test.
+void OutputCommandTest::unreplaceableFileStopsBeforeTheFirstWrite() {
     QFETCH(int, blocked);
+    QFETCH(QString, blocker);
     QFETCH(QString, failure);
     QFETCH(QString, written);
     WindowUnderTest ui(SampleRecord(2));
     PutOldFiles(ui);
     const std::string path = ui.File(kOutputFiles[static_cast<std::size_t>(blocked)]);
+    if (blocker == u"folder") {
+        std::filesystem::remove(path);
+        std::filesystem::create_directory(path);
+        std::filesystem::create_directory(path + "/inside");
+    } else {
+        chmod(path.c_str(), 0444);
+    }
+    const SettingsRecord before = ui.record;
+
+    Output(ui);
+
+    QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Critical});
+    const QString text = MessageBoxTesting::ShownTexts().first();
+    QVERIFY2(text.startsWith(QString::fromStdString(path) + failure), qPrintable(text));
+    QVERIFY2(text.endsWith(u'\n' + written), qPrintable(text));
+    for (std::size_t i = 0; i < kOutputFiles.size(); ++i) {
+        if (i != static_cast<std::size_t>(blocked) || blocker != u"folder") {
+            QCOMPARE(FileOrNone(ui.File(kOutputFiles[i])), "old " + kOutputFiles[i] + "\r\n");
+        }
+    }
+    QVERIFY(ui.record == before);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void OutputCommandTest::failedWriteNamesTheFileAndWhatWasWritten_data() {
+    QTest::addColumn<int>("blocked");  // index in kOutputFiles of the file whose write fails
+    QTest::addColumn<QString>("written");
+    QTest::newRow("constants script") << 1 << QStringLiteral("書き込み済みのファイル: zav_setting.ini");
+    QTest::newRow("action script") << 2 << QStringLiteral("書き込み済みのファイル: zav_setting.ini、zav_const.js");
+}
+
+// A link into a folder that does not exist passes every check (the replacement would create
+// its target) and fails at the write, whoever runs the test.
+void OutputCommandTest::failedWriteNamesTheFileAndWhatWasWritten() {
+    QFETCH(int, blocked);
+    QFETCH(QString, written);
+    WindowUnderTest ui(SampleRecord(2));
+    PutOldFiles(ui);
+    const std::string path = ui.File(kOutputFiles[static_cast<std::size_t>(blocked)]);
     std::filesystem::remove(path);
-    std::filesystem::create_directory(path);
-    std::filesystem::create_directory(path + "/inside");
+    std::filesystem::create_symlink(ui.File("missing/target.js"), path);
     const SettingsRecord before = ui.record;
     // How the settings file and the constants script state the two actions once replaced.
     const std::string kCountLines[] = {"ZAV_Pet_Action_Count=2",
@@ -336,7 +387,8 @@ void OutputCommandTest::failedWriteNamesTheFileAndWhatWasWritten() {
 
     QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Critical});
     const QString text = MessageBoxTesting::ShownTexts().first();
-    QVERIFY2(text.startsWith(QString::fromStdString(path) + failure), qPrintable(text));
+    QVERIFY2(text.startsWith(QString::fromStdString(path) + QStringLiteral(" に書き込めませんでした。\n理由: ")),
+             qPrintable(text));
     QVERIFY2(text.endsWith(u'\n' + written), qPrintable(text));
     for (std::size_t i = 0; i < kOutputFiles.size(); ++i) {
         const std::string bytes = FileOrNone(ui.File(kOutputFiles[i]));
@@ -345,6 +397,94 @@ void OutputCommandTest::failedWriteNamesTheFileAndWhatWasWritten() {
     }
     QVERIFY(ui.record == before);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+// The start-up could not read the file (a folder stood in its place), so the window holds
+// the template's values; by the time of the output the user's file is readable again.
+void OutputCommandTest::failedLoadAtStartWritesNothing() {
+    WindowUnderTest ui(SampleRecord(0));
+    ui.window.reset();
+    const std::string ini = ui.File("zav_setting.ini");
+    std::filesystem::create_directory(ini);
+    MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+    ui.window = Main(ui.record);
+    QCoreApplication::processEvents();
+    QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
+    std::filesystem::remove(ini);
+    const std::string userFile = "[SETTING]\r\nZAV_Pet_Name=\"ぴよ\"\r\nZAV_Pet_Top=75\r\n";
+    ReplaceFile(ini, userFile);
+    const SettingsRecord before = ui.record;
+
+    Output(ui);
+
+    QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Warning});
+    const QString text = MessageBoxTesting::ShownTexts().first();
+    QVERIFY2(text.startsWith(QStringLiteral("起動時に設定ファイルを読み込めなかったため、出力できません。\n") +
+                             QString::fromStdString(ini) + QStringLiteral("\n理由: ")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("起動し直すと、その設定が読み込まれます。")), qPrintable(text));
+    QCOMPARE(FileOrNone(ini), userFile);
+    QCOMPARE(FileOrNone(ui.File("zav_const.js")), std::string("(none)"));
+    QCOMPARE(FileOrNone(ui.File("zav_action.js")), std::string("(none)"));
+    QVERIFY(ui.record == before);
+}
+
+void OutputCommandTest::unparsableScriptLine_data() {
+    QTest::addColumn<QString>("box");  // a Frame1 box, or "row <n> <column>" of the list
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("start");  // how the message begins; empty: the output is done
+    QTest::addColumn<int>("selectedRow");
+
+    QTest::newRow("quote in the pet name")
+        << QStringLiteral("txtZAV_Pet_Name") << QStringLiteral("ぴよ\"吉")
+        << QStringLiteral("「名前」の「ぴよ\"吉」では、zav_const.js の 3 行目が JavaScript として読めなくなります。") << 1;
+    QTest::newRow("backslash ending a message")
+        << QStringLiteral("row 2 1") << QStringLiteral("またね\\")
+        << QStringLiteral("「アクション 2 行目の メッセージ」の「またね\\」では、zav_action.js の 20 行目が JavaScript として読めなくなります。")
+        << 2;
+    QTest::newRow("quote in an image") << QStringLiteral("row 3 0") << QStringLiteral("a\".gif")
+                                       << QStringLiteral("「アクション 3 行目の 画像」の「a\".gif」では、zav_action.js の 21 行目")
+                                       << 3;
+    QTest::newRow("escaped quotes") << QStringLiteral("txtZAV_Msg_Border") << QStringLiteral("1px \\\"solid\\\"") << "" << 1;
+    QTest::newRow("a variable on purpose") << QStringLiteral("txtZAV_Cookie_Count_Msg")
+                                           << QStringLiteral("ようこそ\" + ZAV_Pet_Name + \"さん") << "" << 1;
+    // 表 is 95 5C in CP932: its second byte is no backslash in the decoded line.
+    QTest::newRow("trail byte 5C before the quote") << QStringLiteral("row 1 1") << QStringLiteral("ソ表") << "" << 1;
+}
+
+void OutputCommandTest::unparsableScriptLine() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, start);
+    QFETCH(int, selectedRow);
+    WindowUnderTest ui(SampleRecord(3));
+    PutOldFiles(ui);
+    const SettingsRecord before = ui.record;
+    QWidget* focus = ui.window->lsvAction;
+    if (box.startsWith(u"row ")) {
+        const QStringList where = box.split(u' ');
+        ui.window->lsvAction->topLevelItem(where[1].toInt() - 1)->setText(where[2].toInt(), text);
+    } else {
+        focus = Box(ui, box);
+        TypeInto(Box(ui, box), text);
+    }
+    ui.window->txtAct_Image->setFocus();
+
+    Output(ui);
+
+    if (start.isEmpty()) {
+        ExpectOnlyBox(MessageKind::Information, QStringLiteral("出力しました。"));
+        return;
+    }
+    QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Warning});
+    const QString message = MessageBoxTesting::ShownTexts().first();
+    QVERIFY2(message.startsWith(start), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("文字としての「\"」は「\\\"」と書いてください。")), qPrintable(message));
+    QVERIFY2(message.endsWith(QStringLiteral("\nどのファイルも書き込んでいません。")), qPrintable(message));
+    ExpectOldFiles(ui);
+    QVERIFY(ui.record == before);
+    QCOMPARE(ui.window->focusWidget(), focus);
+    QCOMPARE(SelectedRow(*ui.window->lsvAction), selectedRow);
 }
 
 void OutputCommandTest::readOnlyFolderKeepsTheOldFiles() {

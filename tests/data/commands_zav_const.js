@@ -20,7 +20,7 @@ var ZAV_Act_S_time          = 6000;                         //次のアクションへの
 var ZAV_Move_Spd            = 12;                          //ペット移動時のスピード 値が小さいと早くなり、大きいと遅くなります
 var ZAV_NextAct_Pst         = 50;                           //100にするとデフォルトと交互になります。
 
-var ZAV_Msg_Border          = "2px "dotted" red";            //メッセージ枠のborder設定
+var ZAV_Msg_Border          = "2px \"dotted\" red";            //メッセージ枠のborder設定
 var ZAV_Msg_BackgroundColor = "white";                      //メッセージ枠の背景色
 var ZAV_Msg_FontSize        = "9pt";                        //メッセージ枠のフォントサイズ
 var ZAV_Msg_Width           = "120px";                      //メッセージ枠の横幅

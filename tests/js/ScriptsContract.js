@@ -1,6 +1,7 @@
 // Runs zav_const.js and zav_action.js the way the page does: decoded as Shift_JIS by the
 // browsers' decoder, evaluated together in one global scope, then `new BeActions()`. Every
-// variable and every action must carry what the record held.
+// variable and every action must carry what the record held (or, for a text that is script on
+// purpose, the value that script gives). A record the tool refused must not parse here either.
 // Usage: node ScriptsContract.js <js_fixture_writer>
 'use strict';
 
@@ -11,9 +12,21 @@ const os = require('node:os');
 const path = require('node:path');
 const vm = require('node:vm');
 
-const RECORDS = ['template', 'full_actions', 'tricky'];
+// Each record, and whether the tool must refuse to write it.
+const RECORDS = {
+  template: false,
+  full_actions: false,
+  tricky: false,
+  escaped: false,
+  joined: false,
+  trail_byte_5c: false,
+  refused_quote: true,
+  refused_backslash: true,
+  refused_message_quote: true,
+};
 const CONST_LINES = 43;
 const FIXED_ACTION_LINES = 31;
+const FIRST_ACTION_LINE = 19;
 
 // Names and values the page-side script relies on besides the 23 settings.
 const FIXED = {
@@ -42,9 +55,12 @@ function readScript(file, lineCount) {
 }
 
 function checkSettings(context, settings) {
-  for (const { name, form, text } of settings) {
+  for (const setting of settings) {
+    const { name, form, text } = setting;
     const value = context[name];
-    if (form === 'quoted') {
+    if ('value' in setting) {
+      assert.equal(value, setting.value, name);
+    } else if (form === 'quoted') {
       assert.equal(value, text, name);
     } else {
       // Decimals, and the bare cookie flag, are script numbers.
@@ -68,9 +84,10 @@ function checkActions(context, actions) {
     const got = all[name];
     assert.ok(vm.runInContext('(a) => a instanceof BeAction', context)(got), `${name} is a BeAction`);
     assert.deepEqual(Object.keys(got), ['Image', 'Message', 'Move', 'Time'], name);
-    assert.equal(got.Image, want.Image, `${name}.Image`);
-    assert.equal(got.Message, want.Message in MESSAGE_CODES ? MESSAGE_CODES[want.Message] : want.Message,
-      `${name}.Message`);
+    const values = want.values || {};
+    assert.equal(got.Image, 'Image' in values ? values.Image : want.Image, `${name}.Image`);
+    const message = want.Message in MESSAGE_CODES ? MESSAGE_CODES[want.Message] : want.Message;
+    assert.equal(got.Message, 'Message' in values ? values.Message : message, `${name}.Message`);
     assert.equal(got.Move, want.Move === '0' ? 0 : 1, `${name}.Move`);
     if (want.Time === '') {
       assert.equal(got.Time, context.ZAV_Act_S_time, `${name}.Time`);
@@ -81,10 +98,44 @@ function checkActions(context, actions) {
   });
 }
 
-function checkRecord(folder) {
+function parses(source) {
+  try {
+    new vm.Script(source);
+    return true;
+  } catch (e) {
+    if (e.name !== 'SyntaxError') throw e;
+    return false;
+  }
+}
+
+// The lines that stand as statements of their own: every constants line, every action line.
+function checkLinesParse(constText, actionText, actionCount) {
+  constText.split('\r\n').slice(0, CONST_LINES).forEach((line, i) => {
+    assert.ok(parses(line), `zav_const.js line ${i + 1} alone: ${line}`);
+  });
+  actionText.split('\r\n').slice(FIRST_ACTION_LINE - 1, FIRST_ACTION_LINE - 1 + actionCount).forEach((line, i) => {
+    assert.ok(parses(line), `zav_action.js line ${FIRST_ACTION_LINE + i} alone: ${line}`);
+  });
+}
+
+// The script the tool refused does not parse here, neither whole nor the line it named.
+function checkRefused(folder, refused, texts) {
+  const text = texts[refused.script];
+  assert.ok(!parses(text), `${refused.script} parses in Node`);
+  const line = text.split('\r\n')[refused.line - 1];
+  assert.ok(!parses(line), `${refused.script} line ${refused.line} alone parses in Node: ${line}`);
+}
+
+function checkRecord(folder, mustRefuse) {
   const expected = JSON.parse(fs.readFileSync(path.join(folder, 'expected.json'), 'utf8'));
   const constText = readScript(path.join(folder, 'zav_const.js'), CONST_LINES);
   const actionText = readScript(path.join(folder, 'zav_action.js'), FIXED_ACTION_LINES + expected.actions.length);
+  assert.equal(expected.refused !== null, mustRefuse, mustRefuse ? 'written, not refused' : 'refused');
+  if (expected.refused) {
+    checkRefused(folder, expected.refused, { 'zav_const.js': constText, 'zav_action.js': actionText });
+    return;
+  }
+  checkLinesParse(constText, actionText, expected.actions.length);
 
   const context = vm.createContext({});
   vm.runInContext(constText, context, { filename: 'zav_const.js' });
@@ -100,9 +151,9 @@ function main() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zav_js_'));
   try {
     execFileSync(writer, [folder], { stdio: 'inherit' });
-    for (const record of RECORDS) {
+    for (const [record, mustRefuse] of Object.entries(RECORDS)) {
       try {
-        checkRecord(path.join(folder, record));
+        checkRecord(path.join(folder, record), mustRefuse);
       } catch (e) {
         console.error(`${record}: failed`);
         throw e;

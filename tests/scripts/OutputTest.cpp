@@ -1,0 +1,232 @@
+#include "Output.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "CoreTestSupport.h"
+#include "ScriptRecords.h"
+
+namespace {
+
+const std::string kNames[] = {"zav_setting.ini", "zav_const.js", "zav_action.js"};
+
+class Output : public ProgramFolderTest {
+protected:
+    std::string File(int i) const { return m_folder.File(kNames[i]); }
+
+    void PutOldFiles() {
+        for (int i = 0; i < 3; ++i) PutFile(File(i), "old " + kNames[i] + "\r\n");
+    }
+
+    void ExpectOldFiles(int except = -1) {
+        for (int i = 0; i < 3; ++i) {
+            if (i == except) continue;
+            EXPECT_EQ(FileBytes(File(i)), "old " + kNames[i] + "\r\n") << kNames[i];
+        }
+    }
+
+    OutputFiles Encode(const SettingsRecord& record) {
+        EncodedOutput encoded = EncodeOutput(record, std::nullopt, m_check);
+        if (auto* refusal = std::get_if<OutputRefusal>(&encoded)) {
+            ADD_FAILURE() << "refused: " << static_cast<int>(refusal->kind) << " " << refusal->field;
+            return {};
+        }
+        return std::get<OutputFiles>(encoded);
+    }
+
+    OutputRefusal Refuse(const SettingsRecord& record, const std::optional<FileError>& loadFailure = std::nullopt) {
+        EncodedOutput encoded = EncodeOutput(record, loadFailure, m_check);
+        if (!std::holds_alternative<OutputRefusal>(encoded)) {
+            ADD_FAILURE() << "not refused";
+            return OutputRefusal{};
+        }
+        return std::get<OutputRefusal>(encoded);
+    }
+
+    ScriptCheck m_check;
+};
+
+TEST_F(Output, EncodeWritesNothingAndWriteReplacesInOrder) {
+    const SettingsRecord record = FullActionsRecord();
+
+    const OutputFiles files = Encode(record);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(FileExists(File(i))) << kNames[i];
+    const OutputReport report = WriteOutput(files);
+
+    EXPECT_EQ(report.stage, OutputReport::Stage::Done);
+    EXPECT_EQ(report.failure, std::nullopt);
+    EXPECT_EQ(report.written, (std::vector<std::string>{File(0), File(1), File(2)}));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(files[static_cast<std::size_t>(i)].path, File(i));
+    SettingsRecord loaded;
+    EXPECT_TRUE(LoadSettings(loaded).empty());
+    EXPECT_EQ(loaded, record);
+    EXPECT_EQ(FileBytes(File(1)), files[1].bytes);
+    EXPECT_EQ(FileBytes(File(2)), files[2].bytes);
+}
+
+// The start-up could not read the file: the record holds the template's values, which
+// must never replace what the file holds, however readable it is by now.
+TEST_F(Output, FailedLoadRefusesBeforeReadingAnything) {
+    PutOldFiles();
+    const FileError failure(File(0), "Permission denied", FileError::Action::Read);
+
+    const OutputRefusal refusal = Refuse(TemplateRecord(), failure);
+
+    EXPECT_EQ(refusal.kind, OutputRefusal::Kind::LoadFailed);
+    ASSERT_TRUE(refusal.file);
+    EXPECT_EQ(refusal.file->Path(), File(0));
+    EXPECT_EQ(refusal.file->Reason(), "Permission denied");
+    ExpectOldFiles();
+}
+
+struct RefusalCase {
+    std::string name;
+    std::function<void(SettingsRecord&)> change;
+    OutputRefusal::Kind kind;
+    std::string field;
+    int action;
+    std::string text;  // the character, or the field's text for a line that does not parse
+    int line;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+const RefusalCase kRefusalCases[] = {
+    {"CharacterCp932CannotHold", [](SettingsRecord& r) { r.ZAV_Pet_Name = "ぴよ😀"; },
+     OutputRefusal::Kind::Unencodable, "ZAV_Pet_Name", 0, "😀", 0},
+    {"LineBreakInAnAction", [](SettingsRecord& r) { r.ActionTable[1].Message = "a\nb"; },
+     OutputRefusal::Kind::LineBreak, "Message", 2, "\n", 0},
+    {"QuoteInTheName", [](SettingsRecord& r) { r.ZAV_Pet_Name = "ぴよ\"吉"; },
+     OutputRefusal::Kind::ScriptSyntax, "ZAV_Pet_Name", 0, "ぴよ\"吉", 3},
+    {"BackslashEndingAnImage", [](SettingsRecord& r) { r.ActionTable[2].Image = "c:\\pets\\"; },
+     OutputRefusal::Kind::ScriptSyntax, "Image", 3, "c:\\pets\\", 21},
+    {"MoreActionsThanSlots", [](SettingsRecord& r) { r.ZAV_Pet_Action_Count = kActionSlots + 1; },
+     OutputRefusal::Kind::TooManyActions, "", 0, "", 0},
+};
+
+class OutputRefusals : public ProgramFolderTestWithParam<RefusalCase> {};
+
+TEST_P(OutputRefusals, NothingIsWritten) {
+    const RefusalCase& c = GetParam();
+    for (const std::string& name : kNames) PutFile(m_folder.File(name), "old\r\n");
+    SettingsRecord record = FullActionsRecord();
+    c.change(record);
+    ScriptCheck check;
+
+    EncodedOutput encoded = EncodeOutput(record, std::nullopt, check);
+
+    ASSERT_TRUE(std::holds_alternative<OutputRefusal>(encoded));
+    const OutputRefusal& refusal = std::get<OutputRefusal>(encoded);
+    EXPECT_EQ(refusal.kind, c.kind);
+    EXPECT_EQ(refusal.field, c.field);
+    EXPECT_EQ(refusal.action, c.action);
+    EXPECT_EQ(refusal.text, c.text);
+    EXPECT_EQ(refusal.line, c.line);
+    if (c.kind == OutputRefusal::Kind::TooManyActions) {
+        EXPECT_EQ(refusal.count, kActionSlots + 1);
+    }
+    if (c.kind == OutputRefusal::Kind::ScriptSyntax) {
+        EXPECT_EQ(refusal.script, c.action ? "zav_action.js" : "zav_const.js");
+    }
+    for (const std::string& name : kNames) EXPECT_EQ(FileBytes(m_folder.File(name)), "old\r\n") << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutputRefusals, ::testing::ValuesIn(kRefusalCases), CaseName());
+
+TEST_F(Output, UnreadableSettingsFileIsRefused) {
+    std::filesystem::create_directory(File(0));
+
+    const OutputRefusal refusal = Refuse(TemplateRecord());
+
+    EXPECT_EQ(refusal.kind, OutputRefusal::Kind::Unreadable);
+    ASSERT_TRUE(refusal.file);
+    EXPECT_EQ(refusal.file->Path(), File(0));
+    EXPECT_EQ(refusal.file->GetAction(), FileError::Action::Read);
+}
+
+// Mode 0444 on any one of the three (root included) stops the output before the first write.
+TEST_F(Output, ReadOnlyFileStopsEveryWrite) {
+    const OutputFiles files = Encode(TemplateRecord());
+    for (int readOnly = 0; readOnly < 3; ++readOnly) {
+        PutOldFiles();
+        std::filesystem::permissions(File(readOnly), std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::group_read |
+                                                         std::filesystem::perms::others_read);
+
+        const OutputReport report = WriteOutput(files);
+
+        EXPECT_EQ(report.stage, OutputReport::Stage::Check) << kNames[readOnly];
+        EXPECT_TRUE(report.written.empty()) << kNames[readOnly];
+        ASSERT_TRUE(report.failure);
+        EXPECT_EQ(report.failure->Path(), File(readOnly));
+        EXPECT_EQ(report.failure->GetKind(), FileError::Kind::ReadOnly);
+        ExpectOldFiles();
+        std::filesystem::permissions(File(readOnly), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+    }
+}
+
+TEST_F(Output, FailedReplacementNamesWhatWasWritten) {
+    PutOldFiles();
+    OutputFiles files = Encode(TemplateRecord());
+    files[2].path = m_folder.File("missing/zav_action.js");
+
+    const OutputReport report = WriteOutput(files);
+
+    EXPECT_EQ(report.stage, OutputReport::Stage::Replace);
+    EXPECT_EQ(report.written, (std::vector<std::string>{File(0), File(1)}));
+    ASSERT_TRUE(report.failure);
+    EXPECT_EQ(report.failure->Path(), files[2].path);
+    EXPECT_EQ(FileBytes(File(1)), files[1].bytes);
+    EXPECT_EQ(FileBytes(File(2)), "old zav_action.js\r\n");
+}
+
+#ifndef _WIN32
+// Runs body as the user nobody in a child process when the test runs as root, who may open
+// any folder; otherwise in this process. Returns body's result (127 when dropping failed).
+int AsNormalUser(const std::function<int()>& body) {
+    if (geteuid() != 0) return body();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(127);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+// A folder the user may write into but not open (mode 0300): every file is replaced, and
+// only making the folder durable fails. That is a failure to report, not "done".
+TEST_F(Output, FolderThatCannotBeSyncedIsReported) {
+    const std::string folder = m_folder.File("pets");
+    std::filesystem::create_directory(folder);
+    SetProgramFolder(folder);
+    const OutputFiles files = Encode(TemplateRecord());
+    chmod(m_folder.Path().c_str(), 0711);
+    if (geteuid() == 0 && chown(folder.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "no user nobody to drop to";
+    chmod(folder.c_str(), 0300);
+
+    const int result = AsNormalUser([&files, &folder] {
+        const OutputReport report = WriteOutput(files);
+        if (report.stage != OutputReport::Stage::Sync) return 1;
+        if (report.written.size() != 3) return 2;
+        return report.failure && report.failure->Path() == folder ? 0 : 3;
+    });
+
+    chmod(folder.c_str(), 0755);
+    ASSERT_NE(result, 127) << "could not drop to the user nobody";
+    EXPECT_EQ(result, 0);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(FileBytes(files[i].path), files[i].bytes);
+}
+#endif
+
+}  // namespace
