@@ -20,6 +20,12 @@ std::string_view LineAt(std::string_view bytes, std::size_t& offset) {
     return line;
 }
 
+// The engine's message without its " (line 1)": the line is that of the file, told apart.
+std::string Reason(const JsFailure& failure) {
+    const std::size_t cut = failure.message.rfind(" (line ");
+    return cut == std::string::npos ? failure.message : failure.message.substr(0, cut);
+}
+
 // Compiles lines of one check in one heap, made when the first line needs it; a line that
 // compiled in the previous check is not compiled again.
 class LineCompiler {
@@ -59,7 +65,7 @@ std::optional<ScriptProblem> CheckConstLines(LineCompiler& compiler, std::string
         if (!failure) continue;
         const SettingKey* key = ConstLineKey(n);
         return ScriptProblem{std::string(kConstScriptName), n, 0, key ? std::string(key->name) : std::string(),
-                             failure->message};
+                             Reason(*failure)};
     }
     return std::nullopt;
 }
@@ -87,7 +93,7 @@ std::optional<ScriptProblem> CheckActionLines(LineCompiler& compiler, const Sett
         if (!failure) continue;
         const ActionEntry& entry = record.ActionTable[static_cast<std::size_t>(n - 1)];
         return ScriptProblem{std::string(kActionScriptName), kFirstActionLine + n - 1, n,
-                             BreakingField(compiler, entry, n), failure->message};
+                             BreakingField(compiler, entry, n), Reason(*failure)};
     }
     return std::nullopt;
 }

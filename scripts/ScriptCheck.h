@@ -22,7 +22,9 @@ struct ScriptProblem {
     // field ("Image", "Message", "Time") whose text alone breaks the line; empty when no one
     // text alone does.
     std::string field;
-    std::string reason;  // the engine's own message ("SyntaxError: unterminated string ...")
+    // The engine's own message without the line of the one-line compile ("SyntaxError:
+    // unterminated statement").
+    std::string reason;
 
     bool operator==(const ScriptProblem&) const = default;
 };

@@ -79,6 +79,7 @@ private slots:
     void failedWriteNamesTheFileAndWhatWasWritten_data();
     void failedWriteNamesTheFileAndWhatWasWritten();
     void failedLoadAtStartWritesNothing();
+    void fileThatCouldNotBeCreatedAtStartIsWrittenLater();
     void unparsableScriptLine_data();
     void unparsableScriptLine();
     void readOnlyFolderKeepsTheOldFiles();
@@ -427,6 +428,25 @@ void OutputCommandTest::failedLoadAtStartWritesNothing() {
     QCOMPARE(FileOrNone(ui.File("zav_const.js")), std::string("(none)"));
     QCOMPARE(FileOrNone(ui.File("zav_action.js")), std::string("(none)"));
     QVERIFY(ui.record == before);
+}
+
+// Nothing was there to lose: once the folder can take the file, the output writes it.
+void OutputCommandTest::fileThatCouldNotBeCreatedAtStartIsWrittenLater() {
+    WindowUnderTest ui(SampleRecord(0));
+    ui.window.reset();
+    const std::string folder = ui.File("later");
+    SetProgramFolder(folder);
+    MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+    ui.window = Main(ui.record);
+    QCoreApplication::processEvents();
+    QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
+    std::filesystem::create_directory(folder);
+
+    Output(ui);
+
+    ExpectOnlyBox(MessageKind::Information, QStringLiteral("出力しました。"));
+    QVERIFY(HasLine(FileOrNone(ui.File("later/zav_setting.ini")), "ZAV_Pet_Top=60"));
+    QCOMPARE(LineCount(FileOrNone(ui.File("later/zav_action.js"))), 32);
 }
 
 void OutputCommandTest::unparsableScriptLine_data() {

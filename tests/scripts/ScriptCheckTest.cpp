@@ -77,6 +77,7 @@ TEST_P(ScriptCheckText, RefusesExactlyTheLinesThatDoNotParse) {
     }
     ASSERT_TRUE(problem);
     EXPECT_NE(problem->reason.find("SyntaxError"), std::string::npos) << problem->reason;
+    EXPECT_EQ(problem->reason.find("(line"), std::string::npos) << "the line is the file's: " << problem->reason;
     problem->reason.clear();
     EXPECT_EQ(*problem, *c.problem);
 }
