@@ -12,6 +12,7 @@
 
 #include "ChoiceLists.h"
 #include "Errors.h"
+#include "FileErrorText.h"
 #include "MessageBox.h"
 #include "Numbers.h"
 #include "Output.h"
@@ -135,7 +136,7 @@ QString LoadFailedText(const FileError& failure) {
                           "今出力すると、ファイルにある設定が初期設定の値で上書きされます。\n"
                           "ファイルを読めるように直してから起動し直すと、その設定が読み込まれます。\n"
                           "どのファイルも書き込んでいません。")
-        .arg(FromUtf8(failure.Path()), FromUtf8(failure.Reason()));
+        .arg(FromUtf8(failure.Path()), FileErrorReasonText(failure));
 }
 
 QString ScriptSyntaxText(const OutputRefusal& refusal, const QString& label) {
@@ -163,7 +164,7 @@ OutputProblem RefusalProblem(const frmMain& window, const OutputRefusal& refusal
             return OutputProblem{TooManyActionsText(refusal.count), window.lsvAction};
         case Kind::Unreadable:
             problem.text = QStringLiteral("%1 を読み込めませんでした。\n理由: %2\nどのファイルも書き込んでいません。")
-                               .arg(FromUtf8(refusal.file->Path()), FromUtf8(refusal.file->Reason()));
+                               .arg(FromUtf8(refusal.file->Path()), FileErrorReasonText(*refusal.file));
             problem.kind = MessageKind::Critical;
             return problem;
         case Kind::Other:
@@ -190,25 +191,6 @@ OutputProblem RefusalProblem(const frmMain& window, const OutputRefusal& refusal
     return problem;
 }
 
-// What stood in the way of replacing a file, as the first lines of the message.
-QString FileFailureText(const FileError& error) {
-    const QString path = FromUtf8(error.Path());
-    switch (error.GetKind()) {
-        case FileError::Kind::ReadOnly:
-            return QStringLiteral("%1 は読み取り専用のため、書き換えられません。\n"
-                                  "読み取り専用を外してから、もう一度出力してください。")
-                .arg(path);
-        case FileError::Kind::NotRegularFile:
-            return QStringLiteral("%1 はフォルダーなど通常のファイルではないため、書き換えられません。\n理由: %2")
-                .arg(path, FromUtf8(error.Reason()));
-        case FileError::Kind::LinkLoop:
-            return QStringLiteral("%1 はシンボリックリンクが循環しているため、書き換えられません。\n理由: %2")
-                .arg(path, FromUtf8(error.Reason()));
-        case FileError::Kind::System: break;
-    }
-    return QStringLiteral("%1 に書き込めませんでした。\n理由: %2").arg(path, FromUtf8(error.Reason()));
-}
-
 // The text telling the user how far a failed write came.
 QString WriteFailureText(const OutputReport& report) {
     QStringList written;
@@ -219,9 +201,10 @@ QString WriteFailureText(const OutputReport& report) {
     if (report.stage == OutputReport::Stage::Sync) {
         return QStringLiteral("%1 への書き込みをディスクに確定できませんでした。\n理由: %2\n%3\n"
                               "この直後に電源が切れると、前の内容に戻ることがあります。")
-            .arg(FromUtf8(report.failure->Path()), FromUtf8(report.failure->Reason()), done);
+            .arg(FromUtf8(report.failure->Path()), FileErrorReasonText(*report.failure), done);
     }
-    return FileFailureText(*report.failure) + u'\n' + done;
+    return QStringLiteral("%1 に書き込めませんでした。\n理由: %2\n%3")
+        .arg(FromUtf8(report.failure->Path()), FileErrorReasonText(*report.failure), done);
 }
 
 QTreeWidgetItem* SelectedItem(const QTreeWidget& list) {

@@ -315,8 +315,8 @@ void OutputCommandTest::unreplaceableFileStopsBeforeTheFirstWrite_data() {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("written");
     const QString none = QStringLiteral("書き込み済みのファイルはありません。");
-    const QString folder = QStringLiteral(" はフォルダーなど通常のファイルではないため、書き換えられません。\n理由: ");
-    const QString readOnly = QStringLiteral(" は読み取り専用のため、書き換えられません。\n");
+    const QString folder = QStringLiteral(" に書き込めませんでした。\n理由: 通常のファイルではありません");
+    const QString readOnly = QStringLiteral(" に書き込めませんでした。\n理由: 読み取り専用のファイルです。");
     // The settings file is read before anything is written, so a folder in its place stops the
     // output there.
     QTest::newRow("folder as settings file") << 0 << "folder" << QStringLiteral(" を読み込めませんでした。\n理由: ")

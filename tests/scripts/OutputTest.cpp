@@ -7,8 +7,9 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "ChildProcess.h"
 #endif
 
 #include "CoreTestSupport.h"
@@ -190,32 +191,25 @@ TEST_F(Output, FailedReplacementNamesWhatWasWritten) {
 }
 
 #ifndef _WIN32
-// Runs body as the user nobody in a child process when the test runs as root, who may open
-// any folder; otherwise in this process. Returns body's result (127 when dropping failed).
-int AsNormalUser(const std::function<int()>& body) {
-    if (geteuid() != 0) return body();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(127);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
-
 // A folder the user may write into but not open (mode 0300): every file is replaced, and
-// only making the folder durable fails. That is a failure to report, not "done".
+// only making the folder durable fails. That is a failure to report, not "done". Root opens
+// any folder, so as root the write runs as the user nobody.
 TEST_F(Output, FolderThatCannotBeSyncedIsReported) {
+    const bool asRoot = geteuid() == 0;
+    const std::optional<UserIds> nobody = NobodyIds();
+    if (asRoot && !nobody) GTEST_SKIP() << "no user nobody to drop to";
     const std::string folder = m_folder.File("pets");
     std::filesystem::create_directory(folder);
     SetProgramFolder(folder);
     const OutputFiles files = Encode(TemplateRecord());
     chmod(m_folder.Path().c_str(), 0711);
-    if (geteuid() == 0 && chown(folder.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "no user nobody to drop to";
+    if (asRoot) {
+        ASSERT_EQ(chown(folder.c_str(), nobody->uid, nobody->gid), 0);
+    }
     chmod(folder.c_str(), 0300);
 
-    const int result = AsNormalUser([&files, &folder] {
+    const std::optional<int> result = RunInChild([&files, &folder, asRoot] {
+        if (asRoot && !BecomeNobody()) return 127;
         const OutputReport report = WriteOutput(files);
         if (report.stage != OutputReport::Stage::Sync) return 1;
         if (report.written.size() != 3) return 2;
@@ -223,9 +217,31 @@ TEST_F(Output, FolderThatCannotBeSyncedIsReported) {
     });
 
     chmod(folder.c_str(), 0755);
-    ASSERT_NE(result, 127) << "could not drop to the user nobody";
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, std::optional<int>(0)) << "127: could not drop to the user nobody";
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(FileBytes(files[i].path), files[i].bytes);
+}
+
+// A folder the user may not write into (mode 0555, the files the user's own): the first
+// replacement fails and nothing is written. Root writes anyway, so as root it runs as nobody.
+TEST_F(Output, ReadOnlyFolderKeepsTheOldFiles) {
+    const bool asRoot = geteuid() == 0;
+    const std::optional<UserIds> nobody = NobodyIds();
+    if (asRoot && !nobody) GTEST_SKIP() << "no user nobody to drop to";
+    const OutputFiles files = Encode(TemplateRecord());
+    PutOldFiles();
+    chmod(m_folder.Path().c_str(), 0555);
+    for (int i = 0; asRoot && i < 3; ++i) ASSERT_EQ(chown(File(i).c_str(), nobody->uid, nobody->gid), 0);
+
+    const std::optional<int> result = RunInChild([&files, asRoot] {
+        if (asRoot && !BecomeNobody()) return 127;
+        const OutputReport report = WriteOutput(files);
+        if (report.stage != OutputReport::Stage::Replace) return 1;
+        return report.written.empty() && report.failure && report.failure->Path() == files[0].path ? 0 : 2;
+    });
+
+    chmod(m_folder.Path().c_str(), 0755);
+    EXPECT_EQ(result, std::optional<int>(0)) << "127: could not drop to the user nobody";
+    ExpectOldFiles();
 }
 #endif
 
