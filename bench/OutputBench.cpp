@@ -1,9 +1,9 @@
 // The output command with 501 actions, from the click to the three files written, beside
 // replacing the same three files with the same bytes (the same flush, rename and folder sync),
 // so that the ratio shows what reading the window, converting, encoding and checking add to
-// the writes themselves. The window keeps the script lines its last output compiled, so a
-// repeated output compiles none; the cost of compiling every line, as the first output of a
-// run does, is shown on its own (Output/check_every_line).
+// the writes themselves. Lines whose texts are plain need no engine; the cost of compiling
+// every line, when every text holds an escaped quote, is shown on its own
+// (Output/check_every_line).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -52,14 +52,17 @@ void OutputBaseline(benchmark::State& state) {
     }
 }
 
-// A fresh check each time: every constants line and all 501 action lines compiled.
+// Every text holds \" , so every constants line and all 501 action lines are compiled.
 void CheckEveryLine(benchmark::State& state) {
-    const SettingsRecord& record = g_ui->record;
+    SettingsRecord record = g_ui->record;
+    for (const SettingKey& key : kSettingKeys) {
+        if (key.type == FieldType::Text && key.form == StoredForm::Quoted) record.*key.text += "\\\"";
+    }
+    for (int n = 0; n < record.ZAV_Pet_Action_Count; ++n) record.ActionTable[static_cast<std::size_t>(n)].Image += "\\\"";
     const std::string constBytes = BuildConstScript(record);
     const std::string actionBytes = BuildActionScript(record);
     for (auto _ : state) {
-        ScriptCheck check;
-        if (check.Check(record, constBytes, actionBytes)) {
+        if (CheckScripts(record, constBytes, actionBytes)) {
             state.SkipWithError("a script line did not compile");
             return;
         }

@@ -49,8 +49,7 @@ OutputRefusal SyntaxRefusal(const SettingsRecord& record, const ScriptProblem& p
 
 }  // namespace
 
-EncodedOutput EncodeOutput(const SettingsRecord& record, const std::optional<FileError>& loadFailure,
-                           ScriptCheck& check) {
+EncodedOutput EncodeOutput(const SettingsRecord& record, const std::optional<FileError>& loadFailure) {
     if (loadFailure) {
         OutputRefusal refusal = Refusal(OutputRefusal::Kind::LoadFailed);
         refusal.file = loadFailure;
@@ -77,7 +76,7 @@ EncodedOutput EncodeOutput(const SettingsRecord& record, const std::optional<Fil
         refusal.reason = error.what();
         return refusal;
     }
-    if (const std::optional<ScriptProblem> problem = check.Check(record, files[1].bytes, files[2].bytes)) {
+    if (const std::optional<ScriptProblem> problem = CheckScripts(record, files[1].bytes, files[2].bytes)) {
         return SyntaxRefusal(record, *problem);
     }
     return files;

@@ -53,10 +53,9 @@ using EncodedOutput = std::variant<OutputFiles, OutputRefusal>;
 // the start-up could not read the settings file, nullopt when it was read (or did not exist).
 // The checks, in order: the failed load; the action count; every text encodable and without
 // a line break (settings file, then scripts); the settings file readable now; every line of
-// both scripts compiling (check keeps what it compiled for the next output). Never throws for
+// both scripts compiling (CheckScripts). Never throws for
 // a refusal; std::bad_alloc passes.
-EncodedOutput EncodeOutput(const SettingsRecord& record, const std::optional<FileError>& loadFailure,
-                           ScriptCheck& check);
+EncodedOutput EncodeOutput(const SettingsRecord& record, const std::optional<FileError>& loadFailure);
 
 // What WriteOutput did.
 struct OutputReport {

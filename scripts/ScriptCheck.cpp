@@ -26,44 +26,43 @@ std::string Reason(const JsFailure& failure) {
     return cut == std::string::npos ? failure.message : failure.message.substr(0, cut);
 }
 
-// Compiles lines of one check in one heap, made when the first line needs it; a line that
-// compiled in the previous check is not compiled again.
+// Compiles the lines of one check in one heap, made when the first line needs it.
 class LineCompiler {
 public:
-    explicit LineCompiler(const std::unordered_set<std::string>& previous) : m_previous(previous) {}
-
     std::optional<JsFailure> Compile(std::string_view cp932Line) {
-        std::string line(cp932Line);
-        if (m_previous.contains(line)) {
-            m_compiled.insert(std::move(line));
-            return std::nullopt;
-        }
-        std::optional<JsFailure> failure = CompileFresh(line);
-        if (!failure) m_compiled.insert(std::move(line));
-        return failure;
-    }
-
-    // Compiles without remembering: for lines that are not in the file.
-    std::optional<JsFailure> CompileFresh(std::string_view cp932Line) {
         if (!m_heap) m_heap.emplace();
         // The bytes of our own encoder are CP932 throughout, so nothing decodes to U+FFFD here.
         return m_heap->Compile(DecodeCp932(cp932Line));
     }
 
-    std::unordered_set<std::string> TakeCompiled() { return std::move(m_compiled); }
-
 private:
-    const std::unordered_set<std::string>& m_previous;
-    std::unordered_set<std::string> m_compiled;
     std::optional<JsHeap> m_heap;
 };
 
-std::optional<ScriptProblem> CheckConstLines(LineCompiler& compiler, std::string_view bytes) {
+bool ActionNeedsEngine(const ActionEntry& entry) {
+    for (const ActionKey& key : kActionKeys) {
+        if (key.member == &ActionEntry::Move) continue;  // written as a code, never as text
+        const std::string& text = entry.*key.member;
+        // An empty time is written as ZAV_Act_S_time, a selector message as its code.
+        if (key.member == &ActionEntry::Time && text.empty()) continue;
+        if (key.member == &ActionEntry::Message && (text == "0" || text == "1" || text == "2")) continue;
+        if (TextNeedsEngine(text, key.form == StoredForm::Bare ? StoredForm::Bare : StoredForm::Quoted)) return true;
+    }
+    return false;
+}
+
+std::optional<ScriptProblem> CheckConstLines(LineCompiler& compiler, const SettingsRecord& record,
+                                             std::string_view bytes) {
     std::size_t offset = 0;
     for (int n = 1; offset < bytes.size(); ++n) {
-        const std::optional<JsFailure> failure = compiler.Compile(LineAt(bytes, offset));
-        if (!failure) continue;
+        const std::string_view line = LineAt(bytes, offset);
         const SettingKey* key = ConstLineKey(n);
+        // Integer settings are written as plain decimal numbers; the fixed lines are compiled
+        // every time, cheap as they are, so that no line of the file goes unparsed unless its
+        // shape is known to parse.
+        if (key && (key->type != FieldType::Text || !TextNeedsEngine(record.*key->text, key->form))) continue;
+        const std::optional<JsFailure> failure = compiler.Compile(line);
+        if (!failure) continue;
         return ScriptProblem{std::string(kConstScriptName), n, 0, key ? std::string(key->name) : std::string(),
                              Reason(*failure)};
     }
@@ -74,12 +73,12 @@ std::optional<ScriptProblem> CheckConstLines(LineCompiler& compiler, std::string
 // the other texts left empty.
 std::string BreakingField(LineCompiler& compiler, const ActionEntry& entry, int n) {
     for (const ActionKey& key : kActionKeys) {
-        if (key.member == &ActionEntry::Move) continue;  // written as a code, never as text
+        if (key.member == &ActionEntry::Move) continue;
         ActionEntry alone{{}, {}, entry.Move, {}};
         alone.*key.member = entry.*key.member;
         std::string line = BuildActionLine(alone, n);
         line.resize(line.size() - kLineEnd.size());
-        if (compiler.CompileFresh(line)) return std::string(key.field);
+        if (compiler.Compile(line)) return std::string(key.field);
     }
     return {};
 }
@@ -89,9 +88,11 @@ std::optional<ScriptProblem> CheckActionLines(LineCompiler& compiler, const Sett
     std::size_t offset = 0;
     for (int n = 1; n < kFirstActionLine && offset < bytes.size(); ++n) LineAt(bytes, offset);
     for (int n = 1; n <= record.ZAV_Pet_Action_Count && offset < bytes.size(); ++n) {
-        const std::optional<JsFailure> failure = compiler.Compile(LineAt(bytes, offset));
-        if (!failure) continue;
+        const std::string_view line = LineAt(bytes, offset);
         const ActionEntry& entry = record.ActionTable[static_cast<std::size_t>(n - 1)];
+        if (!ActionNeedsEngine(entry)) continue;
+        const std::optional<JsFailure> failure = compiler.Compile(line);
+        if (!failure) continue;
         return ScriptProblem{std::string(kActionScriptName), kFirstActionLine + n - 1, n,
                              BreakingField(compiler, entry, n), Reason(*failure)};
     }
@@ -100,11 +101,31 @@ std::optional<ScriptProblem> CheckActionLines(LineCompiler& compiler, const Sett
 
 }  // namespace
 
-std::optional<ScriptProblem> ScriptCheck::Check(const SettingsRecord& record, std::string_view constBytes,
-                                                std::string_view actionBytes) {
-    LineCompiler compiler(m_compiled);
-    std::optional<ScriptProblem> problem = CheckConstLines(compiler, constBytes);
+bool TextNeedsEngine(std::string_view text, StoredForm form) {
+    if (form == StoredForm::Bare) {
+        if (text == "0") return false;
+        if (text.empty() || text.front() == '0' || text.size() > 15) return true;
+        for (char c : text) {
+            if (c < '0' || c > '9') return true;
+        }
+        return false;
+    }
+    // Inside a double-quoted string only these end it, escape, or break its line.
+    for (char c : text) {
+        if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+    }
+    // U+2028 and U+2029 end a line; ¥ and ‾ stand on 0x5C and 0x7E in some CP932 tables, so
+    // their line is compiled as the converter wrote it.
+    for (std::string_view special : {"\xE2\x80\xA8", "\xE2\x80\xA9", "\xC2\xA5", "\xE2\x80\xBE"}) {
+        if (text.find(special) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+std::optional<ScriptProblem> CheckScripts(const SettingsRecord& record, std::string_view constBytes,
+                                          std::string_view actionBytes) {
+    LineCompiler compiler;
+    std::optional<ScriptProblem> problem = CheckConstLines(compiler, record, constBytes);
     if (!problem) problem = CheckActionLines(compiler, record, actionBytes);
-    m_compiled = compiler.TakeCompiled();
     return problem;
 }

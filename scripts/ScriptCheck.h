@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "SettingsRecord.h"
 
@@ -29,16 +28,16 @@ struct ScriptProblem {
     bool operator==(const ScriptProblem&) const = default;
 };
 
-class ScriptCheck {
-public:
-    // Checks the constants lines, then the action lines, of the bytes BuildConstScript(record)
-    // and BuildActionScript(record) gave; record names the fields of a failing action line.
-    // nullopt when every line compiles. One engine heap serves one call. The lines that
-    // compiled are kept until the next call, which compiles only the lines that differ (an
-    // output after a small edit checks what changed).
-    std::optional<ScriptProblem> Check(const SettingsRecord& record, std::string_view constBytes,
-                                       std::string_view actionBytes);
+// Checks the constants lines, then the action lines, of the bytes BuildConstScript(record) and
+// BuildActionScript(record) gave; record names the fields of a failing action line. nullopt
+// when every line compiles. A line whose texts are plain (see LineNeedsEngine) is built from
+// pieces that always parse and needs no engine; every other line is compiled, in one heap
+// made for this call when the first such line comes.
+std::optional<ScriptProblem> CheckScripts(const SettingsRecord& record, std::string_view constBytes,
+                                          std::string_view actionBytes);
 
-private:
-    std::unordered_set<std::string> m_compiled;
-};
+// Whether a text, put into its place in a script line by the writers, could change how the
+// line parses: quoted (form Quoted), a text with a double quote, a backslash, a control
+// character or a JavaScript line terminator (U+2028, U+2029) could; bare (a cookie flag, an
+// action time), anything but a plain decimal number (0, or digits not starting with 0) could.
+bool TextNeedsEngine(std::string_view text, StoredForm form);

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "Errors.h"
-#include "ScriptCheck.h"
 #include "SettingsRecord.h"
 
 class QComboBox;
@@ -114,5 +113,4 @@ private:
     QStyle* m_frameStyle = nullptr;  // the group boxes' style, owned by the window
     bool m_exitConfirmed = false;
     std::optional<FileError> m_loadFailure;
-    ScriptCheck m_scriptCheck;  // the script lines the last output compiled
 };

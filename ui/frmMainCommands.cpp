@@ -276,7 +276,7 @@ void frmMain::cmdCreateScript_Click() {
     if (!problem) problem = ReadActionRows(*this, record);
     EncodedOutput encoded;
     if (!problem) {
-        encoded = EncodeOutput(record, m_loadFailure, m_scriptCheck);
+        encoded = EncodeOutput(record, m_loadFailure);
         if (const auto* refusal = std::get_if<OutputRefusal>(&encoded)) problem = RefusalProblem(*this, *refusal);
     }
     if (problem) {

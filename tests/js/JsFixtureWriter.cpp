@@ -94,8 +94,7 @@ void WriteFixture(const std::filesystem::path& folder, const Fixture& fixture) {
     const std::filesystem::path dir = folder / fixture.name;
     std::filesystem::create_directories(dir);
     SetProgramFolder(dir.string());
-    ScriptCheck check;
-    const EncodedOutput encoded = EncodeOutput(fixture.record, std::nullopt, check);
+    const EncodedOutput encoded = EncodeOutput(fixture.record, std::nullopt);
     std::optional<ScriptProblem> refused;
     if (const auto* refusal = std::get_if<OutputRefusal>(&encoded)) {
         if (refusal->kind != OutputRefusal::Kind::ScriptSyntax) throw std::runtime_error(fixture.name + ": refused");

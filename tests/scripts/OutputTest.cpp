@@ -35,7 +35,7 @@ protected:
     }
 
     OutputFiles Encode(const SettingsRecord& record) {
-        EncodedOutput encoded = EncodeOutput(record, std::nullopt, m_check);
+        EncodedOutput encoded = EncodeOutput(record, std::nullopt);
         if (auto* refusal = std::get_if<OutputRefusal>(&encoded)) {
             ADD_FAILURE() << "refused: " << static_cast<int>(refusal->kind) << " " << refusal->field;
             return {};
@@ -44,15 +44,13 @@ protected:
     }
 
     OutputRefusal Refuse(const SettingsRecord& record, const std::optional<FileError>& loadFailure = std::nullopt) {
-        EncodedOutput encoded = EncodeOutput(record, loadFailure, m_check);
+        EncodedOutput encoded = EncodeOutput(record, loadFailure);
         if (!std::holds_alternative<OutputRefusal>(encoded)) {
             ADD_FAILURE() << "not refused";
             return OutputRefusal{};
         }
         return std::get<OutputRefusal>(encoded);
     }
-
-    ScriptCheck m_check;
 };
 
 TEST_F(Output, EncodeWritesNothingAndWriteReplacesInOrder) {
@@ -120,9 +118,8 @@ TEST_P(OutputRefusals, NothingIsWritten) {
     for (const std::string& name : kNames) PutFile(m_folder.File(name), "old\r\n");
     SettingsRecord record = FullActionsRecord();
     c.change(record);
-    ScriptCheck check;
 
-    EncodedOutput encoded = EncodeOutput(record, std::nullopt, check);
+    EncodedOutput encoded = EncodeOutput(record, std::nullopt);
 
     ASSERT_TRUE(std::holds_alternative<OutputRefusal>(encoded));
     const OutputRefusal& refusal = std::get<OutputRefusal>(encoded);

@@ -4,13 +4,15 @@
 
 #include "ActionScript.h"
 #include "ConstScript.h"
+#include "Cp932.h"
+#include "JsEngine.h"
 #include "CoreTestSupport.h"
 #include "ScriptRecords.h"
 
 namespace {
 
-std::optional<ScriptProblem> CheckRecord(ScriptCheck& check, const SettingsRecord& record) {
-    return check.Check(record, BuildConstScript(record), BuildActionScript(record));
+std::optional<ScriptProblem> CheckRecord(const SettingsRecord& record) {
+    return CheckScripts(record, BuildConstScript(record), BuildActionScript(record));
 }
 
 // One text put into the template's record: a basic setting by key name, or "Image",
@@ -67,9 +69,7 @@ class ScriptCheckText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(ScriptCheckText, RefusesExactlyTheLinesThatDoNotParse) {
     const TextCase& c = GetParam();
-    ScriptCheck check;
-
-    std::optional<ScriptProblem> problem = CheckRecord(check, RecordWith(c));
+    std::optional<ScriptProblem> problem = CheckRecord(RecordWith(c));
 
     if (!c.problem) {
         EXPECT_EQ(problem, std::nullopt) << problem->reason;
@@ -85,44 +85,84 @@ TEST_P(ScriptCheckText, RefusesExactlyTheLinesThatDoNotParse) {
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptCheckText, ::testing::ValuesIn(kTextCases), CaseName());
 
 TEST(ScriptCheck, RecordsOfTheScriptTestsPass) {
-    ScriptCheck check;
 
-    EXPECT_EQ(CheckRecord(check, TemplateRecord()), std::nullopt);
-    EXPECT_EQ(CheckRecord(check, FullActionsRecord()), std::nullopt);
-    EXPECT_EQ(CheckRecord(check, TrickyRecord()), std::nullopt);
+    EXPECT_EQ(CheckRecord(TemplateRecord()), std::nullopt);
+    EXPECT_EQ(CheckRecord(FullActionsRecord()), std::nullopt);
+    EXPECT_EQ(CheckRecord(TrickyRecord()), std::nullopt);
 }
 
-// The second check remembers the first one's lines: a line that changed since must still be
-// compiled, also when it changed back and forth.
-TEST(ScriptCheck, ChangedLineIsCheckedAgain) {
-    ScriptCheck check;
-    SettingsRecord record = FullActionsRecord();
-    ASSERT_EQ(CheckRecord(check, record), std::nullopt);
+// A line left to the plain-text rule must parse whatever the text: every text the rule calls
+// plain is compiled here in each quoted and bare place, and the engine must agree.
+TEST(ScriptCheck, PlainTextsParseInEveryPlace) {
+    const std::string plain[] = {"", "abc", "ぴよ吉", "ソ表", "<a href='x'>ここ</a><br>", "1px solid black",
+                                 "'", "/*", "*/ //", "${x}", "`", "\xEF\xBD\x9E", "12", "0"};
+    JsHeap heap;
+    for (const std::string& text : plain) {
+        ASSERT_FALSE(TextNeedsEngine(text, StoredForm::Quoted)) << text;
+        SettingsRecord record = TemplateRecord();
+        record.ZAV_Pet_Name = text;
+        record.ActionTable[0] = {text, text, "1", TextNeedsEngine(text, StoredForm::Bare) ? "" : text};
 
+        EXPECT_EQ(heap.Compile(DecodeCp932(BuildConstScript(record))), std::nullopt) << text;
+        EXPECT_EQ(heap.Compile(DecodeCp932(BuildActionLine(record.ActionTable[0], 1))), std::nullopt) << text;
+    }
+}
+
+struct RuleCase {
+    std::string name;
+    std::string text;
+    StoredForm form;
+    bool needsEngine;
+};
+
+class TextNeedsEngineCases : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(TextNeedsEngineCases, OnlyTextsThatCanChangeTheLine) {
+    EXPECT_EQ(TextNeedsEngine(GetParam().text, GetParam().form), GetParam().needsEngine);
+}
+
+const RuleCase kRuleCases[] = {
+    {"Quote", "a\"b", StoredForm::Quoted, true},
+    {"Backslash", "a\\", StoredForm::Quoted, true},
+    {"Tab", "a\tb", StoredForm::Quoted, true},
+    {"LineSeparator", "a\xE2\x80\xA8", StoredForm::Quoted, true},
+    {"ParagraphSeparator", "a\xE2\x80\xA9", StoredForm::Quoted, true},
+    {"Yen", "\xC2\xA5", StoredForm::Quoted, true},
+    {"Overline", "\xE2\x80\xBE", StoredForm::Quoted, true},
+    {"FullWidthYen", "\xEF\xBF\xA5", StoredForm::Quoted, false},
+    {"Japanese", "ぴよ吉", StoredForm::Quoted, false},
+    {"BareNumber", "1500", StoredForm::Bare, false},
+    {"BareZero", "0", StoredForm::Bare, false},
+    {"BareLeadingZero", "0123", StoredForm::Bare, true},
+    {"BareEmpty", "", StoredForm::Bare, true},
+    {"BareExpression", "ZAV_Act_S_time * 2", StoredForm::Bare, true},
+    {"BareExponent", "1e3", StoredForm::Bare, true},
+    {"BareNegative", "-1", StoredForm::Bare, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextNeedsEngineCases, ::testing::ValuesIn(kRuleCases), CaseName());
+
+// A refusal deep in a long list names its own row.
+TEST(ScriptCheck, LateActionIsNamed) {
+    SettingsRecord record = FullActionsRecord();
     record.ActionTable[499].Image = "x\\";
-    const std::optional<ScriptProblem> broken = CheckRecord(check, record);
-    record.ActionTable[499].Image = "x.gif";
-    const std::optional<ScriptProblem> mended = CheckRecord(check, record);
-    record.ActionTable[499].Image = "x\\";
-    const std::optional<ScriptProblem> brokenAgain = CheckRecord(check, record);
+
+    const std::optional<ScriptProblem> broken = CheckRecord(record);
 
     ASSERT_TRUE(broken);
     EXPECT_EQ(broken->line, kFirstActionLine + 499);
     EXPECT_EQ(broken->action, 500);
     EXPECT_EQ(broken->field, "Image");
-    EXPECT_EQ(mended, std::nullopt);
-    EXPECT_EQ(brokenAgain, broken);
 }
 
 // Only the action lines stand alone; slots behind the count are no lines of the file.
 TEST(ScriptCheck, SlotsBehindTheCountAreNotChecked) {
-    ScriptCheck check;
     SettingsRecord record = TemplateRecord();
     record.ActionTable[1].Image = "\"";
 
-    EXPECT_EQ(CheckRecord(check, record), std::nullopt);
+    EXPECT_EQ(CheckRecord(record), std::nullopt);
     record.ZAV_Pet_Action_Count = -1;
-    EXPECT_EQ(CheckRecord(check, record), std::nullopt);
+    EXPECT_EQ(CheckRecord(record), std::nullopt);
 }
 
 }  // namespace
