@@ -12,6 +12,8 @@
 #include "FileIo.h"
 #include "FolderLock.h"
 #include "MessageBox.h"
+#include "ScriptImport.h"
+#include "ScriptImportText.h"
 #include "basINI.h"
 #include "frmMain.h"
 
@@ -74,9 +76,18 @@ std::unique_ptr<frmMain> Main(SettingsRecord& record) {
     }
     std::optional<FileError> loadFailure;
     try {
+        // Asked before the template is written, which would make the question moot.
+        const bool fromScripts = ScriptsWithoutSettings() &&
+                                 ShowMessage(nullptr, MessageKind::Question, ImportQuestionText()) == MessageAnswer::Yes;
         CreateDefaultIni();
-        const std::vector<LoadNotice> notices = LoadSettings(record);
-        if (!notices.empty()) problems << LoadNoticeText(notices);
+        if (fromScripts) {
+            ImportResult imported = ImportScriptFiles();
+            record = std::move(imported.record);
+            if (!imported.findings.empty()) problems << ImportNoticeText(imported.findings);
+        } else {
+            const std::vector<LoadNotice> notices = LoadSettings(record);
+            if (!notices.empty()) problems << LoadNoticeText(notices);
+        }
     } catch (const FileError& error) {
         record = TemplateRecord();
         // Values that were never loaded are never written back, so the folder's state no

@@ -12,9 +12,10 @@
 class frmMain;
 
 // Main: takes the lock on the program's folder, removes temporary files that an interrupted
-// output left there, creates zav_setting.ini from the template when it is missing, loads it
-// into record, and shows the main window without waiting for it. The window holds the lock
-// until it is destroyed. When another instance holds the folder, one box says so and Main
+// output left there. When zav_setting.ini is missing but both scripts are there, asks once
+// whether to read the settings from the scripts. Creates zav_setting.ini from the template when
+// it is missing, loads it (or, answered Yes, the scripts) into record, and shows the main
+// window without waiting for it. The window holds the lock until it is destroyed. When another instance holds the folder, one box says so and Main
 // gives nullptr: no window, and the caller ends the program. Once the window is up (the first turn of
 // the event loop) one box tells about anything the load had to repair. When the file cannot
 // be created or read, one box says so and the window opens with the template's values; when it

@@ -59,35 +59,40 @@ const std::string& ClosingBytes() {
     return bytes;
 }
 
+// Builds action line n from its pieces. text(value, field) gives a field's text as it goes
+// into the line: CP932 for the file, or UTF-8 as it stands.
 // Only the exact one-character texts are selectors; " 0", "00" or "０" are messages.
-void AppendMessagePart(std::string& out, const std::string& message, int n) {
-    if (message == "0") {
-        out += "ZAV_Type_NoMessage, ";
-    } else if (message == "1") {
-        out += "ZAV_Type_AnchorMsg, ";
-    } else if (message == "2") {
-        out += "ZAV_Type_AnchorMsgAft, ";
-    } else {
-        out += '"';
-        out += EncodeCp932Line(message, "Message", n);
-        out += "\", ";
-    }
-}
-
-void AppendActionLine(std::string& out, const ActionEntry& entry, int n) {
+template <typename Text>
+void AppendActionPieces(std::string& out, const ActionEntry& entry, int n, Text text) {
     out += "   this.Action";
     out += IntegerToText(n);
     out += " = new BeAction(\"";
-    out += EncodeCp932Line(entry.Image, "Image", n);
+    out += text(entry.Image, "Image");
     out += "\", ";
-    AppendMessagePart(out, entry.Message, n);
+    if (entry.Message == "0") {
+        out += "ZAV_Type_NoMessage, ";
+    } else if (entry.Message == "1") {
+        out += "ZAV_Type_AnchorMsg, ";
+    } else if (entry.Message == "2") {
+        out += "ZAV_Type_AnchorMsgAft, ";
+    } else {
+        out += '"';
+        out += text(entry.Message, "Message");
+        out += "\", ";
+    }
     out += entry.Move == "0" ? "ZAV_Type_NoMove, " : "ZAV_Type_Move, ";
     if (entry.Time.empty()) {
         out += "ZAV_Act_S_time);";
     } else {
-        out += EncodeCp932Line(entry.Time, "Time", n);
+        out += text(entry.Time, "Time");
         out += ");";
     }
+}
+
+void AppendActionLine(std::string& out, const ActionEntry& entry, int n) {
+    AppendActionPieces(out, entry, n, [n](const std::string& value, const char* field) {
+        return EncodeCp932Line(value, field, n);
+    });
     out += kLineEnd;
 }
 
@@ -118,3 +123,9 @@ std::string BuildActionScript(const SettingsRecord& record) {
 }
 
 void WriteActionScript(const SettingsRecord& record) { ReplaceFile(ActionScriptPath(), BuildActionScript(record)); }
+
+std::string ActionLineText(const ActionEntry& entry, int n) {
+    std::string line;
+    AppendActionPieces(line, entry, n, [](const std::string& value, const char*) -> const std::string& { return value; });
+    return line;
+}

@@ -21,6 +21,9 @@ inline constexpr int kFirstActionLine = 19;
 // The line of action n alone, as BuildActionScript writes it: CP932 bytes and CR LF. Throws
 // EncodeError as BuildActionScript does.
 std::string BuildActionLine(const ActionEntry& entry, int n);
+// Action line n for entry as UTF-8 text without its line end: the line BuildActionScript
+// writes, before encoding.
+std::string ActionLineText(const ActionEntry& entry, int n);
 
 // Replaces ActionScriptPath() with BuildActionScript(record), atomically. Throws EncodeError
 // or FileError; the old file is then left as it was.

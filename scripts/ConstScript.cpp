@@ -96,19 +96,31 @@ struct EncodedLine {
 
 std::string EncodeOneLine(std::string_view text) { return EncodeFixedLines(std::span(&text, 1)); }
 
-EncodedLine EncodeLine(const ConstLine& line) {
-    if (line.kind == LineKind::Comment) return {nullptr, EncodeOneLine(line.name), {}};
-    if (line.kind == LineKind::Empty) return {nullptr, EncodeOneLine({}), {}};
-
+// A declaration's text before its value: "var ", the padded name, "= ".
+std::string DeclarationHead(const ConstLine& line) {
     std::string head = "var ";
     head += line.name;
     head.append(kNameWidth - line.name.size(), ' ');
     head += "= ";
+    return head;
+}
+
+// A declaration's text after its value: ";", then the spaces and the comment, if any.
+std::string DeclarationTail(const ConstLine& line) {
     std::string tail = ";";
     if (line.spaces != kNoComment) {
         tail.append(static_cast<std::size_t>(line.spaces), ' ');
         tail += line.comment;
     }
+    return tail;
+}
+
+EncodedLine EncodeLine(const ConstLine& line) {
+    if (line.kind == LineKind::Comment) return {nullptr, EncodeOneLine(line.name), {}};
+    if (line.kind == LineKind::Empty) return {nullptr, EncodeOneLine({}), {}};
+
+    const std::string head = DeclarationHead(line);
+    const std::string tail = DeclarationTail(line);
     if (line.kind == LineKind::Fixed) return {nullptr, EncodeOneLine(head + std::string(line.value) + tail), {}};
     return {FindSettingKey(line.name), head, EncodeOneLine(tail)};
 }
@@ -142,6 +154,15 @@ std::string BuildConstScript(const SettingsRecord& record) {
 const SettingKey* ConstLineKey(int line) {
     if (line < 1 || line > static_cast<int>(kConstLines.size())) return nullptr;
     return EncodedLines()[static_cast<std::size_t>(line - 1)].key;
+}
+
+std::string ConstLineText(const SettingKey& key, std::string_view text) {
+    for (const ConstLine& line : kConstLines) {
+        if (line.kind == LineKind::Setting && line.name == key.name) {
+            return DeclarationHead(line) + StoredValue(text, key.form) + DeclarationTail(line);
+        }
+    }
+    return {};
 }
 
 void WriteConstScript(const SettingsRecord& record) { ReplaceFile(ConstScriptPath(), BuildConstScript(record)); }

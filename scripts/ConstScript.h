@@ -16,6 +16,9 @@ std::string BuildConstScript(const SettingsRecord& record);
 // The setting whose value stands on this line (1-based) of the constants script, or nullptr
 // for a comment, an empty line or a fixed constant.
 const SettingKey* ConstLineKey(int line);
+// The line of key's setting as UTF-8 text without its line end, with text as the field's text
+// (quoted as the field is): the line BuildConstScript writes, before encoding.
+std::string ConstLineText(const SettingKey& key, std::string_view text);
 
 // Replaces ConstScriptPath() with BuildConstScript(record), atomically. Throws EncodeError or
 // FileError; the old file is then left as it was.

@@ -31,21 +31,25 @@ JsHeap::~JsHeap() { duk_destroy_heap(m_ctx); }
 bool JsHeap::PastDeadline() const { return std::chrono::steady_clock::now() > m_deadline; }
 
 std::optional<JsFailure> JsHeap::Compile(std::string_view source, std::string_view fileName) {
-    return Run(source, fileName, false);
+    return Run(source, fileName, RunMode::CompileOnly);
 }
 
 std::optional<JsFailure> JsHeap::Evaluate(std::string_view source, std::string_view fileName) {
-    return Run(source, fileName, true);
+    return Run(source, fileName, RunMode::Execute);
 }
 
-std::optional<JsFailure> JsHeap::Run(std::string_view source, std::string_view fileName, bool execute) {
+std::optional<JsFailure> JsHeap::EvaluateValue(std::string_view source, std::string_view fileName) {
+    return Run(source, fileName, RunMode::ExecuteKeepValue);
+}
+
+std::optional<JsFailure> JsHeap::Run(std::string_view source, std::string_view fileName, RunMode mode) {
     duk_push_lstring(m_ctx, fileName.data(), fileName.size());
     if (duk_pcompile_lstring_filename(m_ctx, 0, source.data(), source.size()) != 0) {
         JsFailure failure{JsFailure::Kind::Syntax, duk_safe_to_string(m_ctx, -1)};
         duk_pop(m_ctx);
         return failure;
     }
-    if (!execute) {
+    if (mode == RunMode::CompileOnly) {
         duk_pop(m_ctx);
         return std::nullopt;
     }
@@ -54,7 +58,7 @@ std::optional<JsFailure> JsHeap::Run(std::string_view source, std::string_view f
     const bool late = PastDeadline();
     m_deadline = std::chrono::steady_clock::time_point::max();
     if (rc == DUK_EXEC_SUCCESS) {
-        duk_pop(m_ctx);
+        if (mode != RunMode::ExecuteKeepValue) duk_pop(m_ctx);
         return std::nullopt;
     }
     JsFailure failure{late ? JsFailure::Kind::Timeout : JsFailure::Kind::Thrown, duk_safe_to_string(m_ctx, -1)};

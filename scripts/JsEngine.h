@@ -33,6 +33,11 @@ public:
     // value stack. nullopt when it ran to its end.
     std::optional<JsFailure> Evaluate(std::string_view source, std::string_view fileName = "script");
 
+    // As Evaluate, but when it ran to its end the program's completion value (the value of its
+    // last expression statement) is left on top of the value stack; the caller pops it. On a
+    // failure nothing is left.
+    std::optional<JsFailure> EvaluateValue(std::string_view source, std::string_view fileName = "script");
+
     // The raw context, for reading results; valid as long as the heap.
     duk_context* Context() const { return m_ctx; }
 
@@ -40,7 +45,8 @@ public:
     bool PastDeadline() const;
 
 private:
-    std::optional<JsFailure> Run(std::string_view source, std::string_view fileName, bool execute);
+    enum class RunMode { CompileOnly, Execute, ExecuteKeepValue };
+    std::optional<JsFailure> Run(std::string_view source, std::string_view fileName, RunMode mode);
 
     duk_context* m_ctx = nullptr;
     std::chrono::milliseconds m_budget;

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <memory>
 
+#include "ActionScript.h"
+#include "ConstScript.h"
 #include "FileIo.h"
 #include "FolderLock.h"
 #include "MessageBox.h"
@@ -45,6 +47,16 @@ public:
 };
 
 bool FolderIsFree(const std::string& folder) { return FolderLock::TryLock(folder).has_value(); }
+
+// A record to write the scripts from, different from the template where it shows.
+SettingsRecord ScriptRecord() {
+    SettingsRecord record = TemplateRecord();
+    record.ZAV_Pet_Name = "ぴよ";
+    record.ZAV_Pet_Top = 75;
+    record.ZAV_Pet_Action_Count = 2;
+    record.ActionTable[1] = {"b.gif", "2", "1", "1500"};
+    return record;
+}
 
 }  // namespace
 
@@ -194,6 +206,72 @@ private slots:
         QVERIFY2(text.contains(reason), qPrintable(text));
         QVERIFY(m_record == TemplateRecord());
         QVERIFY(!std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+    }
+
+    void onlyTheScriptsAskOnceAndYesFillsTheWindowFromThem() {
+        const SettingsRecord written = ScriptRecord();
+        WriteBytes(m_folder->File("zav_const.js"), BuildConstScript(written));
+        WriteBytes(m_folder->File("zav_action.js"), BuildActionScript(written));
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Yes);
+
+        const std::unique_ptr<frmMain> window = Main(m_record);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(MessageBoxTesting::ShownTexts(),
+                 QStringList{QStringLiteral("設定ファイルがありません。zav_const.js と zav_action.js から設定を読み込みますか？")});
+        QCOMPARE(MessageBoxTesting::ShownKinds().first(), MessageKind::Question);
+        QCOMPARE(window->txtZAV_Pet_Name->text(), QStringLiteral("ぴよ"));
+        QCOMPARE(window->txtZAV_Pet_Top->text(), QStringLiteral("75"));
+        QCOMPARE(window->lsvAction->topLevelItemCount(), 2);
+        // Nothing but what a first start writes: the template.
+        QCOMPARE(ReadWholeFile(m_folder->File("zav_setting.ini")), std::optional<std::string>(DefaultIniBytes()));
+        QCOMPARE(ReadWholeFile(m_folder->File("zav_const.js")), std::optional<std::string>(BuildConstScript(written)));
+    }
+
+    void answeredNoOpensTheTemplate() {
+        WriteBytes(m_folder->File("zav_const.js"), BuildConstScript(ScriptRecord()));
+        WriteBytes(m_folder->File("zav_action.js"), BuildActionScript(ScriptRecord()));
+        MessageBoxTesting::QueueAnswer(MessageAnswer::No);
+
+        const std::unique_ptr<frmMain> window = Main(m_record);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
+        QVERIFY(m_record == TemplateRecord());
+        QCOMPARE(window->txtZAV_Pet_Top->text(), QStringLiteral("60"));
+    }
+
+    void notAskedWhenTheSettingsFileIsThere() {
+        WriteBytes(m_folder->File("zav_setting.ini"), DefaultIniBytes());
+        WriteBytes(m_folder->File("zav_const.js"), BuildConstScript(ScriptRecord()));
+        WriteBytes(m_folder->File("zav_action.js"), BuildActionScript(ScriptRecord()));
+
+        const std::unique_ptr<frmMain> window = Main(m_record);
+        QCoreApplication::processEvents();
+
+        QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
+        QVERIFY(m_record == TemplateRecord());
+    }
+
+    void whatTheScriptsLackIsToldAfterTheWindowIsUp() {
+        std::string constScript = BuildConstScript(ScriptRecord());
+        const std::string top = "var ZAV_Pet_Top             = 75;";
+        constScript.replace(constScript.find(top), top.size(), "var ZAV_Pet_Top             = \"75\";");
+        WriteBytes(m_folder->File("zav_const.js"), constScript);
+        WriteBytes(m_folder->File("zav_action.js"), BuildActionScript(ScriptRecord()));
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Yes);
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+
+        const std::unique_ptr<frmMain> window = Main(m_record);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(MessageBoxTesting::ShownTexts().size(), 2);
+        const QString notice = MessageBoxTesting::ShownTexts().at(1);
+        QVERIFY2(notice.contains(QStringLiteral("\nZAV_Pet_Top: \"75\"（値の種類が違います） → 60")), qPrintable(notice));
+        QCOMPARE(MessageBoxTesting::ShownKinds().at(1), MessageKind::Warning);
+        QCOMPARE(window->txtZAV_Pet_Top->text(), QStringLiteral("60"));
+        QCOMPARE(window->txtZAV_Pet_Name->text(), QStringLiteral("ぴよ"));
     }
 
     void noticeTextNamesKeyFoundAndUsed() {

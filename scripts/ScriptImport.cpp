@@ -1,0 +1,591 @@
+#include "ScriptImport.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "ActionScript.h"
+#include "ConstScript.h"
+#include "Cp932.h"
+#include "Errors.h"
+#include "FileIo.h"
+#include "JsEngine.h"
+#include "Numbers.h"
+#include "basINI.h"
+#include "basMain.h"
+#include "duktape.h"
+
+namespace {
+
+using Kind = ImportFinding::Kind;
+
+constexpr std::string_view kConstName = "zav_const.js";
+constexpr std::string_view kActionName = "zav_action.js";
+
+// The names that zav_action.js uses for the codes of zav_const.js, in the order of the marker
+// indices the readers below report.
+constexpr std::array<std::string_view, 6> kMarkerNames = {
+    "ZAV_Type_NoMove", "ZAV_Type_Move", "ZAV_Type_NoMessage", "ZAV_Type_AnchorMsg", "ZAV_Type_AnchorMsgAft",
+    "ZAV_Act_S_time"};
+enum Marker { kNoMove, kMove, kNoMessage, kAnchorMsg, kAnchorMsgAft, kDefaultTime };
+
+// Turns a value into two primitive strings, a tag and a payload, so that nothing the scripts
+// defined (a getter, a toString) runs once the engine's run is over: "m" and the marker's
+// index, "s" and the string, "n" and the number's text, "u" for undefined, "o" and a
+// description of anything else.
+constexpr std::string_view kDescribe = R"js(
+function (v, markers, out) {
+    var i, t = typeof v;
+    for (i = 0; i < markers.length; i++) {
+        if (v === markers[i]) { out[out.length] = "m"; out[out.length] = "" + i; return; }
+    }
+    if (t === "string") { out[out.length] = "s"; out[out.length] = v; }
+    else if (t === "number") { out[out.length] = "n"; out[out.length] = "" + v; }
+    else if (t === "undefined") { out[out.length] = "u"; out[out.length] = ""; }
+    else if (t === "boolean") { out[out.length] = "o"; out[out.length] = "" + v; }
+    else { out[out.length] = "o"; out[out.length] = v === null ? "null" : t; }
+}
+)js";
+
+// Defined before zav_action.js runs: the markers, and the reader of `new BeActions()`, which
+// keeps its own references to them. Its result: the number of ActionN properties, the length
+// of the run 1..n, then for each action up to the slots "a" and four described fields (Image,
+// Message, Move, Time), or "x" and the described value that is not an object.
+std::string ActionPrelude() {
+    std::string js;
+    for (std::string_view name : kMarkerNames) js += "var " + std::string(name) + " = {};\n";
+    js += "var ZavReadActions = (function (global, ownNames, describe, slots) {\n"
+          "    var markers = [";
+    for (std::size_t i = 0; i < kMarkerNames.size(); ++i) js += (i ? ", " : "") + std::string(kMarkerNames[i]);
+    js += R"js(];
+    return function () {
+        var all = new global.BeActions(), keys = ownNames(all), has = {}, total = 0, run = 0, i, m, n, a;
+        for (i = 0; i < keys.length; i++) {
+            m = /^Action([1-9][0-9]*)$/.exec(keys[i]);
+            if (m) { total++; has[m[1]] = true; }
+        }
+        while (has["" + (run + 1)] === true) run++;
+        var out = [total, run];
+        for (n = 1; n <= run && n <= slots; n++) {
+            a = all["Action" + n];
+            if (a === null || (typeof a !== "object" && typeof a !== "function")) {
+                out[out.length] = "x";
+                describe(a, markers, out);
+            } else {
+                out[out.length] = "a";
+                describe(a.Image, markers, out);
+                describe(a.Message, markers, out);
+                describe(a.Move, markers, out);
+                describe(a.Time, markers, out);
+            }
+        }
+        return out;
+    };
+})(this, Object.getOwnPropertyNames, )js";
+    js += kDescribe;
+    js += ", " + std::to_string(kActionSlots) + ");\n";
+    return js;
+}
+
+// Run after zav_const.js: the 23 variables, described.
+std::string ConstReader() {
+    std::string js = "(function (global, describe) {\n    var names = [";
+    for (std::size_t i = 0; i < kSettingKeys.size(); ++i) js += (i ? ", \"" : "\"") + std::string(kSettingKeys[i].name) + "\"";
+    js += "], out = [], i;\n"
+          "    for (i = 0; i < names.length; i++) describe(global[names[i]], [], out);\n"
+          "    return out;\n"
+          "})(this, ";
+    js += kDescribe;
+    js += ");\n";
+    return js;
+}
+
+// One value as a reader described it.
+struct Value {
+    char tag = 'u';
+    std::string text;
+};
+
+// The primitives of the array a reader left on the stack; pops it.
+std::vector<std::string> TakeStrings(duk_context* ctx) {
+    std::vector<std::string> items;
+    if (duk_is_array(ctx, -1)) {
+        const duk_size_t length = duk_get_length(ctx, -1);
+        items.reserve(length);
+        for (duk_size_t i = 0; i < length; ++i) {
+            duk_get_prop_index(ctx, -1, static_cast<duk_uarridx_t>(i));
+            duk_size_t size = 0;
+            const char* text = duk_is_string(ctx, -1) ? duk_get_lstring(ctx, -1, &size) : nullptr;
+            if (text) {
+                items.emplace_back(text, size);
+            } else if (duk_is_number(ctx, -1)) {
+                duk_to_string(ctx, -1);
+                items.emplace_back(duk_get_string(ctx, -1));
+            } else {
+                items.emplace_back();
+            }
+            duk_pop(ctx);
+        }
+    }
+    duk_pop(ctx);
+    return items;
+}
+
+// Walks the flat list of a reader's result.
+class Described {
+public:
+    explicit Described(std::vector<std::string> items) : m_items(std::move(items)) {}
+    bool AtEnd() const { return m_at >= m_items.size(); }
+    std::string Next() { return AtEnd() ? std::string() : std::move(m_items[m_at++]); }
+    Value NextValue() {
+        Value value;
+        const std::string tag = Next();
+        value.tag = tag.size() == 1 ? tag[0] : 'u';
+        value.text = Next();
+        return value;
+    }
+
+private:
+    std::vector<std::string> m_items;
+    std::size_t m_at = 0;
+};
+
+std::optional<int> MarkerOf(const Value& value) {
+    if (value.tag != 'm' || value.text.size() != 1) return std::nullopt;
+    const int index = value.text[0] - '0';
+    if (index < 0 || index >= static_cast<int>(kMarkerNames.size())) return std::nullopt;
+    return index;
+}
+
+// What stood there, for the notice.
+std::string FoundText(const Value& value) {
+    switch (value.tag) {
+        case 's': return "\"" + value.text + "\"";
+        case 'm': {
+            const std::optional<int> marker = MarkerOf(value);
+            return marker ? std::string(kMarkerNames[static_cast<std::size_t>(*marker)]) : std::string();
+        }
+        case 'u': return {};
+        default: return value.text;
+    }
+}
+
+Kind FailureKind(JsFailure::Kind kind) {
+    switch (kind) {
+        case JsFailure::Kind::Syntax: return Kind::Syntax;
+        case JsFailure::Kind::Thrown: return Kind::Thrown;
+        case JsFailure::Kind::Timeout: return Kind::Timeout;
+        case JsFailure::Kind::OutOfMemory: return Kind::OutOfMemory;
+    }
+    return Kind::Thrown;
+}
+
+// The script's lines as UTF-8, without their line ends.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+// The fixed pieces of a writer's line around its holes: the line as the writer builds it with
+// the characters \x01, \x02, \x03 standing for the texts to be found.
+std::vector<std::string> FixedPieces(const std::string& layout, std::vector<int>& holes) {
+    std::vector<std::string> pieces(1);
+    for (char c : layout) {
+        if (c >= '\x01' && c <= '\x03') {
+            holes.push_back(c);
+            pieces.emplace_back();
+        } else {
+            pieces.back() += c;
+        }
+    }
+    return pieces;
+}
+
+using AcceptHole = std::function<bool(int hole, std::string_view text)>;
+
+// Whether rest, which follows pieces[i], is hole i+1, pieces[i+1], ... to the end, each hole's
+// text accepted; texts[i] gets hole i+1's text. A piece may occur inside a hole's text (a
+// message holding `", "`), so every place is tried.
+bool MatchHoles(std::string_view rest, const std::vector<std::string>& pieces, const std::vector<int>& holes,
+                std::size_t i, std::vector<std::string_view>& texts, const AcceptHole& accept) {
+    if (i + 1 == pieces.size()) return rest.empty();
+    const std::string& next = pieces[i + 1];
+    const bool last = i + 2 == pieces.size();
+    for (std::size_t at = last ? (rest.ends_with(next) ? rest.size() - next.size() : std::string_view::npos) : rest.find(next);
+         at != std::string_view::npos; at = last ? std::string_view::npos : rest.find(next, at + 1)) {
+        const std::string_view text = rest.substr(0, at);
+        if (!accept(holes[i], text)) continue;
+        texts[i] = text;
+        if (MatchHoles(rest.substr(at + next.size()), pieces, holes, i + 1, texts, accept)) return true;
+    }
+    return false;
+}
+
+// The hole texts when line is the layout with its holes filled by accepted texts.
+std::optional<std::vector<std::string_view>> MatchLayout(std::string_view line, const std::string& layout,
+                                                         const AcceptHole& accept) {
+    std::vector<int> holes;
+    const std::vector<std::string> pieces = FixedPieces(layout, holes);
+    if (!line.starts_with(pieces.front())) return std::nullopt;
+    std::vector<std::string_view> texts(holes.size());
+    if (!MatchHoles(line.substr(pieces.front().size()), pieces, holes, 0, texts, accept)) return std::nullopt;
+    return texts;
+}
+
+// Reads the scripts into one record and its findings.
+class Importer {
+public:
+    explicit Importer(std::chrono::milliseconds budget) : m_budget(budget) { m_result.record = TemplateRecord(); }
+
+    void Const(std::optional<std::string> source) {
+        m_constHeap = std::make_unique<JsHeap>(m_budget);
+        if (source) {
+            m_constSource = std::move(*source);
+            const std::optional<JsFailure> failure = m_constHeap->Evaluate(m_constSource, kConstName);
+            m_constRan = !failure;
+            if (failure) Note(FailureKind(failure->kind), ScriptFile::Const, "", failure->message, "");
+        }
+        std::vector<Value> values;
+        if (!m_constHeap->EvaluateValue(ConstReader(), "reader")) {
+            Described described(TakeStrings(m_constHeap->Context()));
+            while (!described.AtEnd()) values.push_back(described.NextValue());
+        }
+        values.resize(kSettingKeys.size());
+        const std::vector<std::string_view> lines = SplitLines(m_constSource);
+        for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
+            const SettingKey& key = kSettingKeys[i];
+            // The count is the number of actions BeActions gives; this one is only compared.
+            if (key.name == "ZAV_Pet_Action_Count") {
+                m_constCount = values[i];
+                continue;
+            }
+            ReadSetting(key, values[i], lines);
+        }
+    }
+
+    void Action(std::optional<std::string> source) {
+        JsHeap heap(m_budget);
+        // What the page has when zav_action.js runs, so that an action text may use a setting.
+        if (m_constRan) heap.Evaluate(m_constSource, kConstName);
+        heap.Evaluate(ActionPrelude(), "markers");
+        if (!source) {
+            ActionsUnread(Kind::Missing, "");
+            return;
+        }
+        if (const std::optional<JsFailure> failure = heap.Evaluate(*source, kActionName)) {
+            if (failure->kind == JsFailure::Kind::Syntax) return ActionsUnread(Kind::Syntax, failure->message);
+            // Functions are defined before the first statement runs, so BeActions may still work.
+            Note(FailureKind(failure->kind), ScriptFile::Action, "", failure->message, "");
+        }
+        if (const std::optional<JsFailure> failure = heap.EvaluateValue("ZavReadActions()", "reader")) {
+            return ActionsUnread(FailureKind(failure->kind), failure->message);
+        }
+        Described described(TakeStrings(heap.Context()));
+        const long long total = ToCount(described.Next());
+        const long long run = ToCount(described.Next());
+        const int count = static_cast<int>(std::min<long long>(run, kActionSlots));
+        if (total > run) {
+            const int missing = static_cast<int>(std::min<long long>(run + 1, std::numeric_limits<int>::max()));
+            Note(Kind::Gap, ScriptFile::Action, "BeActions", std::to_string(total - run), IntegerToText(count), missing);
+        }
+        if (run > kActionSlots) {
+            Note(Kind::TooMany, ScriptFile::Action, "BeActions", std::to_string(run), IntegerToText(count));
+        }
+        m_lines = SplitLines(*source);
+        IndexActionLines();
+        for (int n = 1; n <= count; ++n) ReadAction(heap, described, n);
+        m_result.record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(count);
+        CheckCount();
+    }
+
+    ImportResult Take() { return std::move(m_result); }
+
+    void Note(Kind kind, ScriptFile script, std::string name, std::string found, std::string used, int action = 0,
+              std::string field = {}) {
+        m_result.findings.push_back(
+            ImportFinding{kind, script, std::move(name), action, std::move(field), std::move(found), std::move(used)});
+    }
+
+private:
+    static long long ToCount(const std::string& text) {
+        long long value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return error == std::errc() && end == text.data() + text.size() && value > 0 ? value : 0;
+    }
+
+    void ActionsUnread(Kind kind, std::string found) {
+        Note(kind, ScriptFile::Action, "BeActions", std::move(found), IntegerToText(m_result.record.ZAV_Pet_Action_Count));
+    }
+
+    // Whether a text as it stands between double quotes in a script is the string value.
+    bool StringMeans(JsHeap& heap, std::string_view text, const std::string& value) {
+        // Without a backslash or a quote nothing in the text is read otherwise.
+        if (text.find_first_of("\\\"") == std::string_view::npos) return text == value;
+        return Evaluates(heap, "(\"" + std::string(text) + "\")", value, DUK_TYPE_STRING);
+    }
+
+    // Whether a text as it stands bare in a script is the number whose text is numberText.
+    bool NumberMeans(JsHeap& heap, std::string_view text, const std::string& numberText) {
+        if (text == numberText) return true;
+        return Evaluates(heap, "(" + std::string(text) + ")", numberText, DUK_TYPE_NUMBER);
+    }
+
+    static bool Evaluates(JsHeap& heap, const std::string& expression, const std::string& expected, duk_int_t type) {
+        if (heap.EvaluateValue(expression, "value")) return false;
+        duk_context* ctx = heap.Context();
+        bool same = false;
+        if (duk_get_type(ctx, -1) == type) {
+            duk_size_t size = 0;
+            const char* text = duk_to_lstring(ctx, -1, &size);
+            same = std::string_view(text, size) == expected;
+        }
+        duk_pop(ctx);
+        return same;
+    }
+
+    void ReadSetting(const SettingKey& key, const Value& value, const std::vector<std::string_view>& lines) {
+        const std::string name(key.name);
+        if (key.type == FieldType::Text) {
+            const bool bare = key.form == StoredForm::Bare;
+            if (value.tag == 's') {
+                record().*key.text = bare ? value.text : ConstText(key, value.text, lines);
+            } else if (bare && value.tag == 'n') {
+                record().*key.text = value.text;
+            } else {
+                Note(value.tag == 'u' ? Kind::Missing : Kind::WrongKind, ScriptFile::Const, name, FoundText(value),
+                     record().*key.text);
+            }
+            return;
+        }
+        const std::optional<Kind> problem = IntegerProblem(value, FieldWidth(key));
+        if (problem) {
+            Note(*problem, ScriptFile::Const, name, FoundText(value), FieldText(record(), key));
+            return;
+        }
+        SetIntegerFieldFromText(record(), key, value.text);
+    }
+
+    // The text of a quoted setting: from its line when the line is the writer's and gives value.
+    std::string ConstText(const SettingKey& key, const std::string& value, const std::vector<std::string_view>& lines) {
+        const std::string layout = ConstLineText(key, "\x01");
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+            const auto texts = MatchLayout(*line, layout, [&](int, std::string_view text) {
+                return StringMeans(*m_constHeap, text, value);
+            });
+            if (texts) return std::string(texts->front());
+        }
+        return value;
+    }
+
+    static std::optional<Kind> IntegerProblem(const Value& value, IntWidth width) {
+        if (value.tag == 'u') return Kind::Missing;
+        if (value.tag != 'n') return Kind::WrongKind;
+        const std::string& text = value.text;
+        long long number = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        const bool whole = end == text.data() + text.size();
+        if (error == std::errc::result_out_of_range) return Kind::OutOfRange;
+        if (error != std::errc() || !whole) {
+            // JavaScript writes large whole numbers with an exponent, and infinities by name.
+            const bool large = text.find("e+") != std::string::npos || text.ends_with("Infinity");
+            return large ? Kind::OutOfRange : Kind::NotInteger;
+        }
+        const long long low = width == IntWidth::Int16 ? std::numeric_limits<std::int16_t>::min() : std::numeric_limits<std::int32_t>::min();
+        const long long high = width == IntWidth::Int16 ? std::numeric_limits<std::int16_t>::max() : std::numeric_limits<std::int32_t>::max();
+        if (number < low || number > high) return Kind::OutOfRange;
+        return std::nullopt;
+    }
+
+    // Lines that begin as an action line of the writer, by their action number.
+    void IndexActionLines() {
+        constexpr std::string_view head = "   this.Action";
+        for (std::size_t i = 0; i < m_lines.size(); ++i) {
+            const std::string_view line = m_lines[i];
+            if (!line.starts_with(head)) continue;
+            int n = 0;
+            const auto [end, error] = std::from_chars(line.data() + head.size(), line.data() + line.size(), n);
+            if (error == std::errc() && end != line.data() + head.size()) m_actionLines[n].push_back(i);
+        }
+    }
+
+    void ReadAction(JsHeap& heap, Described& described, int n) {
+        ActionEntry& entry = record().ActionTable[static_cast<std::size_t>(n - 1)];
+        entry = TemplateAction();
+        const std::string name = "Action" + std::to_string(n);
+        if (described.Next() != "a") {
+            const Value value = described.NextValue();
+            Note(value.tag == 'u' ? Kind::Missing : Kind::WrongKind, ScriptFile::Action, name, FoundText(value), "", n);
+            return;
+        }
+        const Value image = described.NextValue();
+        const Value message = described.NextValue();
+        const Value move = described.NextValue();
+        const Value time = described.NextValue();
+
+        // The writer's layout for these values, with holes for the texts to be taken from the line.
+        ActionEntry layout;
+        std::optional<int> marker = MarkerOf(message);
+        const bool messageKind = marker && *marker >= kNoMessage && *marker <= kAnchorMsgAft;
+        const bool messageText = message.tag == 's' && message.text != "0" && message.text != "1" && message.text != "2";
+        const std::optional<int> moveMarker = MarkerOf(move);
+        const bool moveOk = moveMarker && (*moveMarker == kNoMove || *moveMarker == kMove);
+        const std::optional<int> timeMarker = MarkerOf(time);
+        const bool timeDefault = timeMarker && *timeMarker == kDefaultTime;
+        const bool timeNumber = time.tag == 'n';
+
+        if (image.tag == 's') {
+            entry.Image = image.text;
+            layout.Image = "\x01";
+        } else {
+            FieldProblem(n, "Image", image, entry.Image);
+        }
+        if (messageKind) {
+            entry.Message = std::to_string(*marker - kNoMessage);
+            layout.Message = entry.Message;
+        } else if (messageText) {
+            entry.Message = message.text;
+            layout.Message = "\x02";
+        } else {
+            FieldProblem(n, "Message", message, entry.Message);
+        }
+        if (moveOk) {
+            entry.Move = *moveMarker == kNoMove ? "0" : "1";
+        } else {
+            FieldProblem(n, "Move", move, entry.Move);
+        }
+        layout.Move = entry.Move;
+        if (timeDefault) {
+            entry.Time.clear();
+        } else if (timeNumber) {
+            entry.Time = time.text;
+            layout.Time = "\x03";
+        } else {
+            FieldProblem(n, "Time", time, entry.Time);
+        }
+        if (image.tag == 's' && (messageKind || messageText) && moveOk && (timeDefault || timeNumber)) {
+            TextsFromLine(heap, n, layout, entry);
+        }
+    }
+
+    // Takes Image, Message and Time as they stand in the action's line when that line is the
+    // writer's line for these values.
+    void TextsFromLine(JsHeap& heap, int n, const ActionEntry& layout, ActionEntry& entry) {
+        const auto found = m_actionLines.find(n);
+        if (found == m_actionLines.end()) return;
+        const std::string pattern = ActionLineText(layout, n);
+        const ActionEntry values = entry;
+        for (auto at = found->second.rbegin(); at != found->second.rend(); ++at) {
+            std::vector<int> order;
+            FixedPieces(pattern, order);
+            const auto texts = MatchLayout(m_lines[*at], pattern, [&](int hole, std::string_view text) {
+                if (hole == 1) return StringMeans(heap, text, values.Image);
+                if (hole == 2) return StringMeans(heap, text, values.Message);
+                return NumberMeans(heap, text, values.Time);
+            });
+            if (!texts) continue;
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                std::string& target = order[i] == 1 ? entry.Image : order[i] == 2 ? entry.Message : entry.Time;
+                target = std::string((*texts)[i]);
+            }
+            return;
+        }
+    }
+
+    void FieldProblem(int n, const char* field, const Value& value, const std::string& used) {
+        Note(value.tag == 'u' ? Kind::Missing : Kind::WrongKind, ScriptFile::Action, "Action" + std::to_string(n),
+             FoundText(value), used, n, field);
+    }
+
+    // The count of zav_const.js is the page's too; tell when it is not the number of actions.
+    void CheckCount() {
+        const std::string count = IntegerToText(record().ZAV_Pet_Action_Count);
+        const std::optional<Kind> problem = IntegerProblem(m_constCount, IntWidth::Int16);
+        if (problem) {
+            Note(*problem, ScriptFile::Const, "ZAV_Pet_Action_Count", FoundText(m_constCount), count);
+        } else if (m_constCount.text != count) {
+            Note(Kind::CountDiffers, ScriptFile::Const, "ZAV_Pet_Action_Count", m_constCount.text, count);
+        }
+    }
+
+    static ActionEntry TemplateAction() {
+        ActionEntry entry;
+        for (const ActionKey& key : kActionKeys) entry.*key.member = std::string(key.templateValue);
+        return entry;
+    }
+
+    SettingsRecord& record() { return m_result.record; }
+
+    std::chrono::milliseconds m_budget;
+    ImportResult m_result;
+    std::unique_ptr<JsHeap> m_constHeap;
+    std::string m_constSource;
+    bool m_constRan = false;
+    Value m_constCount;
+    std::vector<std::string_view> m_lines;
+    std::map<int, std::vector<std::size_t>> m_actionLines;
+};
+
+// The script's text as UTF-8; bytes that are not CP932 are a finding.
+std::string DecodeScript(std::string_view bytes, ScriptFile script, Importer& importer) {
+    bool hadInvalid = false;
+    std::string text = DecodeCp932(bytes, &hadInvalid);
+    if (hadInvalid) importer.Note(Kind::BadBytes, script, "", "", "");
+    return text;
+}
+
+ImportResult Import(std::optional<std::string_view> constBytes, std::optional<std::string_view> actionBytes,
+                    std::chrono::milliseconds budget) {
+    Importer importer(budget);
+    std::optional<std::string> constText;
+    std::optional<std::string> actionText;
+    if (constBytes) constText = DecodeScript(*constBytes, ScriptFile::Const, importer);
+    if (actionBytes) actionText = DecodeScript(*actionBytes, ScriptFile::Action, importer);
+    importer.Const(std::move(constText));
+    importer.Action(std::move(actionText));
+    return importer.Take();
+}
+
+std::optional<std::string> ReadScript(const std::string& path, ScriptFile script, std::vector<ImportFinding>& findings) {
+    try {
+        std::optional<std::string> bytes = ReadWholeFile(path);
+        if (!bytes) findings.push_back({Kind::Unreadable, script, "", 0, "", "", ""});
+        return bytes;
+    } catch (const FileError& error) {
+        findings.push_back({Kind::Unreadable, script, "", 0, "", error.Reason(), ""});
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+ImportResult ImportScripts(std::string_view constBytes, std::string_view actionBytes, std::chrono::milliseconds budget) {
+    return Import(constBytes, actionBytes, budget);
+}
+
+ImportResult ImportScriptFiles() {
+    std::vector<ImportFinding> findings;
+    const std::optional<std::string> constBytes = ReadScript(ConstScriptPath(), ScriptFile::Const, findings);
+    const std::optional<std::string> actionBytes = ReadScript(ActionScriptPath(), ScriptFile::Action, findings);
+    ImportResult result = Import(constBytes ? std::optional<std::string_view>(*constBytes) : std::nullopt,
+                                 actionBytes ? std::optional<std::string_view>(*actionBytes) : std::nullopt,
+                                 std::chrono::milliseconds(2000));
+    result.findings.insert(result.findings.begin(), findings.begin(), findings.end());
+    return result;
+}
+
+bool ScriptsWithoutSettings() {
+    return !FileExists(IniFilePath()) && FileExists(ConstScriptPath()) && FileExists(ActionScriptPath());
+}

@@ -1,0 +1,475 @@
+#include "ScriptImport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "ActionScript.h"
+#include "ConstScript.h"
+#include "CoreTestSupport.h"
+#include "Cp932.h"
+#include "RecordGenerator.h"
+#include "ScriptRecords.h"
+#include "basINI.h"
+#include "basMain.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = ImportFinding::Kind;
+
+// Both scripts of a record, as the output writes them.
+struct Scripts {
+    std::string constBytes;
+    std::string actionBytes;
+};
+
+Scripts ScriptsOf(const SettingsRecord& record) { return {BuildConstScript(record), BuildActionScript(record)}; }
+
+ImportResult Import(const Scripts& scripts, std::chrono::milliseconds budget = 2000ms) {
+    return ImportScripts(scripts.constBytes, scripts.actionBytes, budget);
+}
+
+std::string Describe(const std::vector<ImportFinding>& findings) {
+    std::string text;
+    for (const ImportFinding& f : findings) {
+        text += "kind " + std::to_string(static_cast<int>(f.kind)) + " " + f.name + " " + std::to_string(f.action) +
+                " " + f.field + " found [" + f.found + "] used [" + f.used + "]\n";
+    }
+    return text;
+}
+
+// The contract: start with only the two scripts of a record, read them back, output again.
+// The scripts come out the same bytes, and the settings file then holds the record.
+void ExpectRoundTrip(const SettingsRecord& record) {
+    const Scripts scripts = ScriptsOf(record);
+
+    const ImportResult imported = Import(scripts);
+
+    EXPECT_TRUE(imported.findings.empty()) << Describe(imported.findings);
+    EXPECT_EQ(RecordDifference(record, imported.record), "");
+    const Scripts again = ScriptsOf(imported.record);
+    EXPECT_EQ(again.constBytes, scripts.constBytes);
+    EXPECT_EQ(again.actionBytes, scripts.actionBytes);
+    // A start without a settings file writes the template first; the output saves over it.
+    const std::string settingsFile = EncodeSettingsFrom(DefaultIniBytes(), imported.record);
+    SettingsRecord loaded;
+    EXPECT_TRUE(LoadSettingsFrom(settingsFile, loaded).empty());
+    EXPECT_EQ(RecordDifference(record, loaded), "");
+}
+
+SettingsRecord WithTexts(std::string_view text) {
+    SettingsRecord record = TemplateRecord();
+    for (const SettingKey& key : kSettingKeys) {
+        if (key.type == FieldType::Text && key.form == StoredForm::Quoted) record.*key.text = std::string(text);
+    }
+    record.ActionTable[0] = {std::string(text), std::string(text), "1", "1500"};
+    return record;
+}
+
+struct NamedRecord {
+    std::string name;
+    std::function<SettingsRecord()> make;
+};
+
+void PrintTo(const NamedRecord& record, std::ostream* out) { *out << record.name; }
+
+class ImportRoundTrip : public ::testing::TestWithParam<NamedRecord> {};
+
+TEST_P(ImportRoundTrip, ScriptsAndSettingsComeBackTheSame) { ExpectRoundTrip(GetParam().make()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ImportRoundTrip,
+    ::testing::Values(
+        NamedRecord{"Template", [] { return TemplateRecord(); }},
+        NamedRecord{"FiveHundredOneActions", [] { return FullActionsRecord(); }},
+        NamedRecord{"NoActions",
+                    [] {
+                        SettingsRecord record = TemplateRecord();
+                        record.ZAV_Pet_Action_Count = 0;
+                        return record;
+                    }},
+        NamedRecord{"MessageCodesMovesAndEmptyTimes",
+                    [] {
+                        SettingsRecord record = TemplateRecord();
+                        record.ZAV_Pet_Action_Count = 6;
+                        const ActionEntry actions[] = {{"a.gif", "0", "0", ""},  {"b.gif", "1", "1", ""},
+                                                       {"c.gif", "2", "0", "10"}, {"", "", "1", ""},
+                                                       {"d.gif", "3", "0", "0"},  {"e.gif", "00", "1", "-5"}};
+                        std::copy(std::begin(actions), std::end(actions), record.ActionTable.begin());
+                        return record;
+                    }},
+        NamedRecord{"JapaneseWithMarkup", [] { return WithTexts("ぴよ吉です～<br>↓ここ①ｱｲｳﾊﾟ"); }},
+        NamedRecord{"EscapedQuote", [] { return WithTexts("ぴよ\\\"吉\\\""); }},
+        NamedRecord{"EscapedBackslashAtTheEnd", [] { return WithTexts("C:\\\\pet\\\\"); }},
+        NamedRecord{"QuoteOpeningAndClosing", [] { return WithTexts("\\\"引用\\\" and 'single'"); }},
+        NamedRecord{"BlanksAtTheEnds", [] { return WithTexts("  ぴよ  "); }},
+        NamedRecord{"ReadsLikeTheLayout", [] { return WithTexts("x\\\", \\\"y\\\", ZAV_Type_Move, 5"); }},
+        NamedRecord{"TimesAsTyped",
+                    [] {
+                        SettingsRecord record = TemplateRecord();
+                        const char* times[] = {"1e3", "0x1F", "1.5", "007", "1500", "-0", "NaN"};
+                        record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(std::size(times));
+                        for (std::size_t i = 0; i < std::size(times); ++i) record.ActionTable[i] = {"t.gif", "t", "1", times[i]};
+                        return record;
+                    }},
+        NamedRecord{"TextsThatJoinSettings",
+                    [] {
+                        SettingsRecord record = TemplateRecord();
+                        record.ZAV_Pet_Name = "ぴよ";
+                        record.ZAV_AnchorMsg_Msg = "\" + ZAV_Pet_Name + \"のページ";
+                        record.ActionTable[0].Message = "こんにちは\" + ZAV_Pet_Name + \"です";
+                        return record;
+                    }},
+        NamedRecord{"IntegerExtremes",
+                    [] {
+                        SettingsRecord record = TemplateRecord();
+                        record.ZAV_Pet_Top = -32768;
+                        record.ZAV_Pet_Left = 32767;
+                        record.ZAV_Act_S_time = -2147483647 - 1;
+                        record.ZAV_Move_Spd = 2147483647;
+                        record.ZAV_Pet_Use_Cookie = "0";
+                        return record;
+                    }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ImportRoundTrip, GeneratedRecords) {
+    for (std::uint32_t seed = 1; seed <= 150; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        RecordGenerator generator(seed);
+
+        ExpectRoundTrip(generator.Next());
+
+        if (HasFailure()) break;
+    }
+}
+
+// The template scripts of a record, with one text replaced by another.
+struct Edit {
+    ScriptFile script;
+    std::string from;  // UTF-8; empty: append `to` as a line at the end
+    std::string to;
+};
+
+Scripts Edited(const Scripts& scripts, const std::vector<Edit>& edits) {
+    std::string constText = DecodeCp932(scripts.constBytes);
+    std::string actionText = DecodeCp932(scripts.actionBytes);
+    for (const Edit& edit : edits) {
+        std::string& text = edit.script == ScriptFile::Const ? constText : actionText;
+        if (edit.from.empty()) {
+            text += edit.to + "\r\n";
+            continue;
+        }
+        const std::size_t at = text.find(edit.from);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "no " << edit.from;
+            continue;
+        }
+        text.replace(at, edit.from.size(), edit.to);
+    }
+    return {EncodeCp932(constText, "test"), EncodeCp932(actionText, "test")};
+}
+
+// A record whose values all differ from the template's, so that a template value shows.
+SettingsRecord Distinct() {
+    SettingsRecord record = TemplateRecord();
+    record.ZAV_Pet_Name = "ぴよ";
+    record.ZAV_Pet_Top = 70;
+    record.ZAV_Move_Spd = 12;
+    record.ZAV_Act_S_time = 3000;
+    record.ZAV_Pet_Use_Cookie = "0";
+    record.ZAV_Pet_Action_Count = 4;
+    for (int i = 0; i < 4; ++i) {
+        record.ActionTable[static_cast<std::size_t>(i)] = {"p" + std::to_string(i + 1) + ".gif", "m", "1", "2000"};
+    }
+    return record;
+}
+
+struct FailureCase {
+    std::string name;
+    std::vector<Edit> edits;
+    ImportFinding expected;  // must be among the findings
+    std::function<void(const SettingsRecord& imported, const SettingsRecord& templ)> check;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class ImportFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ImportFailure, TemplateValueAndANotice) {
+    const FailureCase& c = GetParam();
+    const Scripts scripts = Edited(ScriptsOf(Distinct()), c.edits);
+
+    const ImportResult imported = Import(scripts, 200ms);
+
+    const auto& findings = imported.findings;
+    // The engine's own message is only checked for its beginning.
+    const auto matches = [&c](const ImportFinding& f) {
+        ImportFinding same = f;
+        same.found = f.found.substr(0, c.expected.found.size());
+        return same == c.expected;
+    };
+    EXPECT_NE(std::find_if(findings.begin(), findings.end(), matches), findings.end()) << Describe(findings);
+    c.check(imported.record, TemplateRecord());
+}
+
+ImportFinding Finding(Kind kind, ScriptFile script, std::string name, std::string found, std::string used,
+                            int action = 0, std::string field = {}) {
+    return ImportFinding{kind, script, std::move(name), action, std::move(field), std::move(found), std::move(used)};
+}
+
+// Every basic setting is the template's, the actions are still read.
+void AllSettingsFromTemplate(const SettingsRecord& imported, const SettingsRecord& templ) {
+    for (const SettingKey& key : kSettingKeys) {
+        if (key.name != "ZAV_Pet_Action_Count") {
+            EXPECT_EQ(FieldText(imported, key), FieldText(templ, key)) << key.name;
+        }
+    }
+    EXPECT_EQ(imported.ZAV_Pet_Action_Count, 4);
+    EXPECT_EQ(imported.ActionTable[3].Image, "p4.gif");
+}
+
+// The action list is the template's, the settings are still read.
+void ActionsFromTemplate(const SettingsRecord& imported, const SettingsRecord& templ) {
+    EXPECT_EQ(imported.ZAV_Pet_Action_Count, templ.ZAV_Pet_Action_Count);
+    EXPECT_EQ(imported.ActionTable[0], templ.ActionTable[0]);
+    EXPECT_EQ(imported.ZAV_Pet_Name, "ぴよ");
+}
+
+constexpr auto C = ScriptFile::Const;
+constexpr auto A = ScriptFile::Action;
+const std::string kTopLine = "var ZAV_Pet_Top             = 70;";
+const std::string kSpeedLine = "var ZAV_Move_Spd            = 12;";
+const std::string kAction2 = "   this.Action2 = new BeAction(\"p2.gif\", \"m\", ZAV_Type_Move, 2000);";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportFailure,
+    ::testing::Values(
+        FailureCase{"ConstSyntaxError",
+                    {{C, kTopLine, "var ZAV_Pet_Top             = ;"}},
+                    Finding(Kind::Missing, C, "ZAV_Move_Spd", "", "400"),
+                    AllSettingsFromTemplate},
+        FailureCase{"ConstThrows",
+                    {{C, kSpeedLine, "throw new Error(\"stop\");"}},
+                    Finding(Kind::Missing, C, "ZAV_Move_Spd", "", "400"),
+                    [](const SettingsRecord& imported, const SettingsRecord& templ) {
+                        EXPECT_EQ(imported.ZAV_Pet_Top, 70) << "set before the throw";
+                        EXPECT_EQ(imported.ZAV_Move_Spd, templ.ZAV_Move_Spd);
+                        EXPECT_EQ(imported.ZAV_Msg_Border, templ.ZAV_Msg_Border);
+                    }},
+        FailureCase{"ConstEndlessLoop",
+                    {{C, kTopLine, "for (;;) {}"}},
+                    Finding(Kind::Missing, C, "ZAV_Pet_Top", "", "60"),
+                    [](const SettingsRecord& imported, const SettingsRecord& templ) {
+                        EXPECT_EQ(imported.ZAV_Pet_Top, templ.ZAV_Pet_Top);
+                        EXPECT_EQ(imported.ZAV_Pet_Name, "ぴよ");
+                    }},
+        FailureCase{"ConstCallsAHostFunction",
+                    {{C, kTopLine, "var ZAV_Pet_Top = print(\"x\") || require(\"fs\");"}},
+                    Finding(Kind::Missing, C, "ZAV_Pet_Top", "", "60"),
+                    [](const SettingsRecord& imported, const SettingsRecord& templ) {
+                        EXPECT_EQ(imported.ZAV_Pet_Top, templ.ZAV_Pet_Top);
+                    }},
+        FailureCase{"MissingVariable",
+                    {{C, kSpeedLine, "// speed removed"}},
+                    Finding(Kind::Missing, C, "ZAV_Move_Spd", "", "400"),
+                    [](const SettingsRecord& imported, const SettingsRecord& templ) {
+                        EXPECT_EQ(imported.ZAV_Move_Spd, templ.ZAV_Move_Spd);
+                        EXPECT_EQ(imported.ZAV_Pet_Top, 70);
+                    }},
+        FailureCase{"StringForAnInteger",
+                    {{C, kTopLine, "var ZAV_Pet_Top             = \"70\";"}},
+                    Finding(Kind::WrongKind, C, "ZAV_Pet_Top", "\"70\"", "60"),
+                    [](const SettingsRecord& imported, const SettingsRecord&) { EXPECT_EQ(imported.ZAV_Pet_Top, 60); }},
+        FailureCase{"NumberOutOfRange",
+                    {{C, kTopLine, "var ZAV_Pet_Top             = 32768;"}},
+                    Finding(Kind::OutOfRange, C, "ZAV_Pet_Top", "32768", "60"),
+                    [](const SettingsRecord& imported, const SettingsRecord&) { EXPECT_EQ(imported.ZAV_Pet_Top, 60); }},
+        FailureCase{"HugeNumber",
+                    {{C, kSpeedLine, "var ZAV_Move_Spd = 1e30;"}},
+                    Finding(Kind::OutOfRange, C, "ZAV_Move_Spd", "1e+30", "400"),
+                    [](const SettingsRecord& imported, const SettingsRecord&) { EXPECT_EQ(imported.ZAV_Move_Spd, 400); }},
+        FailureCase{"Fraction",
+                    {{C, kTopLine, "var ZAV_Pet_Top = 12.5;"}},
+                    Finding(Kind::NotInteger, C, "ZAV_Pet_Top", "12.5", "60"),
+                    [](const SettingsRecord& imported, const SettingsRecord&) { EXPECT_EQ(imported.ZAV_Pet_Top, 60); }},
+        FailureCase{"NumberForAText",
+                    {{C, "var ZAV_Pet_Name            = \"ぴよ\";", "var ZAV_Pet_Name = 5;"}},
+                    Finding(Kind::WrongKind, C, "ZAV_Pet_Name", "5", ""),
+                    [](const SettingsRecord& imported, const SettingsRecord&) { EXPECT_EQ(imported.ZAV_Pet_Name, ""); }},
+        FailureCase{"ActionSyntaxError",
+                    {{A, kAction2, "   this.Action2 = new BeAction(\"p2.gif\" \"m\");"}},
+                    Finding(Kind::Syntax, A, "BeActions", "SyntaxError", "1"),
+                    ActionsFromTemplate},
+        FailureCase{"ActionThrows",
+                    {{A, kAction2, "   throw new RangeError(\"no\");"}},
+                    Finding(Kind::Thrown, A, "BeActions", "RangeError: no", "1"),
+                    ActionsFromTemplate},
+        FailureCase{"ActionEndlessLoop",
+                    {{A, kAction2, "   while (true) {}"}},
+                    Finding(Kind::Timeout, A, "BeActions", "", "1"),
+                    ActionsFromTemplate},
+        FailureCase{"Action3WithoutAction2",
+                    {{A, kAction2, ""}},
+                    Finding(Kind::Gap, A, "BeActions", "2", "1", 2),
+                    [](const SettingsRecord& imported, const SettingsRecord&) {
+                        EXPECT_EQ(imported.ZAV_Pet_Action_Count, 1);
+                        EXPECT_EQ(imported.ActionTable[0].Image, "p1.gif");
+                    }},
+        FailureCase{"NumberForAMove",
+                    {{A, "\"p2.gif\", \"m\", ZAV_Type_Move,", "\"p2.gif\", \"m\", 1,"}},
+                    Finding(Kind::WrongKind, A, "Action2", "1", "0", 2, "Move"),
+                    [](const SettingsRecord& imported, const SettingsRecord&) {
+                        EXPECT_EQ(imported.ActionTable[1].Move, "0");
+                        EXPECT_EQ(imported.ActionTable[1].Image, "p2.gif");
+                    }},
+        FailureCase{"MarkerForAnImage",
+                    {{A, "\"p2.gif\", \"m\",", "ZAV_Type_Move, \"m\","}},
+                    Finding(Kind::WrongKind, A, "Action2", "ZAV_Type_Move", "http://example.com/hoge3.gif", 2, "Image"),
+                    [](const SettingsRecord& imported, const SettingsRecord& templ) {
+                        EXPECT_EQ(imported.ActionTable[1].Image, templ.ActionTable[0].Image);
+                    }},
+        FailureCase{"MissingTime",
+                    {{A, "\"p2.gif\", \"m\", ZAV_Type_Move, 2000);", "\"p2.gif\", \"m\", ZAV_Type_Move);"}},
+                    Finding(Kind::Missing, A, "Action2", "", "", 2, "Time"),
+                    [](const SettingsRecord& imported, const SettingsRecord&) { EXPECT_EQ(imported.ActionTable[1].Time, ""); }},
+        FailureCase{"StringTime",
+                    {{A, "\"p2.gif\", \"m\", ZAV_Type_Move, 2000);", "\"p2.gif\", \"m\", ZAV_Type_Move, \"2000\");"}},
+                    Finding(Kind::WrongKind, A, "Action2", "\"2000\"", "", 2, "Time"),
+                    [](const SettingsRecord& imported, const SettingsRecord&) { EXPECT_EQ(imported.ActionTable[1].Time, ""); }},
+        FailureCase{"MessageTextThatReadsAsAKind",
+                    {{A, "\"p2.gif\", \"m\",", "\"p2.gif\", \"1\","}},
+                    Finding(Kind::WrongKind, A, "Action2", "\"1\"", "サンプル", 2, "Message"),
+                    [](const SettingsRecord& imported, const SettingsRecord&) {
+                        EXPECT_EQ(imported.ActionTable[1].Message, "サンプル");
+                    }},
+        FailureCase{"ActionThatIsNoObject",
+                    {{A, kAction2, "   this.Action2 = 5;"}},
+                    Finding(Kind::WrongKind, A, "Action2", "5", "", 2),
+                    [](const SettingsRecord& imported, const SettingsRecord& templ) {
+                        EXPECT_EQ(imported.ActionTable[1], templ.ActionTable[0]);
+                        EXPECT_EQ(imported.ActionTable[2].Image, "p3.gif");
+                    }},
+        FailureCase{"CountDiffersFromTheActions",
+                    {{C, "var ZAV_Pet_Action_Count    = 4;", "var ZAV_Pet_Action_Count    = 9;"}},
+                    Finding(Kind::CountDiffers, C, "ZAV_Pet_Action_Count", "9", "4"),
+                    [](const SettingsRecord& imported, const SettingsRecord&) { EXPECT_EQ(imported.ZAV_Pet_Action_Count, 4); }},
+        FailureCase{"NoBeActions",
+                    {{A, "function BeActions()", "function OtherActions()"}},
+                    Finding(Kind::Thrown, A, "BeActions", "TypeError", "1"),
+                    ActionsFromTemplate}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ImportFailure, MoreThan501ActionsReadsTheFirst501) {
+    const Scripts scripts = Edited(ScriptsOf(FullActionsRecord()),
+                                   {{A, "    \r\n    return this;", "   this.Action502 = new BeAction(\"x\", \"y\", ZAV_Type_Move, 1);\r\n    \r\n    return this;"}});
+
+    const ImportResult imported = Import(scripts);
+
+    EXPECT_EQ(RecordDifference(FullActionsRecord(), imported.record), "");
+    const std::vector<ImportFinding> expected = {Finding(Kind::TooMany, A, "BeActions", "502", "501")};
+    EXPECT_EQ(imported.findings, expected) << Describe(imported.findings);
+}
+
+TEST(ImportFailure, BytesThatAreNotCp932AreTold) {
+    Scripts scripts = ScriptsOf(TemplateRecord());
+    scripts.constBytes.insert(0, "//\x81\x20\r\n");
+
+    const ImportResult imported = Import(scripts);
+
+    const std::vector<ImportFinding> expected = {Finding(Kind::BadBytes, C, "", "", "")};
+    EXPECT_EQ(imported.findings, expected) << Describe(imported.findings);
+    EXPECT_EQ(RecordDifference(TemplateRecord(), imported.record), "");
+}
+
+TEST(ImportFailure, BothScriptsEmpty) {
+    const ImportResult imported = ImportScripts("", "");
+
+    EXPECT_EQ(RecordDifference(TemplateRecord(), imported.record), "");
+    EXPECT_EQ(std::count_if(imported.findings.begin(), imported.findings.end(),
+                            [](const ImportFinding& f) { return f.kind == Kind::Missing && f.script == C; }),
+              22)
+        << "every setting but the count, which comes from the actions";
+}
+
+// Scripts the page owner edited: declarations moved and re-spaced, comments added, an action
+// spread over lines and built by a helper. Their values are read.
+TEST(ImportHandEdited, ValuesAreReadWhateverTheLayout) {
+    std::string constText = DecodeCp932(BuildConstScript(TemplateRecord()));
+    constText += "/* moved here by hand */\r\nvar ZAV_Pet_Top=75; // was 60\r\nZAV_Pet_Name = 'ぴ' + \"よ\";\r\n"
+                 "var ZAV_Msg_Border = \"2px \\\"dotted\\\" red\";\r\n";
+    const std::string actionText =
+        "// mine\r\nfunction BeAction(i, m, v, t) { this.Image = i; this.Message = m; this.Move = v; this.Time = t; }\r\n"
+        "function make(n) { return new BeAction('act' + n + '.gif', ZAV_Type_AnchorMsgAft, ZAV_Type_NoMove, n * 1000); }\r\n"
+        "function BeActions() {\r\n"
+        "  this.Action2 = make(2);\r\n"
+        "  this.Action1 = new BeAction(\r\n      \"first.gif\",   // the first\r\n      \"hello\\\"there\",\r\n"
+        "      ZAV_Type_Move,\r\n      ZAV_Act_S_time);\r\n"
+        "}\r\n";
+
+    const ImportResult imported =
+        ImportScripts(EncodeCp932(constText, "test"), EncodeCp932(actionText, "test"));
+
+    EXPECT_EQ(imported.findings, (std::vector<ImportFinding>{Finding(Kind::CountDiffers, C, "ZAV_Pet_Action_Count", "1", "2")}))
+        << Describe(imported.findings);
+    EXPECT_EQ(imported.record.ZAV_Pet_Top, 75);
+    EXPECT_EQ(imported.record.ZAV_Pet_Name, "ぴよ");
+    EXPECT_EQ(imported.record.ZAV_Msg_Border, "2px \"dotted\" red") << "a value, not the line";
+    EXPECT_EQ(imported.record.ZAV_Pet_Action_Count, 2);
+    EXPECT_EQ(imported.record.ActionTable[0], (ActionEntry{"first.gif", "hello\"there", "1", ""}));
+    EXPECT_EQ(imported.record.ActionTable[1], (ActionEntry{"act2.gif", "2", "0", "2000"}));
+}
+
+TEST(ImportHandEdited, ALineInACommentIsNotTaken) {
+    SettingsRecord record = TemplateRecord();
+    record.ZAV_Pet_Name = "new";
+    std::string constText = DecodeCp932(BuildConstScript(record));
+    constText += "/*\r\nvar ZAV_Pet_Name            = \"o\\\"ld\";                           //ペット名\r\n*/\r\n";
+
+    const ImportResult imported = ImportScripts(EncodeCp932(constText, "test"), BuildActionScript(record));
+
+    EXPECT_TRUE(imported.findings.empty()) << Describe(imported.findings);
+    EXPECT_EQ(imported.record.ZAV_Pet_Name, "new");
+}
+
+class ImportFiles : public ProgramFolderTest {};
+
+TEST_F(ImportFiles, AskedForOnlyWhenBothScriptsAndNoSettingsFile) {
+    const Scripts scripts = ScriptsOf(Distinct());
+    EXPECT_FALSE(ScriptsWithoutSettings());
+    PutFile(ConstScriptPath(), scripts.constBytes);
+    EXPECT_FALSE(ScriptsWithoutSettings());
+    PutFile(ActionScriptPath(), scripts.actionBytes);
+    EXPECT_TRUE(ScriptsWithoutSettings());
+    PutFile(IniFilePath(), DefaultIniBytes());
+    EXPECT_FALSE(ScriptsWithoutSettings());
+}
+
+TEST_F(ImportFiles, ReadsBothScriptsOfTheProgramFolder) {
+    const Scripts scripts = ScriptsOf(Distinct());
+    PutFile(ConstScriptPath(), scripts.constBytes);
+    PutFile(ActionScriptPath(), scripts.actionBytes);
+
+    const ImportResult imported = ImportScriptFiles();
+
+    EXPECT_TRUE(imported.findings.empty()) << Describe(imported.findings);
+    EXPECT_EQ(RecordDifference(Distinct(), imported.record), "");
+}
+
+TEST_F(ImportFiles, AScriptThatCannotBeReadIsTold) {
+    PutFile(ConstScriptPath(), ScriptsOf(Distinct()).constBytes);
+    std::filesystem::create_directory(ActionScriptPath());
+
+    const ImportResult imported = ImportScriptFiles();
+
+    ASSERT_FALSE(imported.findings.empty());
+    EXPECT_EQ(imported.findings.front().kind, Kind::Unreadable);
+    EXPECT_EQ(imported.findings.front().script, A);
+    EXPECT_FALSE(imported.findings.front().found.empty()) << "the system's reason";
+    EXPECT_EQ(imported.record.ZAV_Pet_Name, "ぴよ");
+    EXPECT_EQ(imported.record.ActionTable[0], TemplateRecord().ActionTable[0]);
+}
+
+}  // namespace
