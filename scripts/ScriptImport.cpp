@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -34,125 +33,145 @@ constexpr std::array<std::string_view, 6> kMarkerNames = {
     "ZAV_Act_S_time"};
 enum Marker { kNoMove, kMove, kNoMessage, kAnchorMsg, kAnchorMsgAft, kDefaultTime };
 
-// Turns a value into two primitive strings, a tag and a payload, so that nothing the scripts
-// defined (a getter, a toString) runs once the engine's run is over: "m" and the marker's
-// index, "s" and the string, "n" and the number's text, "u" for undefined, "o" and a
-// description of anything else.
-constexpr std::string_view kDescribe = R"js(
-function (v, markers, out) {
-    var i, t = typeof v;
-    for (i = 0; i < markers.length; i++) {
-        if (v === markers[i]) { out[out.length] = "m"; out[out.length] = "" + i; return; }
-    }
-    if (t === "string") { out[out.length] = "s"; out[out.length] = v; }
-    else if (t === "number") { out[out.length] = "n"; out[out.length] = "" + v; }
-    else if (t === "undefined") { out[out.length] = "u"; out[out.length] = ""; }
-    else if (t === "boolean") { out[out.length] = "o"; out[out.length] = "" + v; }
-    else { out[out.length] = "o"; out[out.length] = v === null ? "null" : t; }
-}
-)js";
-
 // Defined before zav_action.js runs: the markers, and the reader of `new BeActions()`, which
-// keeps its own references to them. Its result: the number of ActionN properties, the length
-// of the run 1..n, then for each action up to the slots "a" and four described fields (Image,
-// Message, Move, Time), or "x" and the described value that is not an object.
+// keeps its own references to them. Whatever the scripts defined (a getter, a constructor) runs
+// inside the reader, within the time budget. Its result is a plain array: the number of ActionN
+// properties, the length of the run 1..n, the six markers, then for each action up to the
+// slots whether it is an object and its Image, Message, Move and Time (or the value itself).
 std::string ActionPrelude() {
     std::string js;
-    for (std::string_view name : kMarkerNames) js += "var " + std::string(name) + " = {};\n";
-    js += "var ZavReadActions = (function (global, ownNames, describe, slots) {\n"
-          "    var markers = [";
-    for (std::size_t i = 0; i < kMarkerNames.size(); ++i) js += (i ? ", " : "") + std::string(kMarkerNames[i]);
-    js += R"js(];
-    return function () {
-        var all = new global.BeActions(), keys = ownNames(all), has = {}, total = 0, run = 0, i, m, n, a;
+    std::string markers;
+    for (std::string_view name : kMarkerNames) {
+        js += "var " + std::string(name) + " = {};\n";
+        markers += (markers.empty() ? "" : ", ") + std::string(name);
+    }
+    js += "var ZavReadActions = (function (global, ownNames, toInteger, markers, slots) {\n";
+    js += R"js(    return function () {
+        var all = new global.BeActions(), keys = ownNames(all), has = {}, total = 0, run = 0, i, k, n, a;
         for (i = 0; i < keys.length; i++) {
-            m = /^Action([1-9][0-9]*)$/.exec(keys[i]);
-            if (m) { total++; has[m[1]] = true; }
+            k = keys[i];
+            // "Action" and the number as the writer writes it: a digit 1-9 first, digits only.
+            if (k.substring(0, 6) !== "Action") continue;
+            n = k.substring(6);
+            if (n.charAt(0) >= "1" && n.charAt(0) <= "9" && "" + toInteger(n, 10) === n) { total++; has[n] = true; }
         }
         while (has["" + (run + 1)] === true) run++;
-        var out = [total, run];
+        var out = [total, run].concat(markers), at = out.length;
         for (n = 1; n <= run && n <= slots; n++) {
             a = all["Action" + n];
             if (a === null || (typeof a !== "object" && typeof a !== "function")) {
-                out[out.length] = "x";
-                describe(a, markers, out);
+                out[at++] = false; out[at++] = a; out[at++] = undefined; out[at++] = undefined; out[at++] = undefined;
             } else {
-                out[out.length] = "a";
-                describe(a.Image, markers, out);
-                describe(a.Message, markers, out);
-                describe(a.Move, markers, out);
-                describe(a.Time, markers, out);
+                out[at++] = true; out[at++] = a.Image; out[at++] = a.Message; out[at++] = a.Move; out[at++] = a.Time;
             }
         }
         return out;
     };
-})(this, Object.getOwnPropertyNames, )js";
-    js += kDescribe;
-    js += ", " + std::to_string(kActionSlots) + ");\n";
+})(this, Object.getOwnPropertyNames, parseInt, [)js";
+    js += markers + "], " + std::to_string(kActionSlots) + ");\n";
     return js;
 }
 
-// Run after zav_const.js: the 23 variables, described.
+// Run after zav_const.js: the 23 variables, as a plain array.
 std::string ConstReader() {
-    std::string js = "(function (global, describe) {\n    var names = [";
-    for (std::size_t i = 0; i < kSettingKeys.size(); ++i) js += (i ? ", \"" : "\"") + std::string(kSettingKeys[i].name) + "\"";
-    js += "], out = [], i;\n"
-          "    for (i = 0; i < names.length; i++) describe(global[names[i]], [], out);\n"
-          "    return out;\n"
-          "})(this, ";
-    js += kDescribe;
-    js += ");\n";
+    std::string js = "(function (global) {\n    return [";
+    for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
+        js += (i ? ", global[\"" : "global[\"") + std::string(kSettingKeys[i].name) + "\"]";
+    }
+    js += "];\n})(this);\n";
     return js;
 }
 
-// One value as a reader described it.
+// One value of a reader's result: 'm' and the marker's index, 's' and the string, 'n' and the
+// number's text, 'u' for undefined, 'o' and what else it is ("null", "true", "object").
 struct Value {
     char tag = 'u';
     std::string text;
 };
 
-// The primitives of the array a reader left on the stack; pops it.
-std::vector<std::string> TakeStrings(duk_context* ctx) {
-    std::vector<std::string> items;
-    if (duk_is_array(ctx, -1)) {
-        const duk_size_t length = duk_get_length(ctx, -1);
-        items.reserve(length);
-        for (duk_size_t i = 0; i < length; ++i) {
-            duk_get_prop_index(ctx, -1, static_cast<duk_uarridx_t>(i));
-            duk_size_t size = 0;
-            const char* text = duk_is_string(ctx, -1) ? duk_get_lstring(ctx, -1, &size) : nullptr;
-            if (text) {
-                items.emplace_back(text, size);
-            } else if (duk_is_number(ctx, -1)) {
-                duk_to_string(ctx, -1);
-                items.emplace_back(duk_get_string(ctx, -1));
-            } else {
-                items.emplace_back();
-            }
-            duk_pop(ctx);
-        }
-    }
-    duk_pop(ctx);
-    return items;
-}
-
-// Walks the flat list of a reader's result.
-class Described {
+// The array a reader left on top of the stack, taken apart without running any script code:
+// only primitives are read, and objects are compared by identity. Pops it.
+class ReaderResult {
 public:
-    explicit Described(std::vector<std::string> items) : m_items(std::move(items)) {}
-    bool AtEnd() const { return m_at >= m_items.size(); }
-    std::string Next() { return AtEnd() ? std::string() : std::move(m_items[m_at++]); }
+    explicit ReaderResult(duk_context* ctx) : m_ctx(ctx) {
+        m_array = duk_get_top_index(ctx);
+        m_length = duk_is_array(ctx, m_array) ? duk_get_length(ctx, m_array) : 0;
+    }
+    ~ReaderResult() { duk_set_top(m_ctx, m_array); }
+    ReaderResult(const ReaderResult&) = delete;
+    ReaderResult& operator=(const ReaderResult&) = delete;
+
+    bool AtEnd() const { return m_at >= m_length; }
+
+    // The element as a whole number of actions (0 for anything else).
+    long long NextCount() {
+        Push();
+        const double value = duk_is_number(m_ctx, -1) ? duk_get_number(m_ctx, -1) : 0;
+        duk_pop(m_ctx);
+        return value >= 1 && value < 1e15 ? static_cast<long long>(value) : 0;
+    }
+
+    bool NextFlag() {
+        Push();
+        const bool flag = duk_is_boolean(m_ctx, -1) && duk_get_boolean(m_ctx, -1);
+        duk_pop(m_ctx);
+        return flag;
+    }
+
+    // The next elements are the markers: they stay on the stack to be compared with.
+    void TakeMarkers() {
+        m_markers = duk_get_top(m_ctx);
+        for (std::size_t i = 0; i < kMarkerNames.size(); ++i) Push();
+    }
+
     Value NextValue() {
-        Value value;
-        const std::string tag = Next();
-        value.tag = tag.size() == 1 ? tag[0] : 'u';
-        value.text = Next();
+        Push();
+        Value value = Classify();
+        duk_pop(m_ctx);
         return value;
     }
 
 private:
-    std::vector<std::string> m_items;
-    std::size_t m_at = 0;
+    void Push() {
+        if (AtEnd()) {
+            duk_push_undefined(m_ctx);
+            return;
+        }
+        duk_get_prop_index(m_ctx, m_array, static_cast<duk_uarridx_t>(m_at++));
+    }
+
+    Value Classify() {
+        duk_size_t size = 0;
+        switch (duk_get_type(m_ctx, -1)) {
+            case DUK_TYPE_UNDEFINED: return {'u', {}};
+            case DUK_TYPE_NULL: return {'o', "null"};
+            case DUK_TYPE_BOOLEAN: return {'o', duk_get_boolean(m_ctx, -1) ? "true" : "false"};
+            case DUK_TYPE_STRING: {
+                const char* text = duk_get_lstring(m_ctx, -1, &size);
+                return {'s', std::string(text, size)};
+            }
+            case DUK_TYPE_NUMBER: {
+                duk_dup_top(m_ctx);
+                const char* text = duk_to_lstring(m_ctx, -1, &size);
+                Value value{'n', std::string(text, size)};
+                duk_pop(m_ctx);
+                return value;
+            }
+            default: break;
+        }
+        if (m_markers >= 0) {
+            for (std::size_t i = 0; i < kMarkerNames.size(); ++i) {
+                if (duk_strict_equals(m_ctx, -1, m_markers + static_cast<duk_idx_t>(i))) return {'m', std::to_string(i)};
+            }
+        }
+        return {'o', duk_is_function(m_ctx, -1) ? "function" : "object"};
+    }
+
+    duk_context* m_ctx;
+    duk_idx_t m_array;
+    duk_idx_t m_markers = -1;
+    duk_size_t m_length;
+    duk_size_t m_at = 0;
 };
 
 std::optional<int> MarkerOf(const Value& value) {
@@ -199,49 +218,51 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     return lines;
 }
 
-// The fixed pieces of a writer's line around its holes: the line as the writer builds it with
-// the characters \x01, \x02, \x03 standing for the texts to be found.
-std::vector<std::string> FixedPieces(const std::string& layout, std::vector<int>& holes) {
-    std::vector<std::string> pieces(1);
-    for (char c : layout) {
-        if (c >= '\x01' && c <= '\x03') {
-            holes.push_back(c);
-            pieces.emplace_back();
-        } else {
-            pieces.back() += c;
+// A writer's line around its holes: the line as the writer builds it, with the characters
+// \x01, \x02, \x03 standing for the texts to be found, cut into its fixed pieces.
+struct Layout {
+    explicit Layout(std::string_view line) : pieces(1) {
+        for (char c : line) {
+            if (c >= '\x01' && c <= '\x03') {
+                holes.push_back(c);
+                pieces.emplace_back();
+            } else {
+                pieces.back() += c;
+            }
         }
     }
-    return pieces;
-}
 
-using AcceptHole = std::function<bool(int hole, std::string_view text)>;
+    std::vector<std::string> pieces;  // one more than holes
+    std::vector<int> holes;           // which text each hole stands for: 1, 2 or 3
+};
 
-// Whether rest, which follows pieces[i], is hole i+1, pieces[i+1], ... to the end, each hole's
-// text accepted; texts[i] gets hole i+1's text. A piece may occur inside a hole's text (a
+// Whether rest, which follows pieces[i], is hole i, pieces[i + 1], ... to the end, each hole's
+// text accepted; texts[i] gets hole i's text. A piece may occur inside a hole's text (a
 // message holding `", "`), so every place is tried.
-bool MatchHoles(std::string_view rest, const std::vector<std::string>& pieces, const std::vector<int>& holes,
-                std::size_t i, std::vector<std::string_view>& texts, const AcceptHole& accept) {
+template <typename Accept>
+bool MatchHoles(std::string_view rest, const Layout& layout, std::size_t i, std::vector<std::string_view>& texts,
+                const Accept& accept) {
+    const std::vector<std::string>& pieces = layout.pieces;
     if (i + 1 == pieces.size()) return rest.empty();
     const std::string& next = pieces[i + 1];
     const bool last = i + 2 == pieces.size();
     for (std::size_t at = last ? (rest.ends_with(next) ? rest.size() - next.size() : std::string_view::npos) : rest.find(next);
          at != std::string_view::npos; at = last ? std::string_view::npos : rest.find(next, at + 1)) {
         const std::string_view text = rest.substr(0, at);
-        if (!accept(holes[i], text)) continue;
+        if (!accept(layout.holes[i], text)) continue;
         texts[i] = text;
-        if (MatchHoles(rest.substr(at + next.size()), pieces, holes, i + 1, texts, accept)) return true;
+        if (MatchHoles(rest.substr(at + next.size()), layout, i + 1, texts, accept)) return true;
     }
     return false;
 }
 
-// The hole texts when line is the layout with its holes filled by accepted texts.
-std::optional<std::vector<std::string_view>> MatchLayout(std::string_view line, const std::string& layout,
-                                                         const AcceptHole& accept) {
-    std::vector<int> holes;
-    const std::vector<std::string> pieces = FixedPieces(layout, holes);
-    if (!line.starts_with(pieces.front())) return std::nullopt;
-    std::vector<std::string_view> texts(holes.size());
-    if (!MatchHoles(line.substr(pieces.front().size()), pieces, holes, 0, texts, accept)) return std::nullopt;
+// The hole texts, in the order of layout.holes, when line is the layout with its holes filled
+// by accepted texts.
+template <typename Accept>
+std::optional<std::vector<std::string_view>> MatchLayout(std::string_view line, const Layout& layout, const Accept& accept) {
+    if (!line.starts_with(layout.pieces.front())) return std::nullopt;
+    std::vector<std::string_view> texts(layout.holes.size());
+    if (!MatchHoles(line.substr(layout.pieces.front().size()), layout, 0, texts, accept)) return std::nullopt;
     return texts;
 }
 
@@ -260,8 +281,8 @@ public:
         }
         std::vector<Value> values;
         if (!m_constHeap->EvaluateValue(ConstReader(), "reader")) {
-            Described described(TakeStrings(m_constHeap->Context()));
-            while (!described.AtEnd()) values.push_back(described.NextValue());
+            ReaderResult result(m_constHeap->Context());
+            while (!result.AtEnd()) values.push_back(result.NextValue());
         }
         values.resize(kSettingKeys.size());
         const std::vector<std::string_view> lines = SplitLines(m_constSource);
@@ -293,9 +314,10 @@ public:
         if (const std::optional<JsFailure> failure = heap.EvaluateValue("ZavReadActions()", "reader")) {
             return ActionsUnread(FailureKind(failure->kind), failure->message);
         }
-        Described described(TakeStrings(heap.Context()));
-        const long long total = ToCount(described.Next());
-        const long long run = ToCount(described.Next());
+        ReaderResult described(heap.Context());
+        const long long total = described.NextCount();
+        const long long run = described.NextCount();
+        described.TakeMarkers();
         const int count = static_cast<int>(std::min<long long>(run, kActionSlots));
         if (total > run) {
             const int missing = static_cast<int>(std::min<long long>(run + 1, std::numeric_limits<int>::max()));
@@ -320,12 +342,6 @@ public:
     }
 
 private:
-    static long long ToCount(const std::string& text) {
-        long long value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        return error == std::errc() && end == text.data() + text.size() && value > 0 ? value : 0;
-    }
-
     void ActionsUnread(Kind kind, std::string found) {
         Note(kind, ScriptFile::Action, "BeActions", std::move(found), IntegerToText(m_result.record.ZAV_Pet_Action_Count));
     }
@@ -380,7 +396,7 @@ private:
 
     // The text of a quoted setting: from its line when the line is the writer's and gives value.
     std::string ConstText(const SettingKey& key, const std::string& value, const std::vector<std::string_view>& lines) {
-        const std::string layout = ConstLineText(key, "\x01");
+        const Layout layout(ConstLineText(key, "\x01"));
         for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
             const auto texts = MatchLayout(*line, layout, [&](int, std::string_view text) {
                 return StringMeans(*m_constHeap, text, value);
@@ -421,12 +437,13 @@ private:
         }
     }
 
-    void ReadAction(JsHeap& heap, Described& described, int n) {
+    void ReadAction(JsHeap& heap, ReaderResult& described, int n) {
         ActionEntry& entry = record().ActionTable[static_cast<std::size_t>(n - 1)];
         entry = TemplateAction();
         const std::string name = "Action" + std::to_string(n);
-        if (described.Next() != "a") {
+        if (!described.NextFlag()) {
             const Value value = described.NextValue();
+            for (int i = 0; i < 3; ++i) described.NextValue();
             Note(value.tag == 'u' ? Kind::Missing : Kind::WrongKind, ScriptFile::Action, name, FoundText(value), "", n);
             return;
         }
@@ -485,19 +502,18 @@ private:
     void TextsFromLine(JsHeap& heap, int n, const ActionEntry& layout, ActionEntry& entry) {
         const auto found = m_actionLines.find(n);
         if (found == m_actionLines.end()) return;
-        const std::string pattern = ActionLineText(layout, n);
+        const Layout pattern(ActionLineText(layout, n));
         const ActionEntry values = entry;
         for (auto at = found->second.rbegin(); at != found->second.rend(); ++at) {
-            std::vector<int> order;
-            FixedPieces(pattern, order);
             const auto texts = MatchLayout(m_lines[*at], pattern, [&](int hole, std::string_view text) {
                 if (hole == 1) return StringMeans(heap, text, values.Image);
                 if (hole == 2) return StringMeans(heap, text, values.Message);
                 return NumberMeans(heap, text, values.Time);
             });
             if (!texts) continue;
-            for (std::size_t i = 0; i < order.size(); ++i) {
-                std::string& target = order[i] == 1 ? entry.Image : order[i] == 2 ? entry.Message : entry.Time;
+            for (std::size_t i = 0; i < pattern.holes.size(); ++i) {
+                const int hole = pattern.holes[i];
+                std::string& target = hole == 1 ? entry.Image : hole == 2 ? entry.Message : entry.Time;
                 target = std::string((*texts)[i]);
             }
             return;

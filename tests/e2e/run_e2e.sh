@@ -7,56 +7,13 @@ set -euo pipefail
 
 exe=$1
 work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "e2e: $*" >&2
-    exit 1
-}
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-    local tenths=$1
-    shift
-    for ((i = 0; i < tenths; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# The window with exactly this title, waited for up to 20 seconds, and given the focus (no
-# window manager runs to do that).
-focus_window() {
-    local id
-    id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || fail "no window \"$1\""
-    xdotool windowfocus --sync "$id"
-    sleep 0.3
-}
-
-program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+source "$(dirname "$0")/e2e_lib.sh"
 
 mkdir "$work/program"
 cp "$exe" "$work/program/zav_setting"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
-unset QT_QPA_PLATFORMTHEME
-
-"$work/program/zav_setting" 2>"$work/program.log" &
-app_pid=$!
+start_display
+start_program "$work/program/zav_setting"
 
 focus_window ZAV_Setting
 # The focus starts in the pet's name box; 22 Tabs lead to the editor's image box.
@@ -74,11 +31,7 @@ xdotool key Escape
 focus_window "ZAV Setting"
 xdotool key Return
 
-wait_for 100 program_ended || fail "the program did not end after the exit question"
-status=0
-wait "$app_pid" || status=$?
-app_pid=
-[ "$status" -eq 0 ] || fail "exit status $status: $(cat "$work/program.log")"
+expect_clean_end
 
 ini="$work/program/zav_setting.ini"
 const="$work/program/zav_const.js"

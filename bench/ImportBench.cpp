@@ -1,0 +1,66 @@
+// Import/ours: ImportScriptFiles for the two scripts of a record with all 501 actions.
+// Import/baseline: LoadSettings of the settings file that the same record saves, so the ratio
+// shows what reading the settings back from the scripts costs beside reading them from the file.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "ActionScript.h"
+#include "ConstScript.h"
+#include "FileIo.h"
+#include "RatioMain.h"
+#include "ScriptImport.h"
+#include "ScriptRecords.h"
+#include "TempFolder.h"
+#include "basINI.h"
+#include "basMain.h"
+
+namespace {
+
+// The three files of one output in a temporary folder, shared by both benchmarks.
+struct Setup {
+    Setup() {
+        SetProgramFolder(folder.Path());
+        const SettingsRecord record = FullActionsRecord();
+        CreateDefaultIni();
+        SaveSettings(record);
+        WriteConstScript(record);
+        WriteActionScript(record);
+        // The processor clocks up over the first few hundred milliseconds of work; without this
+        // the pair measured first would pay for it.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (std::chrono::steady_clock::now() < end) benchmark::DoNotOptimize(ImportScriptFiles());
+    }
+
+    TempFolder folder;
+};
+
+void Shared() { static Setup setup; }
+
+void ImportOurs(benchmark::State& state) {
+    Shared();
+    for (auto _ : state) {
+        ImportResult imported = ImportScriptFiles();
+        if (!imported.findings.empty() || imported.record.ZAV_Pet_Action_Count != kActionSlots) {
+            state.SkipWithError("the scripts did not read back whole");
+            break;
+        }
+        benchmark::DoNotOptimize(imported);
+    }
+}
+
+void ImportBaseline(benchmark::State& state) {
+    Shared();
+    for (auto _ : state) {
+        SettingsRecord record;
+        benchmark::DoNotOptimize(LoadSettings(record));
+        benchmark::DoNotOptimize(record);
+    }
+}
+
+BENCHMARK(ImportOurs)->Name("Import/ours")->UseRealTime()->MinTime(1.0);
+BENCHMARK(ImportBaseline)->Name("Import/baseline")->UseRealTime()->MinTime(1.0);
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunRatioBenchmarks(argc, argv); }
