@@ -63,3 +63,16 @@ expect_clean_end() {
     app_pid=
     [ "$status" -eq 0 ] || fail "exit status $status: $(cat "$work/program.log")"
 }
+
+# Outputs the scripts, closes the "done" box, leaves with Esc and Yes, and waits for the end.
+output_and_leave() {
+    xdotool key alt+p
+    focus_window "ZAV Setting"
+    xdotool key Return
+    sleep 0.3
+    focus_window ZAV_Setting
+    xdotool key Escape
+    focus_window "ZAV Setting"
+    xdotool key Return
+    expect_clean_end
+}

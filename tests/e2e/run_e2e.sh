@@ -22,16 +22,7 @@ xdotool key --delay 30 $(printf 'Tab %.0s' {1..22})
 xdotool type --delay 40 "e2e.gif"
 xdotool key alt+s
 sleep 0.3
-xdotool key alt+p
-focus_window "ZAV Setting"
-xdotool key Return
-sleep 0.3
-focus_window ZAV_Setting
-xdotool key Escape
-focus_window "ZAV Setting"
-xdotool key Return
-
-expect_clean_end
+output_and_leave
 
 ini="$work/program/zav_setting.ini"
 const="$work/program/zav_const.js"

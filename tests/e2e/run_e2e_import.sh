@@ -16,19 +16,6 @@ mkdir "$program" "$work/earlier"
 cp "$exe" "$program/zav_setting"
 start_display
 
-# Output, close the "done" box, leave with Esc and Yes.
-output_and_leave() {
-    xdotool key alt+p
-    focus_window "ZAV Setting"
-    xdotool key Return
-    sleep 0.3
-    focus_window ZAV_Setting
-    xdotool key Escape
-    focus_window "ZAV Setting"
-    xdotool key Return
-    expect_clean_end
-}
-
 start_program "$program/zav_setting"
 focus_window ZAV_Setting
 # The focus starts in the pet's name box; 22 Tabs lead to the editor's image box, then come
