@@ -45,29 +45,38 @@ std::string ActionPrelude() {
         js += "var " + std::string(name) + " = {};\n";
         markers += (markers.empty() ? "" : ", ") + std::string(name);
     }
-    js += "var ZavReadActions = (function (global, ownNames, toInteger, markers, slots) {\n";
+    js += "var ZavReadActions = (function (global, ownNames, hasOwn, toInteger, markers, slots) {\n";
     js += R"js(    return function () {
-        var all = new global.BeActions(), keys = ownNames(all), has = {}, total = 0, run = 0, i, k, n, a;
-        for (i = 0; i < keys.length; i++) {
-            k = keys[i];
-            // "Action" and the number as the writer writes it: a digit 1-9 first, digits only.
-            if (k.substring(0, 6) !== "Action") continue;
-            n = k.substring(6);
-            if (n.charAt(0) >= "1" && n.charAt(0) <= "9" && "" + toInteger(n, 10) === n) { total++; has[n] = true; }
-        }
-        while (has["" + (run + 1)] === true) run++;
-        var out = [total, run].concat(markers), at = out.length;
-        for (n = 1; n <= run && n <= slots; n++) {
-            a = all["Action" + n];
+        var all = new global.BeActions(), out = [0, 0].concat(markers), at = out.length, run, k, a, i, n;
+        for (run = 0; hasOwn.call(all, k = "Action" + (run + 1)); run++) {
+            if (run >= slots) continue;
+            a = all[k];
             if (a === null || (typeof a !== "object" && typeof a !== "function")) {
                 out[at++] = false; out[at++] = a; out[at++] = undefined; out[at++] = undefined; out[at++] = undefined;
             } else {
                 out[at++] = true; out[at++] = a.Image; out[at++] = a.Message; out[at++] = a.Move; out[at++] = a.Time;
             }
         }
+        // Names from "Action" up to "Actioo" are those that begin with "Action"; only when
+        // there are more of them than the run do they need a closer look.
+        var keys = ownNames(all), total = 0, prefixed = 0;
+        for (i = 0; i < keys.length; i++) if (keys[i] >= "Action" && keys[i] < "Actioo") prefixed++;
+        if (prefixed === run) {
+            total = run;
+        } else {
+            for (i = 0; i < keys.length; i++) {
+                k = keys[i];
+                if (k.substring(0, 6) !== "Action") continue;
+                // The number as the writer writes it: a digit 1-9 first, digits only.
+                n = k.substring(6);
+                if (n.charAt(0) >= "1" && n.charAt(0) <= "9" && "" + toInteger(n, 10) === n) total++;
+            }
+        }
+        out[0] = total;
+        out[1] = run;
         return out;
     };
-})(this, Object.getOwnPropertyNames, parseInt, [)js";
+})(this, Object.getOwnPropertyNames, Object.prototype.hasOwnProperty, parseInt, [)js";
     js += markers + "], " + std::to_string(kActionSlots) + ");\n";
     return js;
 }
