@@ -11,6 +11,8 @@
 #include "CoreTestSupport.h"
 #include "Cp932.h"
 #include "RecordGenerator.h"
+#include "Output.h"
+#include "ScriptCheck.h"
 #include "ScriptRecords.h"
 #include "basINI.h"
 #include "basMain.h"
@@ -41,22 +43,29 @@ std::string Describe(const std::vector<ImportFinding>& findings) {
     return text;
 }
 
-// The contract: start with only the two scripts of a record, read them back, output again.
-// The scripts come out the same bytes, and the settings file then holds the record.
+// The contract: a folder with only the two scripts of a record; the start writes the template
+// and reads the scripts back; the output then writes the two scripts as the same bytes, and
+// the settings file holds the record.
 void ExpectRoundTrip(const SettingsRecord& record) {
     const Scripts scripts = ScriptsOf(record);
+    PutFile(ConstScriptPath(), scripts.constBytes);
+    PutFile(ActionScriptPath(), scripts.actionBytes);
+    std::filesystem::remove(IniFilePath());
+    ASSERT_TRUE(ScriptsWithoutSettings());
+    CreateDefaultIni();
 
-    const ImportResult imported = Import(scripts);
+    const ImportResult imported = ImportScriptFiles();
 
     EXPECT_TRUE(imported.findings.empty()) << Describe(imported.findings);
     EXPECT_EQ(RecordDifference(record, imported.record), "");
-    const Scripts again = ScriptsOf(imported.record);
-    EXPECT_EQ(again.constBytes, scripts.constBytes);
-    EXPECT_EQ(again.actionBytes, scripts.actionBytes);
-    // A start without a settings file writes the template first; the output saves over it.
-    const std::string settingsFile = EncodeSettingsFrom(DefaultIniBytes(), imported.record);
+    ScriptCheck check;
+    const EncodedOutput output = EncodeOutput(imported.record, std::nullopt, check);
+    const OutputFiles* files = std::get_if<OutputFiles>(&output);
+    ASSERT_NE(files, nullptr) << "the output refused the record read back";
+    EXPECT_EQ((*files)[1].bytes, scripts.constBytes);
+    EXPECT_EQ((*files)[2].bytes, scripts.actionBytes);
     SettingsRecord loaded;
-    EXPECT_TRUE(LoadSettingsFrom(settingsFile, loaded).empty());
+    EXPECT_TRUE(LoadSettingsFrom((*files)[0].bytes, loaded).empty());
     EXPECT_EQ(RecordDifference(record, loaded), "");
 }
 
@@ -76,7 +85,7 @@ struct NamedRecord {
 
 void PrintTo(const NamedRecord& record, std::ostream* out) { *out << record.name; }
 
-class ImportRoundTrip : public ::testing::TestWithParam<NamedRecord> {};
+class ImportRoundTrip : public ProgramFolderTestWithParam<NamedRecord> {};
 
 TEST_P(ImportRoundTrip, ScriptsAndSettingsComeBackTheSame) { ExpectRoundTrip(GetParam().make()); }
 
@@ -135,7 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return info.param.name; });
 
-TEST(ImportRoundTrip, GeneratedRecords) {
+class ImportRoundTripGenerated : public ProgramFolderTest {};
+
+TEST_F(ImportRoundTripGenerated, FuzzedRecords) {
     for (std::uint32_t seed = 1; seed <= 150; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         RecordGenerator generator(seed);
