@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "duktape.h"
@@ -19,11 +20,44 @@ void FatalHandler(void*, const char* message) {
     std::abort();
 }
 
+// Each block carries its size in front of it, so that the heap's total is known on free.
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+std::size_t BlockSize(void* block) {
+    std::size_t size = 0;
+    std::memcpy(&size, static_cast<char*>(block) - kHeader, sizeof size);
+    return size;
+}
+
 }  // namespace
 
-JsHeap::JsHeap(std::chrono::milliseconds budget) : m_budget(budget) {
-    m_ctx = duk_create_heap(nullptr, nullptr, nullptr, this, FatalHandler);
+JsHeap::JsHeap(std::chrono::milliseconds budget, std::size_t memoryLimit)
+    : m_memoryLimit(memoryLimit), m_budget(budget) {
+    m_ctx = duk_create_heap(Allocate, Reallocate, Free, this, FatalHandler);
     if (!m_ctx) throw std::bad_alloc();
+}
+
+void* JsHeap::Allocate(void* udata, std::size_t size) { return Reallocate(udata, nullptr, size); }
+
+void* JsHeap::Reallocate(void* udata, void* block, std::size_t size) {
+    auto* heap = static_cast<JsHeap*>(udata);
+    const std::size_t old = block ? BlockSize(block) : 0;
+    if (size == 0) {
+        Free(udata, block);
+        return nullptr;
+    }
+    if (size > heap->m_memoryLimit || heap->m_memoryUsed - old > heap->m_memoryLimit - size) return nullptr;
+    char* raw = static_cast<char*>(std::realloc(block ? static_cast<char*>(block) - kHeader : nullptr, size + kHeader));
+    if (!raw) return nullptr;
+    std::memcpy(raw, &size, sizeof size);
+    heap->m_memoryUsed = heap->m_memoryUsed - old + size;
+    return raw + kHeader;
+}
+
+void JsHeap::Free(void* udata, void* block) {
+    if (!block) return;
+    static_cast<JsHeap*>(udata)->m_memoryUsed -= BlockSize(block);
+    std::free(static_cast<char*>(block) - kHeader);
 }
 
 JsHeap::~JsHeap() { duk_destroy_heap(m_ctx); }
@@ -62,8 +96,8 @@ std::optional<JsFailure> JsHeap::Run(std::string_view source, std::string_view f
         return std::nullopt;
     }
     JsFailure failure{late ? JsFailure::Kind::Timeout : JsFailure::Kind::Thrown, duk_safe_to_string(m_ctx, -1)};
-    if (!late && duk_is_error(m_ctx, -1) && duk_get_error_code(m_ctx, -1) == DUK_ERR_RANGE_ERROR &&
-        failure.message.find("alloc") != std::string::npos) {
+    // The engine reports an allocation that failed, the heap's limit included, as "alloc failed".
+    if (!late && failure.message.find("alloc failed") != std::string::npos) {
         failure.kind = JsFailure::Kind::OutOfMemory;
     }
     duk_pop(m_ctx);

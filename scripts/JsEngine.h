@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,8 +21,15 @@ struct JsFailure {
 
 class JsHeap {
 public:
+    // A script of the tool's own needs a few megabytes; a loop that only grows a string must
+    // not take the machine's memory.
+    static constexpr std::size_t kDefaultMemoryLimit = std::size_t(64) << 20;
+
     // budget: how long one Evaluate may run before it is stopped with Kind::Timeout.
-    explicit JsHeap(std::chrono::milliseconds budget = std::chrono::milliseconds(2000));
+    // memoryLimit: how many bytes the heap may hold; an allocation beyond it fails, which the
+    // script sees as an error (Kind::OutOfMemory) and the heap survives.
+    explicit JsHeap(std::chrono::milliseconds budget = std::chrono::milliseconds(2000),
+                    std::size_t memoryLimit = kDefaultMemoryLimit);
     ~JsHeap();
     JsHeap(const JsHeap&) = delete;
     JsHeap& operator=(const JsHeap&) = delete;
@@ -48,7 +56,13 @@ private:
     enum class RunMode { CompileOnly, Execute, ExecuteKeepValue };
     std::optional<JsFailure> Run(std::string_view source, std::string_view fileName, RunMode mode);
 
+    static void* Allocate(void* heap, std::size_t size);
+    static void* Reallocate(void* heap, void* block, std::size_t size);
+    static void Free(void* heap, void* block);
+
     duk_context* m_ctx = nullptr;
+    std::size_t m_memoryLimit;
+    std::size_t m_memoryUsed = 0;
     std::chrono::milliseconds m_budget;
     std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::time_point::max();
 };

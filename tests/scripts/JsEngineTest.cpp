@@ -55,6 +55,16 @@ TEST(JsEngine, EndlessLoopStopsAtItsBudget) {
     EXPECT_EQ(heap.Evaluate("var after = 1;"), std::nullopt) << "the heap is usable after a time-out";
 }
 
+TEST(JsEngine, MemoryRunsOutAtItsLimit) {
+    JsHeap heap(2000ms, std::size_t(8) << 20);
+
+    const std::optional<JsFailure> failure = heap.Evaluate("var s = 'x'; for (;;) s += s;");
+
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, JsFailure::Kind::OutOfMemory) << failure->message;
+    EXPECT_EQ(heap.Evaluate("var after = [1, 2, 3].join();"), std::nullopt) << "the heap is usable afterwards";
+}
+
 TEST(JsEngine, NoHostFunctions) {
     JsHeap heap;
 

@@ -277,6 +277,16 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(imported.ZAV_Pet_Top, templ.ZAV_Pet_Top);
                         EXPECT_EQ(imported.ZAV_Pet_Name, "ぴよ");
                     }},
+        FailureCase{"ConstRecursesWithoutEnd",
+                    {{C, kTopLine, "function down(n) { return 1 + down(n + 1); } var ZAV_Pet_Top = down(0);"}},
+                    Finding(Kind::Thrown, C, "", "RangeError", ""),
+                    [](const SettingsRecord& imported, const SettingsRecord& templ) {
+                        EXPECT_EQ(imported.ZAV_Pet_Top, templ.ZAV_Pet_Top);
+                    }},
+        FailureCase{"ActionEatsMemory",
+                    {{A, kAction2, "   var s = 'x'; for (;;) s += s;"}},
+                    Finding(Kind::OutOfMemory, A, "BeActions", "", "1"),
+                    ActionsFromTemplate},
         FailureCase{"ConstCallsAHostFunction",
                     {{C, kTopLine, "var ZAV_Pet_Top = print(\"x\") || require(\"fs\");"}},
                     Finding(Kind::Missing, C, "ZAV_Pet_Top", "", "60"),
