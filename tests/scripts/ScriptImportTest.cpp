@@ -203,6 +203,8 @@ struct FailureCase {
     std::vector<Edit> edits;
     ImportFinding expected;  // must be among the findings
     std::function<void(const SettingsRecord& imported, const SettingsRecord& templ)> check;
+    // Short, so that the endless cases end soon; long where only the memory limit may end it.
+    std::chrono::milliseconds budget = 200ms;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
@@ -213,7 +215,7 @@ TEST_P(ImportFailure, TemplateValueAndANotice) {
     const FailureCase& c = GetParam();
     const Scripts scripts = Edited(ScriptsOf(Distinct()), c.edits);
 
-    const ImportResult imported = Import(scripts, 200ms);
+    const ImportResult imported = Import(scripts, c.budget);
 
     const auto& findings = imported.findings;
     // The engine's own message is only checked for its beginning.
@@ -286,7 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ActionEatsMemory",
                     {{A, kAction2, "   var s = 'x'; for (;;) s += s;"}},
                     Finding(Kind::OutOfMemory, A, "BeActions", "", "1"),
-                    ActionsFromTemplate},
+                    ActionsFromTemplate,
+                    10000ms},
         FailureCase{"ConstCallsAHostFunction",
                     {{C, kTopLine, "var ZAV_Pet_Top = print(\"x\") || require(\"fs\");"}},
                     Finding(Kind::Missing, C, "ZAV_Pet_Top", "", "60"),
