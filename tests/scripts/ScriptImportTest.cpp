@@ -12,7 +12,6 @@
 #include "Cp932.h"
 #include "RecordGenerator.h"
 #include "Output.h"
-#include "ScriptCheck.h"
 #include "ScriptRecords.h"
 #include "basINI.h"
 #include "basMain.h"
@@ -58,8 +57,7 @@ void ExpectRoundTrip(const SettingsRecord& record) {
 
     EXPECT_TRUE(imported.findings.empty()) << Describe(imported.findings);
     EXPECT_EQ(RecordDifference(record, imported.record), "");
-    ScriptCheck check;
-    const EncodedOutput output = EncodeOutput(imported.record, std::nullopt, check);
+    const EncodedOutput output = EncodeOutput(imported.record, std::nullopt);
     const OutputFiles* files = std::get_if<OutputFiles>(&output);
     ASSERT_NE(files, nullptr) << "the output refused the record read back";
     EXPECT_EQ((*files)[1].bytes, scripts.constBytes);
