@@ -1,6 +1,11 @@
-// Entry point: runs Main, then the event loop until the window closes.
+// Entry point: the command line and the folder of the files, then Main and the event loop
+// until the window closes.
 #include <QApplication>
 
+#include <cstdio>
+
+#include "CommandLine.h"
+#include "FileIo.h"
 #include "Startup.h"
 #include "frmMain.h"
 
@@ -8,8 +13,54 @@
 #include "StartupProbe.h"
 #endif
 
+namespace {
+
+int Finish(const CommandLine& line) {
+    std::fputs(line.output.toLocal8Bit().constData(), line.toError ? stderr : stdout);
+    return line.status;
+}
+
+// The folder of the files, or an error on standard error and false.
+bool ChooseFolder(const CommandLine& line, std::string& folder) {
+    const FolderEnvironment environment = CurrentFolderEnvironment();
+    if (line.folder.isEmpty()) {
+        folder = DefaultFolder(environment);
+        return true;
+    }
+    const std::string argument = line.folder.toStdString();
+    const FolderChoice choice = FolderFromArgument(argument, environment);
+    if (choice.problem != FolderProblem::None) {
+        std::fputs(FolderProblemText(argument, choice.problem).toLocal8Bit().constData(), stderr);
+        return false;
+    }
+    folder = choice.path;
+    return true;
+}
+
+QStringList Arguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Everything that needs no window is settled before the window system starts, so that
+    // --help, --version and a wrong argument work without a display.
+    CommandLine line = ParseCommandLine(Arguments(argc, argv));
+    if (line.exit && !line.qtOption) return Finish(line);
+    std::string folder;
+    if (!line.qtOption && !ChooseFolder(line, folder)) return 2;
+
     QApplication app(argc, argv);
+    if (line.qtOption) {
+        line = ParseCommandLine(Arguments(argc, argv));  // without the options QApplication took
+        if (line.exit) return Finish(line);
+        if (!ChooseFolder(line, folder)) return 2;
+    }
+    SetProgramFolder(folder);
+    std::fputs(FolderNoticeText(folder).toLocal8Bit().constData(), stderr);
 #ifdef ZAV_STARTUP_PROBE
     QuitAfterFirstPaint();
 #endif

@@ -1,0 +1,200 @@
+#include "CommandLine.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+#include "FileIo.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#ifndef _WIN32
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The options that QApplication takes out of the arguments itself.
+const std::array<QString, 16> kQtOptions = {
+    QStringLiteral("platform"),   QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+    QStringLiteral("plugin"),     QStringLiteral("qwindowgeometry"),    QStringLiteral("qwindowicon"),
+    QStringLiteral("qwindowtitle"), QStringLiteral("reverse"),          QStringLiteral("session"),
+    QStringLiteral("display"),    QStringLiteral("geometry"),           QStringLiteral("style"),
+    QStringLiteral("stylesheet"), QStringLiteral("widgetcount"),        QStringLiteral("name"),
+    QStringLiteral("qmljsdebugger"),
+};
+
+QString HelpText() {
+    return QStringLiteral(
+               "使い方: zav_setting [オプション] [フォルダ]\n"
+               "ページのペットスクリプトの設定を編集し、zav_setting.ini に保存して、\n"
+               "ページが読み込む zav_const.js と zav_action.js を書き出します。\n"
+               "\n"
+               "引数:\n"
+               "  フォルダ        三つのファイルを置くフォルダ（相対パスは今のフォルダから）。\n"
+               "                  省略すると、書き込めるときは実行ファイルのフォルダ、\n"
+               "                  書き込めないときは $XDG_DATA_HOME/%1\n"
+               "                  （未設定なら ~/.local/share/%1）。\n"
+               "\n"
+               "オプション:\n"
+               "  -h, --help      この使い方を表示して終了します。\n"
+               "  -v, --version   バージョンを表示して終了します。\n")
+        .arg(QStringLiteral(ZAV_APP_ID));
+}
+
+CommandLine ErrorLine(const QString& text, bool qtOption = false) {
+    CommandLine line;
+    line.exit = true;
+    line.status = 2;
+    line.toError = true;
+    line.qtOption = qtOption;
+    line.output = QStringLiteral("zav_setting: %1\n詳しくは zav_setting --help で表示できます。\n").arg(text);
+    return line;
+}
+
+// The path without a trailing separator, except the root itself.
+std::string WithoutTrailingSeparator(std::string path) {
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) {
+#ifdef _WIN32
+        if (path.size() == 3 && path[1] == ':') break;  // "C:\" keeps its separator
+#endif
+        path.pop_back();
+    }
+    return path;
+}
+
+bool MayWrite(const std::string& folder) {
+#ifdef _WIN32
+    (void)folder;
+    return true;
+#else
+    return access(folder.c_str(), W_OK | X_OK) == 0;
+#endif
+}
+
+#ifndef _WIN32
+// Each missing folder on the way made with mode 0700, as the per-user data folder should be.
+void MakePrivateFolders(const fs::path& folder) {
+    fs::path made;
+    for (const fs::path& part : folder) {
+        made /= part;
+        if (mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return;
+    }
+}
+#endif
+
+std::string Getenv(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    // "-style" stays one option, as Qt's own options are written.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    parser.addOption(help);
+    parser.addOption(version);
+
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty()) return ErrorLine(parser.errorText());
+        const bool qtOwn = std::all_of(unknown.begin(), unknown.end(), [](const QString& name) {
+            return std::find(kQtOptions.begin(), kQtOptions.end(), name) != kQtOptions.end();
+        });
+        const QString name = unknown.first();
+        return ErrorLine(QStringLiteral("不明なオプションです: %1%2").arg(name.size() == 1 ? "-" : "--", name), qtOwn);
+    }
+    CommandLine line;
+    if (parser.isSet(help)) {
+        line.exit = true;
+        line.output = HelpText();
+        return line;
+    }
+    if (parser.isSet(version)) {
+        line.exit = true;
+        line.output = QStringLiteral("zav_setting %1\n").arg(QStringLiteral(ZAV_VERSION));
+        return line;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1) {
+        return ErrorLine(QStringLiteral("フォルダは一つだけ指定できます: %1").arg(positional.join(QStringLiteral(" "))));
+    }
+    if (!positional.isEmpty()) {
+        line.folder = positional.first();
+        // An empty argument names no folder at all; it must not fall back to a default.
+        if (line.folder.isEmpty()) return ErrorLine(QStringLiteral("フォルダが空の文字列です。"));
+    }
+    return line;
+}
+
+FolderEnvironment CurrentFolderEnvironment() {
+    FolderEnvironment environment;
+    environment.executableFolder = ProgramFolder();
+    std::error_code error;
+    environment.currentFolder = fs::current_path(error).string();
+    environment.dataHome = Getenv("XDG_DATA_HOME");
+    environment.home = Getenv("HOME");
+#ifndef _WIN32
+    if (environment.home.empty()) {
+        if (const passwd* user = getpwuid(getuid())) environment.home = user->pw_dir;
+    }
+#endif
+    return environment;
+}
+
+FolderChoice FolderFromArgument(const std::string& argument, const FolderEnvironment& environment) {
+    if (argument.empty()) return {argument, FolderProblem::Missing};
+    fs::path path(argument);
+    if (path.is_relative()) path = fs::path(environment.currentFolder) / path;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::exists(status)) return {path.string(), FolderProblem::Missing};
+    if (!fs::is_directory(status)) return {path.string(), FolderProblem::NotFolder};
+    // "..", "." and symbolic links resolved as the system resolves them.
+    fs::path resolved = fs::canonical(path, error);
+    if (error) resolved = path.lexically_normal();
+    return {WithoutTrailingSeparator(resolved.string()), FolderProblem::None};
+}
+
+std::string DefaultFolder(const FolderEnvironment& environment) {
+#ifdef _WIN32
+    return environment.executableFolder;
+#else
+    if (MayWrite(environment.executableFolder)) return environment.executableFolder;
+    fs::path base;
+    if (!environment.dataHome.empty() && fs::path(environment.dataHome).is_absolute()) {
+        base = environment.dataHome;
+    } else {
+        base = fs::path(environment.home) / ".local" / "share";
+    }
+    const fs::path folder = base / ZAV_APP_ID;
+    MakePrivateFolders(folder);
+    return WithoutTrailingSeparator(folder.lexically_normal().string());
+#endif
+}
+
+QString FolderNoticeText(const std::string& folder) {
+    return QStringLiteral("zav_setting: ファイルのフォルダ: %1\n").arg(QString::fromStdString(folder));
+}
+
+QString FolderProblemText(const std::string& argument, FolderProblem problem) {
+    const QString path = QString::fromStdString(argument);
+    switch (problem) {
+        case FolderProblem::Missing: return QStringLiteral("zav_setting: フォルダがありません: %1\n").arg(path);
+        case FolderProblem::NotFolder: return QStringLiteral("zav_setting: フォルダではありません: %1\n").arg(path);
+        case FolderProblem::None: break;
+    }
+    return {};
+}

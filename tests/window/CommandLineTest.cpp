@@ -1,0 +1,180 @@
+// The command line and the choice of the folder that holds the three files.
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "CommandLine.h"
+#include "FileIo.h"
+#include "TempFolder.h"
+#include "basINI.h"
+
+namespace fs = std::filesystem;
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void options_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("exits");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("toError");
+        QTest::addColumn<QString>("outputStart");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("no argument") << QStringList{} << false << 0 << false << "" << "";
+        QTest::newRow("a folder") << QStringList{"site"} << false << 0 << false << "" << "site";
+        QTest::newRow("a folder after --") << QStringList{"--", "-site"} << false << 0 << false << "" << "-site";
+        QTest::newRow("--help") << QStringList{"--help"} << true << 0 << false << "使い方: zav_setting" << "";
+        QTest::newRow("-h") << QStringList{"-h", "site"} << true << 0 << false << "使い方: zav_setting" << "";
+        QTest::newRow("--version") << QStringList{"--version"} << true << 0 << false << "zav_setting 1.00\n" << "";
+        QTest::newRow("-v") << QStringList{"-v"} << true << 0 << false << "zav_setting 1.00\n" << "";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << true << 2 << true
+                                        << "zav_setting: 不明なオプションです: --bogus\n" << "";
+        QTest::newRow("two folders") << QStringList{"a", "b"} << true << 2 << true
+                                     << "zav_setting: フォルダは一つだけ指定できます: a b\n" << "";
+        QTest::newRow("empty folder") << QStringList{""} << true << 2 << true << "zav_setting: フォルダが空の文字列です。"
+                                      << "";
+    }
+
+    void options() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, exits);
+        QFETCH(int, status);
+        QFETCH(bool, toError);
+        QFETCH(QString, outputStart);
+        QFETCH(QString, folder);
+        arguments.prepend(QStringLiteral("zav_setting"));
+
+        const CommandLine line = ParseCommandLine(arguments);
+
+        QCOMPARE(line.exit, exits);
+        QCOMPARE(line.status, status);
+        QCOMPARE(line.toError, toError);
+        if (outputStart.isEmpty()) QVERIFY(line.output.isEmpty());
+        else QVERIFY2(line.output.startsWith(outputStart), qPrintable(line.output));
+        QCOMPARE(line.folder, folder);
+        QVERIFY(!line.qtOption);
+    }
+
+    void versionIsTheWholeLine() {
+        QCOMPARE(ParseCommandLine({"zav_setting", "--version"}).output, QStringLiteral("zav_setting 1.00\n"));
+    }
+
+    void helpNamesTheOptionsAndTheFolder() {
+        const QString help = ParseCommandLine({"zav_setting", "--help"}).output;
+
+        for (const char* part : {"-h, --help", "-v, --version", "フォルダ", "~/.local/share/" ZAV_APP_ID}) {
+            QVERIFY2(help.contains(QString::fromUtf8(part)), part);
+        }
+    }
+
+    // QApplication takes its own options out of the arguments; they are parsed again after it.
+    void qtOptionsAreLeftToQApplication() {
+        const CommandLine style = ParseCommandLine({"zav_setting", "-style", "fusion", "site"});
+        const CommandLine mixed = ParseCommandLine({"zav_setting", "-style", "fusion", "--bogus"});
+
+        QVERIFY(style.exit);
+        QVERIFY(style.qtOption);
+        QVERIFY(mixed.exit);
+        QVERIFY(!mixed.qtOption);
+        QCOMPARE(mixed.status, 2);
+    }
+
+    void folderArgument_data() {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("expected");  // relative to the temporary folder, "/" for the root
+        QTest::addColumn<int>("problem");
+        QTest::newRow("relative") << "site" << "site" << int(FolderProblem::None);
+        QTest::newRow("trailing separator") << "site/" << "site" << int(FolderProblem::None);
+        QTest::newRow("dots") << "./site/../site" << "site" << int(FolderProblem::None);
+        QTest::newRow("current folder") << "." << "" << int(FolderProblem::None);
+        QTest::newRow("root") << "/" << "/" << int(FolderProblem::None);
+        QTest::newRow("root twice") << "//" << "/" << int(FolderProblem::None);
+        QTest::newRow("missing") << "nothing" << "nothing" << int(FolderProblem::Missing);
+        QTest::newRow("empty") << "" << "" << int(FolderProblem::Missing);
+        QTest::newRow("a file") << "file.txt" << "file.txt" << int(FolderProblem::NotFolder);
+    }
+
+    void folderArgument() {
+        QFETCH(QString, argument);
+        QFETCH(QString, expected);
+        QFETCH(int, problem);
+        const TempFolder temp;
+        fs::create_directory(temp.File("site"));
+        std::ofstream(temp.File("file.txt")) << "x";
+        FolderEnvironment environment;
+        environment.currentFolder = fs::canonical(temp.Path()).string();
+
+        const FolderChoice choice = FolderFromArgument(argument.toStdString(), environment);
+
+        QCOMPARE(int(choice.problem), problem);
+        if (problem != int(FolderProblem::None)) return;
+        const std::string want = expected == "/"     ? std::string("/")
+                                 : expected.isEmpty() ? environment.currentFolder
+                                                      : environment.currentFolder + "/" + expected.toStdString();
+        QCOMPARE(choice.path, want);
+    }
+
+    void rootFolderGetsOneSeparator() {
+        const FolderChoice root = FolderFromArgument("/", FolderEnvironment{});
+        const std::string kept = ProgramFolder();
+
+        SetProgramFolder(root.path);
+        const std::string path = IniFilePath();
+        SetProgramFolder(kept);
+
+        QCOMPARE(path, std::string("/zav_setting.ini"));
+    }
+
+    void writableExecutableFolderIsUsed() {
+        const TempFolder temp;
+        FolderEnvironment environment;
+        environment.executableFolder = temp.Path();
+        environment.home = temp.File("home");
+
+        QCOMPARE(DefaultFolder(environment), temp.Path());
+        QVERIFY(!fs::exists(temp.File("home")));
+    }
+
+    // A folder that cannot be written stands in for /usr/bin: the per-user folder is made.
+    void perUserFolder_data() {
+        QTest::addColumn<QString>("dataHome");  // relative to the temporary folder; "" for unset
+        QTest::addColumn<bool>("absolute");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("XDG_DATA_HOME") << "data" << true << "data/" ZAV_APP_ID;
+        QTest::newRow("unset") << "" << true << "home/.local/share/" ZAV_APP_ID;
+        QTest::newRow("relative XDG_DATA_HOME is ignored") << "data" << false << "home/.local/share/" ZAV_APP_ID;
+    }
+
+    void perUserFolder() {
+        QFETCH(QString, dataHome);
+        QFETCH(bool, absolute);
+        QFETCH(QString, expected);
+        const TempFolder temp;
+        fs::create_directory(temp.File("readonly"));
+        chmod(temp.File("readonly").c_str(), 0555);
+        FolderEnvironment environment;
+        environment.executableFolder = geteuid() == 0 ? temp.File("missing") : temp.File("readonly");
+        environment.home = temp.File("home");
+        if (!dataHome.isEmpty()) environment.dataHome = absolute ? temp.File(dataHome.toStdString()) : dataHome.toStdString();
+
+        const std::string folder = DefaultFolder(environment);
+
+        QCOMPARE(folder, temp.File(expected.toStdString()));
+        struct stat st {};
+        QCOMPARE(stat(folder.c_str(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_mode & 0777, 0700u);
+        chmod(temp.File("readonly").c_str(), 0755);
+    }
+
+    void noticeNamesTheFolder() {
+        QCOMPARE(FolderNoticeText("/home/u/site"), QStringLiteral("zav_setting: ファイルのフォルダ: /home/u/site\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "CommandLineTest.moc"
