@@ -1,10 +1,12 @@
 // Build tool: turns the icon's text map (zav_icon.txt) into the images the program uses.
-// Usage: make_icon <map.txt> <out.png> <out.ico>
+// Usage: make_icon <map.txt> <out.png> <out.ico> [<hicolor folder> <icon name>]
 // The map holds palette lines "<char> #rrggbb" or "<char> transparent", then 32 rows of 32
 // characters, one per pixel; lines starting with '#' and empty lines are comments.
 // The PNG is the window's icon (a Qt resource); the ICO, 256 colours with a transparency mask,
-// is the Windows icon group.
+// is the Windows icon group. With a hicolor folder, the desktop's icons go into it as
+// <size>x<size>/apps/<icon name>.png at the sizes of the icon theme, 16 to 256.
 #include <QColor>
+#include <QDir>
 #include <QImage>
 #include <QString>
 
@@ -72,6 +74,19 @@ QImage MakeImage(const IconMap& map) {
     return image;
 }
 
+// Whole multiples keep the pixel art sharp; smaller sizes are averaged down.
+void WriteThemeIcons(const QImage& image, const QString& folder, const QString& name) {
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString apps = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
+        if (!QDir().mkpath(apps)) throw std::runtime_error("cannot make " + apps.toStdString());
+        const Qt::TransformationMode mode = size % kSize == 0 ? Qt::FastTransformation : Qt::SmoothTransformation;
+        const QImage scaled = image.convertToFormat(QImage::Format_ARGB32).scaled(size, size, Qt::IgnoreAspectRatio, mode);
+        if (!scaled.save(apps + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG")) {
+            throw std::runtime_error("cannot write the " + std::to_string(size) + " pixel icon");
+        }
+    }
+}
+
 void Put16(std::string& out, unsigned value) {
     out += static_cast<char>(value & 0xFF);
     out += static_cast<char>((value >> 8) & 0xFF);
@@ -122,8 +137,8 @@ std::string MakeIco(const IconMap& map) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: make_icon <map.txt> <out.png> <out.ico>\n");
+    if (argc != 4 && argc != 6) {
+        std::fprintf(stderr, "usage: make_icon <map.txt> <out.png> <out.ico> [<hicolor folder> <icon name>]\n");
         return 2;
     }
     try {
@@ -133,6 +148,7 @@ int main(int argc, char** argv) {
         std::ofstream out(argv[3], std::ios::binary);
         out.write(ico.data(), static_cast<std::streamsize>(ico.size()));
         if (!out.flush()) throw std::runtime_error("cannot write the ICO");
+        if (argc == 6) WriteThemeIcons(MakeImage(map), QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make_icon: %s\n", error.what());
         return 1;

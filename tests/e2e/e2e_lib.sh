@@ -1,53 +1,9 @@
-# What the end-to-end sessions share: a private X server, the program started on it, its windows
-# found and focused, and its end waited for. Sourced by the run_e2e*.sh scripts, which set
+# What the end-to-end sessions share beyond the X session helpers: the program started, its
+# end waited for, and the output-and-leave steps. Sourced by the run_e2e*.sh scripts, which set
 # `work` to a fresh folder first.
 
-xvfb_pid=
-app_pid=
-
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "e2e: $*" >&2
-    exit 1
-}
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-    local tenths=$1
-    shift
-    for ((i = 0; i < tenths; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# The window with exactly this title, waited for up to 20 seconds, and given the focus (no
-# window manager runs to do that).
-focus_window() {
-    local id
-    id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || fail "no window \"$1\""
-    xdotool windowfocus --sync "$id"
-    sleep 0.3
-}
-
-program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-
-start_display() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    wait_for 100 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=":$(head -n 1 "$work/display")"
-    export QT_QPA_PLATFORM=xcb
-    unset QT_QPA_PLATFORMTHEME
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/XSession.sh"
+trap 'stop_session; rm -rf "$work"' EXIT
 
 # Starts the program $1 in the background; its messages go to $work/program.log.
 start_program() {

@@ -12,7 +12,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 mkdir "$work/program"
 cp "$exe" "$work/program/zav_setting"
 
-start_display
+start_xvfb
 start_program "$work/program/zav_setting"
 
 focus_window ZAV_Setting

@@ -14,7 +14,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 program="$work/program"
 mkdir "$program" "$work/earlier"
 cp "$exe" "$program/zav_setting"
-start_display
+start_xvfb
 
 start_program "$program/zav_setting"
 focus_window ZAV_Setting

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The program as a Linux user gets it: installed with `cmake --install` into a fresh prefix,
+# and packaged with CPack. Checks the desktop entry and the AppStream metainfo with their
+# validators, the theme icons and the man page; lintian on the package; the unpacked package's
+# --version; the command line's exit statuses; and that the installed program, run by a
+# normal user with no argument, keeps its files in the per-user data folder.
+# Usage: run_install.sh <build folder> <program id>
+set -euo pipefail
+
+build=$1
+id=$2
+work=$(mktemp -d)
+. "$(dirname "$0")/../support/XSession.sh"
+trap 'stop_session; rm -rf "$work"' EXIT
+# The normal user must reach the installed program and its own home below here.
+chmod 755 "$work"
+
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+exe="$prefix/bin/zav_setting"
+
+desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate failed"
+grep -qx 'Exec=zav_setting %f' "$prefix/share/applications/$id.desktop" || fail "Exec does not take a folder"
+grep -qx 'MimeType=inode/directory;' "$prefix/share/applications/$id.desktop" || fail "folders are not its MIME type"
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" ||
+    fail "appstreamcli validate failed: $(cat "$work/appstream.log")"
+for size in 16 22 24 32 48 64 128 256; do
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
+    [ -f "$icon" ] || fail "no $size pixel icon"
+    # The PNG header holds width and height as 4-byte big-endian numbers from byte 16.
+    read -r w h < <(od -An -tu1 -j16 -N8 "$icon" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
+    [ "$w $h" = "$size $size" ] || fail "the $size pixel icon is $w x $h"
+done
+zcat "$prefix/share/man/man1/zav_setting.1.gz" | grep -q -- 'version' || fail "the man page lacks --version"
+
+# The command line needs no display.
+(
+    unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+    [ "$("$exe" --version)" = "zav_setting 1.00" ] || fail "--version does not print zav_setting 1.00"
+    "$exe" --help | grep -q '^使い方: zav_setting' || fail "--help does not show the usage in Japanese"
+    for bad in --bogus "$work/missing" "$exe" "a b"; do
+        status=0
+        if [ "$bad" = "a b" ]; then "$exe" a b 2>"$work/err" || status=$?; else "$exe" "$bad" 2>"$work/err" || status=$?; fi
+        [ "$status" -eq 2 ] || fail "zav_setting $bad ended with $status, not 2"
+        [ -s "$work/err" ] || fail "zav_setting $bad said nothing on standard error"
+    done
+)
+
+# The package: lintian finds no error, and the unpacked program runs.
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1) ||
+    fail "cpack failed: $(cat "$work/cpack.log")"
+deb=$(ls "$work"/package/*.deb)
+lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
+    fail "lintian found errors: $(cat "$work/lintian.log")"
+dpkg-deb -I "$deb" | grep -q '^ Depends: .*libqt6widgets6' || fail "the package does not depend on Qt's widgets"
+dpkg-deb -x "$deb" "$work/unpacked"
+[ "$(env -u DISPLAY "$work/unpacked/usr/bin/zav_setting" --version)" = "zav_setting 1.00" ] ||
+    fail "the unpacked program does not run --version"
+
+# A normal user with a home of its own cannot write the program's folder.
+home="$work/home"
+mkdir "$home"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    chown nobody "$home"
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+else
+    chmod 555 "$prefix/bin"
+fi
+start_xvfb
+(cd "$home" && env -u XDG_DATA_HOME HOME="$home" "${as_user[@]}" "$exe" 2>"$work/program.log") &
+app_pid=$!
+focus_window ZAV_Setting
+xdotool key alt+p
+focus_window "ZAV Setting"
+xdotool key Return
+sleep 0.3
+focus_window ZAV_Setting
+xdotool key Escape
+focus_window "ZAV Setting"
+xdotool key Return
+wait_for 100 program_ended || fail "the program did not end after the exit question"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "exit status $status: $(cat "$work/program.log")"
+
+data="$home/.local/share/$id"
+for f in zav_setting.ini zav_const.js zav_action.js; do
+    [ -f "$data/$f" ] || fail "$f is not in the per-user folder: $(cat "$work/program.log")"
+    [ ! -e "$prefix/bin/$f" ] || fail "$f was written beside the program"
+done
+[ "$(grep -c "$data" "$work/program.log")" -eq 1 ] || fail "the start notice does not name the folder once"
+echo "install: passed"
