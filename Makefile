@@ -1,5 +1,6 @@
-# make run   - install what is missing, build, start the program (build/zav_setting)
-# make test  - the same set-up, then the whole test suite through CTest
+# make run     - install what the program needs, build it alone, start it on the folder run/
+# make test    - install what the tests need too, build everything, the whole suite via CTest
+# make package - the Debian package of the installed files (build/zav-setting_*.deb)
 # make bench - optimised build, every benchmark beside its baseline as a ratio
 # make fuzz  - libFuzzer (clang) on the settings reader for a bounded time
 
@@ -7,20 +8,29 @@ BUILD      := build
 ASAN_BUILD := build/asan
 BENCH_BUILD:= build/bench
 FUZZ_BUILD := build/fuzz
+RUN_FOLDER := run
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build run test bench fuzz clean
+.PHONY: deps build run test package bench fuzz clean
 
 deps:
-	@tools/install-deps
+	@tools/install-deps test
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_BUILD_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	./$(BUILD)/zav_setting
+# The files live in run/, which make clean leaves alone.
+run:
+	@tools/install-deps run
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_BUILD_TESTS=OFF >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target zav_setting
+	@mkdir -p $(RUN_FOLDER)
+	./$(BUILD)/zav_setting $(RUN_FOLDER)
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # The core tests run twice: in the main build, and again under AddressSanitizer and UBSan.
 test: build
