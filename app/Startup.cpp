@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "Controls.h"
 #include "Errors.h"
 #include "FileErrorText.h"
 #include "FileIo.h"
@@ -85,7 +86,7 @@ std::unique_ptr<frmMain> Main(SettingsRecord& record) {
             record = std::move(imported.record);
             if (!imported.findings.empty()) problems << ImportNoticeText(imported.findings);
         } else {
-            const std::vector<LoadNotice> notices = LoadSettings(record);
+            const std::vector<LoadNotice> notices = LoadSettings(record, DecimalSeparator());
             if (!notices.empty()) problems << LoadNoticeText(notices);
         }
     } catch (const FileError& error) {

@@ -24,12 +24,14 @@ struct ConstLine {
     std::string_view value = {};  // a fixed declaration's value
     int spaces = kNoComment;      // spaces between ";" and the comment
     std::string_view comment = {};
+    const SettingKey* key = nullptr;  // a setting's key
 };
 
 constexpr ConstLine Comment(std::string_view text) { return {LineKind::Comment, text}; }
 constexpr ConstLine Empty() { return {LineKind::Empty, {}}; }
-constexpr ConstLine Setting(std::string_view name, int spaces, std::string_view comment) {
-    return {LineKind::Setting, name, {}, spaces, comment};
+// The key is found when compiling: a name that is no setting does not compile.
+consteval ConstLine Setting(std::string_view name, int spaces, std::string_view comment) {
+    return {LineKind::Setting, name, {}, spaces, comment, &SettingKeyNamed(name)};
 }
 constexpr ConstLine Fixed(std::string_view name, std::string_view value, int spaces = kNoComment,
                           std::string_view comment = {}) {
@@ -122,7 +124,7 @@ EncodedLine EncodeLine(const ConstLine& line) {
     const std::string head = DeclarationHead(line);
     const std::string tail = DeclarationTail(line);
     if (line.kind == LineKind::Fixed) return {nullptr, EncodeOneLine(head + std::string(line.value) + tail), {}};
-    return {FindSettingKey(line.name), head, EncodeOneLine(tail)};
+    return {line.key, head, EncodeOneLine(tail)};
 }
 
 // The fixed parts are the same on every call; encoding them once keeps the writer cheap.

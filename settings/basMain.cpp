@@ -12,7 +12,8 @@ constexpr std::string_view kEmptyText = "（空）";
 
 class Loader {
 public:
-    Loader(const ProfileText& profile, std::vector<LoadNotice>& notices) : m_profile(profile), m_notices(notices) {}
+    Loader(const ProfileText& profile, std::vector<LoadNotice>& notices, std::string_view decimalSeparator)
+        : m_profile(profile), m_notices(notices), m_decimalSeparator(decimalSeparator) {}
 
     // The key's text, or nullopt when it is missing; unreadable bytes are noted.
     std::optional<std::string> Read(std::string_view section, const std::string& key) {
@@ -32,7 +33,7 @@ public:
             record.*key.text = std::move(text).value_or(std::string());
             return;
         }
-        const std::optional<NumberProblem> problem = SetIntegerFieldFromText(record, key, text.value_or(std::string()));
+        const std::optional<NumberProblem> problem = SetIntegerFieldFromText(record, key, text.value_or(std::string()), m_decimalSeparator);
         if (!problem) return;
         // A hand-edited or damaged file: the template's value keeps the program usable.
         const std::string_view found = !text ? kMissingText : text->empty() ? kEmptyText : std::string_view(*text);
@@ -60,6 +61,7 @@ public:
 private:
     const ProfileText& m_profile;
     std::vector<LoadNotice>& m_notices;
+    std::string_view m_decimalSeparator;
 };
 
 void WriteRecord(ProfileText& profile, const SettingsRecord& record) {
@@ -83,9 +85,10 @@ void WriteRecord(ProfileText& profile, const SettingsRecord& record) {
 
 std::string CurrentFileBytes() { return ReadWholeFile(IniFilePath()).value_or(std::string()); }
 
-std::vector<LoadNotice> LoadProfile(const ProfileText& profile, SettingsRecord& record) {
+std::vector<LoadNotice> LoadProfile(const ProfileText& profile, SettingsRecord& record,
+                                    std::string_view decimalSeparator) {
     std::vector<LoadNotice> notices;
-    Loader loader(profile, notices);
+    Loader loader(profile, notices, decimalSeparator);
     if (profile.Encoding() == TextEncoding::Utf8) {
         loader.Note(kIniFileName, "UTF-8 のファイル", "UTF-8 として読み込み、保存時に CP932 に変換");
     }
@@ -101,16 +104,17 @@ std::string EncodeProfile(ProfileText profile, const SettingsRecord& record) {
 
 }  // namespace
 
-std::vector<LoadNotice> LoadSettingsFrom(std::string_view fileBytes, SettingsRecord& record) {
-    return LoadProfile(ParseIniBytes(std::string(fileBytes)), record);
+std::vector<LoadNotice> LoadSettingsFrom(std::string_view fileBytes, SettingsRecord& record,
+                                         std::string_view decimalSeparator) {
+    return LoadProfile(ParseIniBytes(std::string(fileBytes)), record, decimalSeparator);
 }
 
 std::string EncodeSettingsFrom(std::string_view fileBytes, const SettingsRecord& record) {
     return EncodeProfile(ParseIniBytes(std::string(fileBytes)), record);
 }
 
-std::vector<LoadNotice> LoadSettings(SettingsRecord& record) {
-    return LoadProfile(ParseIniBytes(CurrentFileBytes()), record);
+std::vector<LoadNotice> LoadSettings(SettingsRecord& record, std::string_view decimalSeparator) {
+    return LoadProfile(ParseIniBytes(CurrentFileBytes()), record, decimalSeparator);
 }
 
 std::string EncodeSettingsFile(const SettingsRecord& record) {

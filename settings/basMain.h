@@ -23,8 +23,9 @@ struct LoadNotice {
 // missing, empty, not a number or out of range takes the template's value; a count above 501
 // loads the first 501 actions; bytes that are not CP932 become U+FFFD; a file saved as UTF-8
 // is read as UTF-8. Each such finding is returned. A missing file loads like an empty one.
-// Throws FileError only when the file exists but cannot be read.
-std::vector<LoadNotice> LoadSettings(SettingsRecord& record);
+// Throws FileError only when the file exists but cannot be read. Numbers are read with
+// decimalSeparator, the user's, as the output command reads the window's.
+std::vector<LoadNotice> LoadSettings(SettingsRecord& record, std::string_view decimalSeparator = ".");
 
 // The bytes SaveSettings would write: the current file (or nothing) with the 23 keys and the
 // 4 x count action keys written in order by WriteIni's rules, all in memory. Exactly what the
@@ -44,5 +45,6 @@ SettingsRecord TemplateRecord();
 
 // LoadSettings and EncodeSettingsFile on file bytes in memory instead of the file (empty
 // bytes: no file). They throw what their file versions throw, FileError aside.
-std::vector<LoadNotice> LoadSettingsFrom(std::string_view fileBytes, SettingsRecord& record);
+std::vector<LoadNotice> LoadSettingsFrom(std::string_view fileBytes, SettingsRecord& record,
+                                         std::string_view decimalSeparator = ".");
 std::string EncodeSettingsFrom(std::string_view fileBytes, const SettingsRecord& record);

@@ -103,7 +103,6 @@ protected:
 private:
     void BuildControls();
     void BuildFieldControls();
-    void BuildActionControls();
     void BuildTabOrder();
     void CentreOnScreen();
     void Form_Load();

@@ -4,13 +4,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QLocale>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTreeWidget>
 
 #include <optional>
 
 #include "ChoiceLists.h"
+#include "Controls.h"
 #include "Errors.h"
 #include "FileErrorText.h"
 #include "MessageBox.h"
@@ -70,7 +71,7 @@ QString TooManyActionsText(int rows) {
 
 // Copies the 22 inputs of Frame1 into record, numbers converted by the user's locale.
 std::optional<OutputProblem> ReadFields(const frmMain& window, SettingsRecord& record) {
-    const std::string decimalPoint = QLocale::system().decimalPoint().toStdString();
+    const std::string decimalPoint = DecimalSeparator();
     for (const frmMain::FieldControl& field : window.FieldControls()) {
         const SettingKey& key = *field.key;
         if (const auto* combo = qobject_cast<const QComboBox*>(field.control)) {
@@ -214,6 +215,22 @@ QTreeWidgetItem* SelectedItem(const QTreeWidget& list) {
     return list.topLevelItem(0);
 }
 
+// Makes the row the current one and scrolls it into view, the list's sideways scroll kept
+// where the user left it (scrolling to a row would bring column 1 back).
+void ShowRow(QTreeWidget& list, QTreeWidgetItem* row, bool select) {
+    QScrollBar* sideways = list.horizontalScrollBar();
+    const int kept = sideways->value();
+    if (select) list.setCurrentItem(row);
+    list.scrollToItem(row);
+    sideways->setValue(kept);
+}
+
+void SetEditorText(QLineEdit* edit, const QString& text) {
+    edit->setText(text);
+    // Show a long text from its beginning, as the boxes of the basic settings do.
+    edit->setCursorPosition(0);
+}
+
 bool ConfirmExit(QWidget* parent) {
     return ShowMessage(parent, MessageKind::Question,
                        QStringLiteral("Scriptを出力しないと設定は保存されません。\n終了してもよろしいですか？")) ==
@@ -239,18 +256,19 @@ void frmMain::cmdActSet_Click() {
     target->setText(3, txtAct_Time->text());
     EditIndex = 0;
     // The first row of an empty list becomes the selected one, so edit and delete have a row.
-    if (lsvAction->selectedItems().isEmpty()) lsvAction->setCurrentItem(SelectedItem(*lsvAction));
+    if (lsvAction->selectedItems().isEmpty()) ShowRow(*lsvAction, SelectedItem(*lsvAction), true);
+    ShowRow(*lsvAction, target, false);
 }
 
 void frmMain::cmdActSyusei_Click() {
     if (lsvAction->topLevelItemCount() == 0) return;
     QTreeWidgetItem* row = SelectedItem(*lsvAction);
-    txtAct_Image->setText(row->text(0));
-    txtAct_Message->setText(row->text(1));
+    SetEditorText(txtAct_Image, row->text(0));
+    SetEditorText(txtAct_Message, row->text(1));
     cboAct_Move->setCurrentText(row->text(2));
-    txtAct_Time->setText(row->text(3));
+    SetEditorText(txtAct_Time, row->text(3));
     EditIndex = static_cast<std::int16_t>(lsvAction->indexOfTopLevelItem(row) + 1);
-    lsvAction->setCurrentItem(row);
+    ShowRow(*lsvAction, row, true);
 }
 
 void frmMain::cmdActDelete_Click() {

@@ -1,6 +1,8 @@
 // The action editor's three commands, driven through their buttons: the rows, the editor and
 // EditIndex after sequences of commands.
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -46,7 +48,20 @@ private slots:
     void firstRowIsSelectedAfterFilling();
     void setRefusesTheRowBeyondTheTable();
     void setOverwritesAtTheTablesEnd();
+    void setShowsTheNewRow();
+    void editKeepsTheSidewaysScroll();
+    void editShowsTheStartOfLongTexts();
 };
+
+namespace {
+
+// Whether the row stands inside the list's visible area, whole.
+bool RowInSight(const QTreeWidget& list, int row) {
+    const QRect at = list.visualItemRect(list.topLevelItem(row - 1));
+    return !at.isEmpty() && list.viewport()->rect().contains(QRect(0, at.top(), 1, at.height()));
+}
+
+}  // namespace
 
 void ActionEditingTest::commandSequence_data() {
     QTest::addColumn<int>("startRows");
@@ -158,6 +173,54 @@ void ActionEditingTest::setOverwritesAtTheTablesEnd() {
     QCOMPARE(ui.window->lsvAction->topLevelItemCount(), kActionSlots);
     QCOMPARE(RowText(*ui.window->lsvAction, kActionSlots), QStringLiteral("z.gif|z|移動する|1"));
     QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
+}
+
+void ActionEditingTest::setShowsTheNewRow() {
+    WindowUnderTest ui(SampleRecord(60));
+    QTreeWidget* list = ui.window->lsvAction;
+    QVERIFY(!RowInSight(*list, 60));
+    list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
+    const int sideways = list->horizontalScrollBar()->value();
+    QVERIFY(sideways > 0);
+
+    Click(ui.window->cmdActSet);
+
+    QCOMPARE(list->topLevelItemCount(), 61);
+    QVERIFY(RowInSight(*list, 61));
+    QCOMPARE(list->horizontalScrollBar()->value(), sideways);
+}
+
+void ActionEditingTest::editKeepsTheSidewaysScroll() {
+    WindowUnderTest ui(SampleRecord(60));
+    QTreeWidget* list = ui.window->lsvAction;
+    list->scrollToItem(list->topLevelItem(44));
+    list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
+    const int sideways = list->horizontalScrollBar()->value();
+    QVERIFY(sideways > 0);
+    // The user picks the row by clicking its time column, which stands in sight.
+    const QRect row = list->visualItemRect(list->topLevelItem(44));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->viewport()->width() - 20, row.center().y()));
+    QCOMPARE(list->currentItem(), list->topLevelItem(44));
+
+    Click(ui.window->cmdActSyusei);
+
+    QCOMPARE(int(ui.window->EditIndex), 45);
+    QCOMPARE(list->horizontalScrollBar()->value(), sideways);
+    QVERIFY(RowInSight(*list, 45));
+}
+
+void ActionEditingTest::editShowsTheStartOfLongTexts() {
+    SettingsRecord record = SampleRecord(1);
+    record.ActionTable[0] = {"http://example.com/" + std::string(80, 'a') + ".gif", std::string(60, 'm'), "1",
+                             "1234567"};
+    WindowUnderTest ui(record);
+
+    Click(ui.window->cmdActSyusei);
+
+    for (QLineEdit* edit : {ui.window->txtAct_Image, ui.window->txtAct_Message, ui.window->txtAct_Time}) {
+        QVERIFY2(edit->text().size() > 6, qPrintable(edit->objectName()));
+        QCOMPARE(edit->cursorPosition(), 0);
+    }
 }
 
 QTEST_MAIN(ActionEditingTest)

@@ -1,0 +1,267 @@
+#include "Controls.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleOption>
+#include <QTreeWidget>
+#include <QValidator>
+#include <qdrawutil.h>
+
+#include <algorithm>
+
+#ifdef _WIN32
+#define NOMINMAX  // keeps std::min and std::max usable
+#include <windows.h>
+#include <imm.h>
+#endif
+
+namespace {
+
+// Draws a group box's top line through the middle of its caption, as the layout expects: the
+// first row of a box stands 16 pixels below the box's top, above where some styles draw the
+// line (below the whole caption, as Fusion does). A style sheet would do the same at a cost
+// in start-up time. Windows and macOS draw the caption on the line themselves and keep their
+// own look.
+class CaptionOnLineStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_GroupBox_TextLabelVerticalAlignment) return Qt::AlignVCenter;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+
+#if !defined(_WIN32) && !defined(__APPLE__)
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override {
+        const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+        if (control != CC_GroupBox || !box) return QProxyStyle::subControlRect(control, option, sub, widget);
+        const int height = box->fontMetrics.height();
+        switch (sub) {
+            case SC_GroupBoxLabel: {
+                const int width = box->text.isEmpty() ? 0 : box->fontMetrics.horizontalAdvance(box->text) + 2 * kGap;
+                return {box->rect.left() + kIndent, box->rect.top(), width, height};
+            }
+            case SC_GroupBoxFrame: return box->rect.adjusted(0, height / 2, 0, 0);
+            case SC_GroupBoxContents: return box->rect.adjusted(2, height, -2, -2);
+            default: return QProxyStyle::subControlRect(control, option, sub, widget);
+        }
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+        if (control != CC_GroupBox || !box) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const QRect label = subControlRect(CC_GroupBox, option, SC_GroupBoxLabel, widget);
+        painter->save();
+        QRegion around(box->rect);
+        if (!label.isEmpty()) around -= QRegion(label);
+        painter->setClipRegion(around);
+        // An etched line, light under dark, as the classic group box has it.
+        qDrawShadeRect(painter, subControlRect(CC_GroupBox, option, SC_GroupBoxFrame, widget), box->palette, true, 1, 0);
+        painter->restore();
+        if (label.isEmpty()) return;
+        drawItemText(painter, label.adjusted(kGap, 0, -kGap, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextHideMnemonic,
+                     box->palette, box->state & State_Enabled, box->text, QPalette::WindowText);
+    }
+
+private:
+    static constexpr int kIndent = 6;  // from the box's left edge to the caption's gap
+    static constexpr int kGap = 2;     // clear space on either side of the caption
+#endif
+};
+
+#ifdef _WIN32
+// Switches the Japanese input method on whenever the watched box receives the focus.
+class ImeOnAtFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            const auto window = reinterpret_cast<HWND>(static_cast<QWidget*>(watched)->window()->winId());
+            if (HIMC context = ImmGetContext(window)) {
+                ImmSetOpenStatus(context, TRUE);
+                ImmReleaseContext(window, context);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+#endif
+
+// Enter and Return press the button that has the focus; a button that is no default button
+// would otherwise ignore them.
+class EnterPressesButton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+                if (!key->isAutoRepeat()) static_cast<QPushButton*>(watched)->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void FitLabel(QLabel* label, int right) {
+    const int gap = 1;
+    for (qreal spacing = -0.5; right > 0 && label->geometry().right() + gap >= right && spacing >= -3; spacing -= 0.5) {
+        QFont font = label->font();
+        font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        label->setFont(font);
+        label->adjustSize();
+    }
+}
+
+// The most characters the user can type into a box. QLineEdit's own maximum length would cut
+// a longer text on setText too, and every text the program sets must show whole; such a text
+// can be shortened but not lengthened. A text set by the program always passes: setText
+// clears the modified flag before it validates. What the user inserts (typed or pasted) is cut
+// to the room that is left, as a length-limited box does.
+class TypedLengthLimit : public QValidator {
+public:
+    TypedLengthLimit(int limit, QLineEdit* edit) : QValidator(edit), m_edit(edit), m_limit(limit), m_allowed(limit) {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+            m_before = text;
+            m_allowed = std::max<qsizetype>(m_limit, text.size());
+        });
+    }
+
+    State validate(QString& input, int& position) const override {
+        if (!m_edit->isModified() || input.size() <= m_allowed) return Acceptable;
+        // The inserted part is what lies between the text's unchanged start and end.
+        const qsizetype shorter = std::min(input.size(), m_before.size());
+        qsizetype start = 0;
+        while (start < shorter && input[start] == m_before[start]) ++start;
+        qsizetype end = 0;
+        while (end < shorter - start && input[input.size() - 1 - end] == m_before[m_before.size() - 1 - end]) ++end;
+        const qsizetype room = m_allowed - start - end;
+        if (room < 0) return Invalid;
+        input = input.left(start) + input.mid(start, room) + input.right(end);
+        position = static_cast<int>(start + room);
+        return Acceptable;
+    }
+
+private:
+    const QLineEdit* m_edit;
+    qsizetype m_limit;
+    qsizetype m_allowed;
+    QString m_before;
+};
+
+// A label's top lies 8 pixels below its input's top and the next row's input 24 below that:
+// 16 pixels are free, more than the 12 of the text, less than some fonts' line height.
+constexpr int kLabelRoom = 16;
+
+}  // namespace
+
+QStyle* MakeFrameStyle(QStyle* base) { return new CaptionOnLineStyle(base); }
+
+QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, Rect at, QStyle* style) {
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setObjectName(QString::fromLatin1(name));
+    frame->setGeometry(at.x, at.y, at.w, at.h);
+    frame->setStyle(style);
+    return frame;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int right) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setFocusPolicy(Qt::NoFocus);
+    label->move(x, y);
+    label->adjustSize();
+    FitLabel(label, right);
+    label->resize(label->width(), std::min(label->height(), kLabelRoom));
+    return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, Rect at, int maxLength, Qt::Alignment alignment, Ime ime) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(at.x, at.y, at.w, at.h);
+    if (maxLength > 0) edit->setValidator(new TypedLengthLimit(maxLength, edit));
+    edit->setAlignment(alignment);
+    if (ime == Ime::Off) {
+        // Without the attribute Qt gives the box no input context, so conversion cannot start.
+        edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+        edit->setInputMethodHints(Qt::ImhLatinOnly);
+    }
+#ifdef _WIN32
+    if (ime == Ime::On) edit->installEventFilter(new ImeOnAtFocus(edit));
+#endif
+    return edit;
+}
+
+QComboBox* MakeCombo(QWidget* parent, const char* name, Rect at) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setEditable(false);
+    combo->setGeometry(at.x, at.y, at.w, at.h);
+    return combo;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, Rect at) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setGeometry(at.x, at.y, at.w, at.h);
+    button->installEventFilter(new EnterPressesButton(button));
+    return button;
+}
+
+QTreeWidget* MakeReportList(QWidget* parent, const char* name, Rect at, const QStringList& headers,
+                            const std::vector<int>& widths) {
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setGeometry(at.x, at.y, at.w, at.h);
+    list->setColumnCount(static_cast<int>(headers.size()));
+    list->setHeaderLabels(headers);
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setUniformRowHeights(true);
+    // Row n is entry n: the order must never change.
+    list->setSortingEnabled(false);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setAllColumnsShowFocus(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QHeaderView* header = list->header();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setStretchLastSection(false);
+    header->setSectionsMovable(false);
+    header->setSectionsClickable(false);
+    for (int column = 0; column < static_cast<int>(widths.size()); ++column) list->setColumnWidth(column, widths[column]);
+    return list;
+}
+
+QPoint CentredInside(const QRect& area, const QSize& size) {
+    const QPoint centred = area.center() - QPoint(size.width() / 2, size.height() / 2) + QPoint(1, 1);
+    return {std::max(area.left(), centred.x()), std::max(area.top(), centred.y())};
+}
+
+std::string DecimalSeparator() { return QLocale().decimalPoint().toStdString(); }

@@ -1,0 +1,70 @@
+// The small widget kit of the program's window: controls made to the window's fixed layout
+// (pixels at 96 dots per inch), the group box style, typing limits, the input-method
+// preference, and the window's place on the screen.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStyle;
+class QTreeWidget;
+class QWidget;
+
+// What a text box does with the input method (the Japanese conversion input) at its focus.
+enum class Ime {
+    Leave,  // as the user has it
+    On,     // switched on when the box receives the focus (Windows)
+    Off     // switched off, and the user cannot switch it on in the box
+};
+
+struct Rect {
+    int x, y, w, h;
+};
+
+// A style for group boxes over the given one (taking ownership): the frame's top line runs
+// through the middle of the caption, which stands indented and with a gap on either side,
+// the same under every style, so that the first row of controls 16 pixels below the box's
+// top stays clear of the line.
+QStyle* MakeFrameStyle(QStyle* base);
+
+QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, Rect at, QStyle* style);
+
+// A single-line label that sizes itself to its text and takes no focus. A text reaching right
+// (in the parent's coordinates; 0 for no limit) is set closer, so that nothing hides behind
+// the control that follows: the layout was drawn for a narrower font.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int right);
+
+// A single-line text box. maxLength (0: none) limits typing only: a longer text set by the
+// program shows whole and can be shortened but not lengthened, and a paste keeps its first
+// characters up to the limit.
+QLineEdit* MakeEdit(QWidget* parent, const char* name, Rect at, int maxLength, Qt::Alignment alignment, Ime ime);
+
+// A drop-down list that takes no typed text.
+QComboBox* MakeCombo(QWidget* parent, const char* name, Rect at);
+
+// A push button with its access key, never the default button; Enter and Return press it
+// while it has the focus, as Space does.
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, Rect at);
+
+// A report list: one row per entry, left-aligned headers, the columns at their widths, rows
+// in the order added (no sorting), one selected row, nothing editable in place.
+QTreeWidget* MakeReportList(QWidget* parent, const char* name, Rect at, const QStringList& headers,
+                            const std::vector<int>& widths);
+
+// The top-left corner of a window of this size (frame included) centred in area; a window
+// larger than area starts at its top and left edges, so that the title bar stays reachable.
+QPoint CentredInside(const QRect& area, const QSize& size);
+
+// The decimal separator of the user's locale, as the settings' numbers are read with it.
+std::string DecimalSeparator();
