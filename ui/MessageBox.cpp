@@ -1,14 +1,31 @@
 #include "MessageBox.h"
 
+#include <QGridLayout>
 #include <QList>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace {
 
 QList<MessageAnswer>& Queue() {
     static QList<MessageAnswer> queue;
     return queue;
+}
+
+// Room in a title bar beside the title: the window's icon, its close box and the frame.
+constexpr int kTitleBarRoom = 120;
+
+// QMessageBox sizes itself to its text, so a short text cuts the title in the title bar. Call
+// it last: setting the icon or a button lays the box out anew.
+void MakeRoomForTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarRoom;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 }  // namespace
@@ -31,6 +48,7 @@ MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text
         QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);
         box.setEscapeButton(ok);
+        MakeRoomForTitle(box);
         box.exec();
         return MessageAnswer::Ok;
     }
@@ -38,6 +56,7 @@ MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text
     QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
+    MakeRoomForTitle(box);
     box.exec();
     return box.clickedButton() == yes ? MessageAnswer::Yes : MessageAnswer::No;
 }

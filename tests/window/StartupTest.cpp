@@ -1,6 +1,7 @@
 // Start-up: the settings file ensured and loaded, the window shown, repairs told once.
 #include <QApplication>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -272,6 +273,36 @@ private slots:
         QCOMPARE(MessageBoxTesting::ShownKinds().at(1), MessageKind::Warning);
         QCOMPARE(window->txtZAV_Pet_Top->text(), QStringLiteral("60"));
         QCOMPARE(window->txtZAV_Pet_Name->text(), QStringLiteral("ぴよ"));
+    }
+
+    // The load reads numbers as the output command reads the boxes: in the user's locale.
+    void numbersLoadInTheUsersLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("repaired");
+        QTest::newRow("comma locale, 12,5") << "de_DE" << "12,5" << "12" << false;
+        QTest::newRow("comma locale, 13,5") << "de_DE" << "13,5" << "14" << false;
+        QTest::newRow("comma locale, a period is no number") << "de_DE" << "12.5" << "60" << true;
+        QTest::newRow("period locale, 12.5") << "en_US" << "12.5" << "12" << false;
+        QTest::newRow("period locale, a comma is no number") << "en_US" << "12,5" << "60" << true;
+    }
+
+    void numbersLoadInTheUsersLocale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        QFETCH(bool, repaired);
+        WriteBytes(m_folder->File("zav_setting.ini"), TemplateWith("ZAV_Pet_Top=60", "ZAV_Pet_Top=" + value.toStdString()));
+        QLocale::setDefault(QLocale(locale));
+        if (repaired) MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+
+        const std::unique_ptr<frmMain> window = Main(m_record);
+        QCoreApplication::processEvents();
+        QLocale::setDefault(QLocale::c());
+
+        QCOMPARE(window->txtZAV_Pet_Top->text(), shown);
+        QCOMPARE(MessageBoxTesting::ShownTexts().size(), repaired ? 1 : 0);
     }
 
     void noticeTextNamesKeyFoundAndUsed() {

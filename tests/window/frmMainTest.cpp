@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -171,6 +172,8 @@ private slots:
 
     void control_data();
     void control();
+    void noControlCrossesAFrameLine_data();
+    void noControlCrossesAFrameLine();
     void noLabelIsHiddenOrLeavesItsBox();
     void windowFrame();
     void iconIsTheChick();
@@ -191,6 +194,7 @@ private slots:
     void actionRows();
     void moveColumnShowsTheChoiceWord();
     void editorStartsEmpty();
+    void screenshotForTheGuide();
 };
 
 void frmMainTest::control_data() {
@@ -227,6 +231,73 @@ void frmMainTest::control() {
         QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
     }
     QCOMPARE(widget->font().pointSize(), 9);
+}
+
+void frmMainTest::noControlCrossesAFrameLine_data() {
+    QTest::addColumn<QString>("style");
+    for (const QString& style : QStyleFactory::keys()) QTest::newRow(qPrintable(style)) << style;
+}
+
+// Each group box drawn alone, its controls hidden: whatever differs from the background is
+// its frame or its caption, and no control may draw over it. The top line must run through
+// the caption, which stands in a gap of the line.
+void frmMainTest::noControlCrossesAFrameLine() {
+    QFETCH(QString, style);
+    QStyle* kept = QApplication::style();
+    const QString keptName = kept->name();
+    QApplication::setStyle(QStyleFactory::create(style));
+    frmMain& window = Fill();
+
+    for (QGroupBox* frame : window.findChildren<QGroupBox*>()) {
+        QList<QWidget*> controls;
+        for (QObject* child : frame->children()) {
+            auto* control = qobject_cast<QWidget*>(child);
+            if (control && !control->isHidden()) controls.append(control);
+        }
+        for (QWidget* control : controls) control->hide();
+        const QImage image = frame->grab().toImage();
+        for (QWidget* control : controls) control->show();
+        const QRgb background = image.pixel(image.width() / 2, image.height() / 2);
+        auto drawn = [&](int x, int y) { return image.pixel(x, y) != background; };
+
+        // Where a control draws anything (a label its text, a box its border and inside) the
+        // frame must draw nothing.
+        for (QWidget* control : controls) {
+            const QImage ink = control->grab().toImage();
+            for (int y = 0; y < ink.height(); ++y) {
+                for (int x = 0; x < ink.width(); ++x) {
+                    const QPoint at = control->pos() + QPoint(x, y);
+                    if (ink.pixel(x, y) == background || !image.rect().contains(at)) continue;
+                    QVERIFY2(!drawn(at.x(), at.y()), qPrintable(QStringLiteral("%1 crosses the frame of %2 at %3,%4")
+                                                                    .arg(control->objectName(), frame->objectName())
+                                                                    .arg(at.x())
+                                                                    .arg(at.y())));
+                }
+            }
+        }
+        // The top line: the first row drawn across the box's middle.
+        int line = -1;
+        for (int y = 0; y < 16 && line < 0; ++y) {
+            if (drawn(image.width() / 2, y) && drawn(image.width() - 20, y)) line = y;
+        }
+        QVERIFY2(line > 0, qPrintable(frame->objectName() + " has no top line above its first row"));
+        // The line starts at the left edge, breaks before the caption and goes on after it.
+        const int captionWidth = frame->fontMetrics().horizontalAdvance(frame->title());
+        int gapStart = 2;
+        while (gapStart < 16 && drawn(gapStart, line)) ++gapStart;
+        QVERIFY2(gapStart > 2 && gapStart < 16, qPrintable(frame->objectName() + ": the caption is not indented"));
+        int resumed = gapStart + captionWidth;
+        while (resumed < gapStart + captionWidth + 12 && !drawn(resumed, line)) ++resumed;
+        QVERIFY2(drawn(resumed, line), qPrintable(frame->objectName() + ": the line does not go on after the caption"));
+        int above = 0, below = 0;
+        for (int x = gapStart; x < resumed; ++x) {
+            for (int y = 0; y < line; ++y) above += drawn(x, y);
+            for (int y = line + 2; y < 16; ++y) below += drawn(x, y);
+        }
+        QVERIFY2(above > 0 && below > 0, qPrintable(frame->objectName() + ": the line does not run through the caption"));
+    }
+    m_window.reset();
+    QApplication::setStyle(QStyleFactory::create(keptName));
 }
 
 void frmMainTest::noLabelIsHiddenOrLeavesItsBox() {
@@ -559,6 +630,23 @@ void frmMainTest::editorStartsEmpty() {
     // The edit and delete commands need a selected row; the first one is.
     QCOMPARE(window.lsvAction->currentItem(), window.lsvAction->topLevelItem(0));
     QVERIFY(window.lsvAction->topLevelItem(0)->isSelected());
+}
+
+// The picture of the window that the guide shows: the first start's window under the default
+// style, in the build folder for the guide to take.
+void frmMainTest::screenshotForTheGuide() {
+    frmMain& window = ShowActive();
+    const QString path = QStringLiteral(ZAV_SCREENSHOT);
+
+    QVERIFY(window.grab().save(path, "PNG"));
+
+    const QImage saved(path);
+    QCOMPARE(saved.size() / saved.devicePixelRatio(), QSize(640, 582));
+    QSet<QRgb> colours;
+    for (int y = 0; y < saved.height(); y += 7) {
+        for (int x = 0; x < saved.width(); x += 7) colours.insert(saved.pixel(x, y));
+    }
+    QVERIFY2(colours.size() > 3, "the picture shows the controls");
 }
 
 QTEST_MAIN(frmMainTest)

@@ -1,0 +1,139 @@
+// The window's widget kit: typing and pasting into limited boxes, Enter on a button, where
+// a window stands on the screen, and the message box's room for its title.
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include "Controls.h"
+#include "MessageBox.h"
+
+class ControlsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { MessageBoxTesting::Reset(); }
+
+    void pasteKeepsWhatFits_data() {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("longer than the limit into an empty box") << 4 << "" << 0 << false << "123456" << "1234";
+        QTest::newRow("behind a text") << 4 << "12" << 2 << false << "3456" << "1234";
+        QTest::newRow("into the middle") << 4 << "12" << 1 << false << "abc" << "1ab2";
+        QTest::newRow("over a selection") << 4 << "1234" << 0 << true << "98765" << "9876";
+        QTest::newRow("into a full box") << 4 << "1234" << 4 << false << "5" << "1234";
+        QTest::newRow("within the limit") << 6 << "1" << 1 << false << "23" << "123";
+        QTest::newRow("no limit") << 0 << "" << 0 << false << QString(300, u'x') << QString(300, u'x');
+    }
+
+    void pasteKeepsWhatFits() {
+        QFETCH(int, limit);
+        QFETCH(QString, start);
+        QFETCH(int, cursor);
+        QFETCH(bool, selectAll);
+        QFETCH(QString, pasted);
+        QFETCH(QString, result);
+        QWidget parent;
+        QLineEdit* edit = MakeEdit(&parent, "box", {0, 0, 97, 18}, limit, Qt::AlignLeft, Ime::Off);
+        QTest::keyClicks(edit, start);
+        edit->setCursorPosition(cursor);
+        if (selectAll) edit->selectAll();
+        QApplication::clipboard()->setText(pasted);
+        QCOMPARE(QApplication::clipboard()->text(), pasted);
+
+        edit->paste();
+
+        QCOMPARE(edit->text(), result);
+    }
+
+    void typingStopsAtTheLimit() {
+        QWidget parent;
+        QLineEdit* edit = MakeEdit(&parent, "box", {0, 0, 97, 18}, 3, Qt::AlignRight, Ime::Off);
+
+        QTest::keyClicks(edit, QStringLiteral("12345"));
+
+        QCOMPARE(edit->text(), QStringLiteral("123"));
+    }
+
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << 1;
+        QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << 1;
+        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0;
+        QTest::newRow("a letter") << int(Qt::Key_A) << int(Qt::NoModifier) << 0;
+    }
+
+    void enterPressesTheFocusedButton() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, clicks);
+        QWidget window;
+        QPushButton* button = MakeButton(&window, "button", QStringLiteral("セット(&S)"), {0, 0, 65, 25});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        button->setFocus();
+        QSignalSpy clicked(button, &QPushButton::clicked);
+
+        QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        QCOMPARE(clicked.count(), clicks);
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    }
+
+    void windowPlace_data() {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("place");
+        QTest::newRow("fits: centred") << QRect(0, 0, 1024, 768) << QSize(640, 610) << QPoint(192, 79);
+        QTest::newRow("fits below a top panel") << QRect(0, 32, 1024, 736) << QSize(640, 610) << QPoint(192, 95);
+        QTest::newRow("scale 2 on 1280 x 1024: title bar at the top")
+            << QRect(0, 0, 640, 512) << QSize(642, 610) << QPoint(0, 0);
+        QTest::newRow("scale 1.5 on 1024 x 768 below a panel")
+            << QRect(0, 27, 682, 485) << QSize(642, 610) << QPoint(20, 27);
+        QTest::newRow("a second screen to the right") << QRect(1920, 0, 1280, 1024) << QSize(640, 610)
+                                                      << QPoint(2240, 207);
+    }
+
+    void windowPlace() {
+        QFETCH(QRect, area);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, place);
+
+        QCOMPARE(CentredInside(area, size), place);
+    }
+
+    void messageBoxHasRoomForItsTitle() {
+        int width = 0;
+        QString title;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            width = box->width();
+            title = box->windowTitle();
+            box->accept();
+        });
+
+        ShowMessage(nullptr, MessageKind::Information, QStringLiteral("出力しました。"));
+
+        QCOMPARE(title, QStringLiteral("ZAV Setting"));
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(title) + 100, qPrintable(QString::number(width)));
+    }
+};
+
+QTEST_MAIN(ControlsTest)
+#include "ControlsTest.moc"
