@@ -1,5 +1,7 @@
-// Baseline of the start-up benchmark: an empty Qt window of the main window's size.
+// Baseline of the start-up benchmark: a bare Qt window of the main window's size that shows
+// one Japanese label in the main window's 9-point font, so that both pay for the font system.
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 
 #include "StartupProbe.h"
@@ -9,7 +11,12 @@ int main(int argc, char** argv) {
     QuitAfterFirstPaint();
     QWidget window;
     window.setWindowTitle(QStringLiteral("ZAV_Setting"));
+    QFont font = QApplication::font();
+    font.setPointSize(9);
+    window.setFont(font);
     window.setFixedSize(640, 582);
+    auto* label = new QLabel(QStringLiteral("基本設定"), &window);
+    label->move(16, 8);
     window.show();
     return app.exec();
 }

@@ -1,5 +1,5 @@
-// Start-up to the first shown window with a settings file of 501 actions, beside an empty
-// Qt window of the same size. Each iteration starts the program as a new process on the
+// Start-up to the first shown window with a settings file of 501 actions, beside a bare Qt
+// window of the same size that shows one Japanese label in the same font. Each iteration starts the program as a new process on the
 // offscreen platform and waits for it to quit after its first paint. Prints the peak memory
 // (maximum resident set) of both programs too.
 #include <benchmark/benchmark.h>
@@ -39,6 +39,8 @@ bool RunOnce(Program& program) {
     if (pid < 0) return false;
     if (pid == 0) {
         if (chdir(program.folder.c_str()) != 0) _exit(126);
+        // The program names its folder on standard error at every start.
+        if (!freopen("/dev/null", "w", stderr)) _exit(126);
         execl(program.path.c_str(), program.path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -1,5 +1,5 @@
 # Start-up to the first shown window: the program, built to quit after its first paint,
-# beside an empty Qt window of the same size.
+# beside a bare Qt window of the same size showing one Japanese label.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 
 add_executable(startup_probe ${PROJECT_SOURCE_DIR}/app/main.cpp StartupProbe.h)

@@ -1,9 +1,10 @@
 // Build tool: turns the icon's text map (zav_icon.txt) into the images the program uses.
-// Usage: make_icon <map.txt> <out.png> <out.ico> [<hicolor folder> <icon name>]
+// Usage: make_icon <map.txt> <out.png> <out.ico> <out.inc> [<hicolor folder> <icon name>]
 // The map holds palette lines "<char> #rrggbb" or "<char> transparent", then 32 rows of 32
 // characters, one per pixel; lines starting with '#' and empty lines are comments.
 // The PNG is the window's icon (a Qt resource); the ICO, 256 colours with a transparency mask,
-// is the Windows icon group. With a hicolor folder, the desktop's icons go into it as
+// is the Windows icon group; the .inc, the 32 x 32 pixels as ARGB numbers, is the window's icon
+// compiled into the program (no image decoder to load at start). With a hicolor folder, the desktop's icons go into it as
 // <size>x<size>/apps/<icon name>.png at the sizes of the icon theme, 16 to 256.
 #include <QColor>
 #include <QDir>
@@ -87,6 +88,26 @@ void WriteThemeIcons(const QImage& image, const QString& folder, const QString& 
     }
 }
 
+// The pixels row by row as C++ initialiser text: 0xAARRGGBB, ...
+std::string MakePixelList(const IconMap& map) {
+    std::string out;
+    char number[16];
+    for (const std::string& row : map.rows) {
+        for (char c : row) {
+            std::snprintf(number, sizeof number, "0x%08X,", static_cast<unsigned>(map.palette[map.index.at(c)]));
+            out += number;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+void WriteFile(const char* path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + path);
+}
+
 void Put16(std::string& out, unsigned value) {
     out += static_cast<char>(value & 0xFF);
     out += static_cast<char>((value >> 8) & 0xFF);
@@ -137,18 +158,16 @@ std::string MakeIco(const IconMap& map) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 && argc != 6) {
-        std::fprintf(stderr, "usage: make_icon <map.txt> <out.png> <out.ico> [<hicolor folder> <icon name>]\n");
+    if (argc != 5 && argc != 7) {
+        std::fprintf(stderr, "usage: make_icon <map.txt> <out.png> <out.ico> <out.inc> [<hicolor folder> <icon name>]\n");
         return 2;
     }
     try {
         const IconMap map = ReadMap(argv[1]);
         if (!MakeImage(map).save(QString::fromLocal8Bit(argv[2]), "PNG")) throw std::runtime_error("cannot write the PNG");
-        const std::string ico = MakeIco(map);
-        std::ofstream out(argv[3], std::ios::binary);
-        out.write(ico.data(), static_cast<std::streamsize>(ico.size()));
-        if (!out.flush()) throw std::runtime_error("cannot write the ICO");
-        if (argc == 6) WriteThemeIcons(MakeImage(map), QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));
+        WriteFile(argv[3], MakeIco(map));
+        WriteFile(argv[4], MakePixelList(map));
+        if (argc == 7) WriteThemeIcons(MakeImage(map), QString::fromLocal8Bit(argv[5]), QString::fromLocal8Bit(argv[6]));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make_icon: %s\n", error.what());
         return 1;

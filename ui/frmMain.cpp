@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +15,8 @@
 #include <QStyleFactory>
 #include <QTreeWidget>
 
-#include <array>
+#include <cstdint>
+#include <iterator>
 #include <variant>
 
 #include "ChoiceLists.h"
@@ -172,6 +175,16 @@ constexpr FieldRow kFields[] = {
 
 #undef FIELD
 
+// The icon ZAV_ICON: its pixels are compiled in, so that no image decoder is loaded at start.
+QIcon ZavIcon() {
+    static const std::uint32_t pixels[] = {
+#include "zav_icon_pixels.inc"
+    };
+    static_assert(std::size(pixels) == 32 * 32);
+    const QImage image(reinterpret_cast<const uchar*>(pixels), 32, 32, QImage::Format_ARGB32);
+    return QIcon(QPixmap::fromImage(image));
+}
+
 // Makes the row's control and sets the window's member to it.
 void BuildControl(frmMain& window, const LayoutRow& row, QStyle* frameStyle) {
     QWidget* parent = row.parent ? static_cast<QWidget*>(window.*row.parent) : &window;
@@ -269,7 +282,7 @@ void frmMain::CentreOnScreen() {
 }
 
 void frmMain::Form_Load() {
-    setWindowIcon(QIcon(QStringLiteral(":/ZAV_ICON")));
+    setWindowIcon(ZavIcon());
 
     cboZAV_Pet_Use_Cookie->clear();
     cboZAV_Pet_Use_Cookie->addItem(CookieChoice().first);
