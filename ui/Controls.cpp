@@ -124,6 +124,23 @@ protected:
     }
 };
 
+// Headers measured in their own font. QHeaderView measures every section in bold as well, and
+// for Japanese headers that loads a second large font file at start for nothing: the list's
+// sections have fixed widths and the style draws them in the plain font.
+class PlainHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.section = logicalIndex;
+        option.text = model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    }
+};
+
 void FitLabel(QLabel* label, int right) {
     const int gap = 1;
     for (qreal spacing = -0.5; right > 0 && label->geometry().right() + gap >= right && spacing >= -3; spacing -= 0.5) {
@@ -237,6 +254,7 @@ QTreeWidget* MakeReportList(QWidget* parent, const char* name, Rect at, const QS
                             const std::vector<int>& widths) {
     auto* list = new QTreeWidget(parent);
     list->setObjectName(QString::fromLatin1(name));
+    list->setHeader(new PlainHeader(Qt::Horizontal, list));
     list->setGeometry(at.x, at.y, at.w, at.h);
     list->setColumnCount(static_cast<int>(headers.size()));
     list->setHeaderLabels(headers);
