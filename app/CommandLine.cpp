@@ -71,16 +71,9 @@ std::string WithoutTrailingSeparator(std::string path) {
     return path;
 }
 
-bool MayWrite(const std::string& folder) {
-#ifdef _WIN32
-    (void)folder;
-    return true;
-#else
-    return access(folder.c_str(), W_OK | X_OK) == 0;
-#endif
-}
-
 #ifndef _WIN32
+bool MayWrite(const std::string& folder) { return access(folder.c_str(), W_OK | X_OK) == 0; }
+
 // Each missing folder on the way made with mode 0700, as the per-user data folder should be.
 void MakePrivateFolders(const fs::path& folder) {
     fs::path made;
@@ -90,6 +83,15 @@ void MakePrivateFolders(const fs::path& folder) {
     }
 }
 #endif
+
+// Paths travel as UTF-8, as the file access takes them; std::filesystem would read a plain
+// string in the Windows code page.
+fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string TextOf(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
 
 std::string Getenv(const char* name) {
     const char* value = std::getenv(name);
@@ -143,7 +145,7 @@ FolderEnvironment CurrentFolderEnvironment() {
     FolderEnvironment environment;
     environment.executableFolder = ProgramFolder();
     std::error_code error;
-    environment.currentFolder = fs::current_path(error).string();
+    environment.currentFolder = TextOf(fs::current_path(error));
     environment.dataHome = Getenv("XDG_DATA_HOME");
     environment.home = Getenv("HOME");
 #ifndef _WIN32
@@ -156,16 +158,16 @@ FolderEnvironment CurrentFolderEnvironment() {
 
 FolderChoice FolderFromArgument(const std::string& argument, const FolderEnvironment& environment) {
     if (argument.empty()) return {argument, FolderProblem::Missing};
-    fs::path path(argument);
-    if (path.is_relative()) path = fs::path(environment.currentFolder) / path;
+    fs::path path = PathOf(argument);
+    if (path.is_relative()) path = PathOf(environment.currentFolder) / path;
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status)) return {path.string(), FolderProblem::Missing};
-    if (!fs::is_directory(status)) return {path.string(), FolderProblem::NotFolder};
+    if (!fs::exists(status)) return {TextOf(path), FolderProblem::Missing};
+    if (!fs::is_directory(status)) return {TextOf(path), FolderProblem::NotFolder};
     // "..", "." and symbolic links resolved as the system resolves them.
     fs::path resolved = fs::canonical(path, error);
     if (error) resolved = path.lexically_normal();
-    return {WithoutTrailingSeparator(resolved.string()), FolderProblem::None};
+    return {WithoutTrailingSeparator(TextOf(resolved)), FolderProblem::None};
 }
 
 std::string DefaultFolder(const FolderEnvironment& environment) {
@@ -174,14 +176,14 @@ std::string DefaultFolder(const FolderEnvironment& environment) {
 #else
     if (MayWrite(environment.executableFolder)) return environment.executableFolder;
     fs::path base;
-    if (!environment.dataHome.empty() && fs::path(environment.dataHome).is_absolute()) {
-        base = environment.dataHome;
+    if (!environment.dataHome.empty() && PathOf(environment.dataHome).is_absolute()) {
+        base = PathOf(environment.dataHome);
     } else {
-        base = fs::path(environment.home) / ".local" / "share";
+        base = PathOf(environment.home) / ".local" / "share";
     }
     const fs::path folder = base / ZAV_APP_ID;
     MakePrivateFolders(folder);
-    return WithoutTrailingSeparator(folder.lexically_normal().string());
+    return WithoutTrailingSeparator(TextOf(folder.lexically_normal()));
 #endif
 }
 
