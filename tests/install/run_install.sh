@@ -31,13 +31,15 @@ for size in 16 22 24 32 48 64 128 256; do
     read -r w h < <(od -An -tu1 -j16 -N8 "$icon" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
     [ "$w $h" = "$size $size" ] || fail "the $size pixel icon is $w x $h"
 done
-zcat "$prefix/share/man/man1/zav_setting.1.gz" | grep -q -- 'version' || fail "the man page lacks --version"
+man=$(zcat "$prefix/share/man/man1/zav_setting.1.gz")
+grep -q -- 'version' <<<"$man" || fail "the man page lacks --version"
 
 # The command line needs no display.
 (
     unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
     [ "$("$exe" --version)" = "zav_setting 1.00" ] || fail "--version does not print zav_setting 1.00"
-    "$exe" --help | grep -q '^使い方: zav_setting' || fail "--help does not show the usage in Japanese"
+    help=$("$exe" --help)
+    grep -q '^使い方: zav_setting' <<<"$help" || fail "--help does not show the usage in Japanese"
     for bad in --bogus "$work/missing" "$exe" "a b"; do
         status=0
         if [ "$bad" = "a b" ]; then "$exe" a b 2>"$work/err" || status=$?; else "$exe" "$bad" 2>"$work/err" || status=$?; fi
@@ -52,7 +54,8 @@ zcat "$prefix/share/man/man1/zav_setting.1.gz" | grep -q -- 'version' || fail "t
 deb=$(ls "$work"/package/*.deb)
 lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
     fail "lintian found errors: $(cat "$work/lintian.log")"
-dpkg-deb -I "$deb" | grep -q '^ Depends: .*libqt6widgets6' || fail "the package does not depend on Qt's widgets"
+control=$(dpkg-deb -I "$deb")
+grep -q '^ Depends: .*libqt6widgets6' <<<"$control" || fail "the package does not depend on Qt's widgets"
 dpkg-deb -x "$deb" "$work/unpacked"
 [ "$(env -u DISPLAY "$work/unpacked/usr/bin/zav_setting" --version)" = "zav_setting 1.00" ] ||
     fail "the unpacked program does not run --version"
