@@ -5,10 +5,10 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
-#include <QPixmap>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <type_traits>
 #include <variant>
 
 #include "ChoiceLists.h"
