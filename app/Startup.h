@@ -14,8 +14,10 @@ class frmMain;
 // Main: takes the lock on the program's folder, removes temporary files that an interrupted
 // output left there. When zav_setting.ini is missing but both scripts are there, asks once
 // whether to read the settings from the scripts. Creates zav_setting.ini from the template when
-// it is missing, loads it (or, answered Yes, the scripts) into record, and shows the main
-// window without waiting for it. The window holds the lock until it is destroyed. When another instance holds the folder, one box says so and Main
+// it is missing, loads it (or, answered Yes, the scripts) into record, asking first whether a
+// file without a byte-order mark that is valid UTF-8 is to be read as UTF-8 (the default answer
+// keeps CP932), and shows the main window without waiting for it. The window holds the lock
+// until it is destroyed. When another instance holds the folder, one box says so and Main
 // gives nullptr: no window, and the caller ends the program. Once the window is up (the first turn of
 // the event loop) one box tells about anything the load had to repair. When the file cannot
 // be created or read, one box says so and the window opens with the template's values; when it
@@ -24,7 +26,6 @@ class frmMain;
 // closes.
 std::unique_ptr<frmMain> Main(SettingsRecord& record);
 
-// The Japanese text of the start-up box for what the load repaired: one line per finding,
-// "key: found → used", the texts as the load describes them. Long lists end in a count of
-// the rest.
-QString LoadNoticeText(const std::vector<LoadNotice>& notices);
+// The Japanese text of the start-up box: the encoding the file was read in, then what the load
+// repaired, one line per finding, "key: found → used". Long lists end in a count of the rest.
+QString LoadNoticeText(const SettingsLoad& load);

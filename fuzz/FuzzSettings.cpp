@@ -1,5 +1,8 @@
-// Any bytes as a settings file: the profile rules and LoadSettings must neither crash nor
-// trip a sanitizer, and what a save writes must load back as the record that was saved.
+// Any bytes as a settings file, read in every way a start may read it: the profile rules,
+// the settings text and LoadSettings must neither crash nor trip a sanitizer; reading and
+// writing back keeps every byte; what a save writes loads back as the record that was saved,
+// and saving that again gives the same bytes. The same bytes also make a record of texts
+// CP932 can hold, which must survive a save and a load in each of the file's encodings.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +13,8 @@
 #include "Cp932.h"
 #include "Errors.h"
 #include "Profile.h"
+#include "SettingsText.h"
+#include "basINI.h"
 #include "basMain.h"
 
 namespace {
@@ -31,61 +36,138 @@ std::string ReadBackBare(std::string_view value) {
     return std::string(value);
 }
 
-void CheckProfile(std::string_view bytes) {
-    ProfileText profile{std::string(bytes)};
+void CheckProfile(std::string_view bytes, TextEncoding encoding) {
+    ProfileText profile{std::string(bytes), encoding};
     Require(profile.Bytes() == bytes, "parsing changed bytes");
 
     // Names taken from the input reach the odd corners: empty, blanks, brackets, "=".
-    const std::size_t cut = bytes.find('\n');
+    const std::size_t cut = bytes.find_first_of("\r\n");
     const std::string_view first = bytes.substr(0, cut == std::string_view::npos ? 0 : cut);
-    const std::string key = first.find_first_of("=\r") == std::string_view::npos && !first.empty() ? std::string(first)
-                                                                                                  : "k";
+    const std::string key = first.find('=') == std::string_view::npos && !first.empty() ? std::string(first) : "k";
     profile.Read("SETTING", key);
     profile.Write("SETTING", key, "\"v\"");
     profile.Write("New", "ZAV_Pet_Top", "1");
     Require(profile.Read("New", "ZAV_Pet_Top") == "1", "new section not read back");
 }
 
-// After load -> save -> load, everything but the bare texts is exactly as loaded first;
-// the bare ones are what reading makes of them.
-SettingsRecord Expected(SettingsRecord record) {
+void CheckSettingsText(std::string_view bytes, FileEncoding unmarked) {
+    SettingsText text{std::string(bytes), unmarked};
+    Require(text.Bytes() == bytes, "reading the text changed bytes");
+    text.Read("SETTING", "ZAV_Pet_Name");
+}
+
+// The record as a load after a save gives it back: bare texts are what reading makes of
+// them, a count below 0 is 0, and a CP932 file holds each fold's look-alike.
+SettingsRecord Expected(SettingsRecord record, FileEncoding encoding) {
+    const auto expect = [encoding](std::string& text, StoredForm form) {
+        if (encoding == FileEncoding::Cp932) text = DecodeCp932(*TryEncodeCp932(text));
+        if (form == StoredForm::Bare) text = ReadBackBare(text);
+    };
     for (const SettingKey& key : kSettingKeys) {
-        if (key.form == StoredForm::Bare) record.*key.text = ReadBackBare(record.*key.text);
+        if (key.type == FieldType::Text) expect(record.*key.text, key.form);
     }
+    if (record.ZAV_Pet_Action_Count < 0) record.ZAV_Pet_Action_Count = 0;
     for (int i = 0; i < record.ZAV_Pet_Action_Count; ++i) {
-        for (const ActionKey& key : kActionKeys) {
-            std::string& text = record.ActionTable[static_cast<std::size_t>(i)].*key.member;
-            if (key.form == StoredForm::Bare) text = ReadBackBare(text);
-        }
+        for (const ActionKey& key : kActionKeys) expect(record.ActionTable[static_cast<std::size_t>(i)].*key.member, key.form);
     }
+    record.Encoding = encoding;
     return record;
 }
 
-void CheckLoadSaveLoad(std::string_view bytes) {
-    SettingsRecord first;
-    LoadSettingsFrom(bytes, first);
-    Require(first.ZAV_Pet_Action_Count <= kActionSlots, "count above the slots");
-
+// Saves record into file, loads it back and compares; saving what was loaded changes no byte.
+void CheckSaveLoad(std::string_view file, const SettingsRecord& record, FileEncoding unmarked, const char* what) {
     std::string saved;
     try {
-        saved = EncodeSettingsFrom(bytes, first);
+        saved = EncodeSettingsFrom(file, record);
     } catch (const EncodeError&) {
         return;  // a text the file cannot hold is refused, not written
     }
-    // CP932 bytes that happen to be valid UTF-8 would be read as UTF-8: a known limit of the
-    // detection, not of saving.
-    if (LooksLikeUtf8(saved)) return;
+    SettingsRecord loaded;
+    const SettingsLoad load = LoadSettingsFrom(saved, loaded, unmarked);
+    Require(loaded == Expected(record, load.encoding), what);
+    // A repaired value (a count below 0) is a change of its own.
+    if (load.notices.empty()) {
+        Require(EncodeSettingsFrom(saved, loaded) == saved, "saving an unchanged loaded file changed bytes");
+    }
+}
 
-    SettingsRecord second;
-    LoadSettingsFrom(saved, second);
-    Require(second == Expected(first), "load -> save -> load changed the record");
+void CheckLoadSaveLoad(std::string_view bytes, FileEncoding unmarked) {
+    SettingsRecord first;
+    LoadSettingsFrom(bytes, first, unmarked);
+    Require(first.ZAV_Pet_Action_Count >= 0 && first.ZAV_Pet_Action_Count <= kActionSlots, "count outside the slots");
+    CheckSaveLoad(bytes, first, unmarked, "load -> save -> load changed the record");
+}
+
+// The input read as the makings of a record.
+class Input {
+public:
+    explicit Input(std::string_view data) : m_data(data) {}
+
+    unsigned Byte() { return m_pos < m_data.size() ? static_cast<unsigned char>(m_data[m_pos++]) : 0; }
+
+    // A text CP932 can hold: input bytes read as CP932 without what cannot be stored (line
+    // breaks, bad bytes), sometimes with a character that CP932 stores as its look-alike.
+    std::string Text() {
+        static constexpr std::string_view kSpecial[] = {"〜", "¥", "‾", "—", "\u0080", "\uF8F1", "～", "\\"};
+        const std::size_t length = Byte() % 24;
+        const std::string_view piece = m_data.substr(std::min(m_pos, m_data.size()), length);
+        m_pos += piece.size();
+        std::string text;
+        const std::string decoded = DecodeCp932(piece);
+        for (std::size_t i = 0; i < decoded.size();) {
+            const Utf8Char ch = Utf8CharAt(decoded, i);
+            if (ch.code != '\r' && ch.code != '\n' && ch.code != 0xFFFD) text.append(decoded, i, ch.length);
+            i += ch.length;
+        }
+        const unsigned special = Byte();
+        if (special < std::size(kSpecial)) text += kSpecial[special];
+        return text;
+    }
+
+private:
+    std::string_view m_data;
+    std::size_t m_pos = 0;
+};
+
+constexpr FileEncoding kEncodings[] = {FileEncoding::Cp932, FileEncoding::Utf8, FileEncoding::Utf8WithMark,
+                                       FileEncoding::Utf16Le, FileEncoding::Utf16Be};
+
+void CheckRecordRoundTrip(std::string_view bytes) {
+    Input input(bytes);
+    SettingsRecord record;
+    record.Encoding = kEncodings[input.Byte() % std::size(kEncodings)];
+    for (const SettingKey& key : kSettingKeys) {
+        if (key.type == FieldType::Text) {
+            record.*key.text = input.Text();
+        } else {
+            const auto value = static_cast<std::int32_t>(input.Byte() << 24 | input.Byte() << 16 | input.Byte() << 8 | input.Byte());
+            SetIntegerField(record, key, key.type == FieldType::Int16 ? static_cast<std::int16_t>(value) : value);
+        }
+    }
+    record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(static_cast<int>(input.Byte() % 12) - 2);
+    for (int i = 0; i < record.ZAV_Pet_Action_Count; ++i) {
+        for (const ActionKey& key : kActionKeys) record.ActionTable[static_cast<std::size_t>(i)].*key.member = input.Text();
+    }
+    // Into no file, and into the template in the record's encoding.
+    const FileEncoding unmarked = record.Encoding == FileEncoding::Utf8 ? FileEncoding::Utf8 : FileEncoding::Cp932;
+    CheckSaveLoad("", record, unmarked, "record -> save -> load changed the record");
+    SettingsRecord templateInEncoding = TemplateRecord();
+    templateInEncoding.Encoding = record.Encoding;
+    CheckSaveLoad(EncodeSettingsFrom("", templateInEncoding), record, unmarked,
+                  "record -> save over the template -> load changed the record");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    CheckProfile(bytes);
-    CheckLoadSaveLoad(bytes);
+    CheckProfile(bytes, TextEncoding::Cp932);
+    CheckProfile(bytes, TextEncoding::Utf8);
+    // A file without a byte-order mark is read as the user answers at start: either way.
+    for (const FileEncoding unmarked : {FileEncoding::Cp932, FileEncoding::Utf8}) {
+        CheckSettingsText(bytes, unmarked);
+        CheckLoadSaveLoad(bytes, unmarked);
+    }
+    CheckRecordRoundTrip(bytes);
     return 0;
 }

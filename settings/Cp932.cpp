@@ -11,35 +11,44 @@
 
 namespace {
 
-// Length of the UTF-8 sequence at s[i], or 0 when it is malformed (overlong forms, surrogates
-// and values above U+10FFFF included).
-std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) return 1;
-    std::size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3;
-        if (b0 == 0xE0) lo = 0xA0;
-        if (b0 == 0xED) hi = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4;
-        if (b0 == 0xF0) lo = 0x90;
-        if (b0 == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// What the system's table lacks, on every platform alike. Windows' table reads and writes these
+// five single bytes, which glibc refuses; the folds store a character as the look-alike that
+// CP932 holds, where Windows without best fit refuses and glibc writes 0x5C for ¥ and 0x7E for ‾
+// (read back as "\" and "~", which change a script's meaning).
+struct Cp932Extra {
+    char32_t character;
+    char32_t storedAs;   // a fold: the character written in its place; 0 for a single byte
+    unsigned char byte;  // the single byte that stands for the character; 0 for a fold
+};
+
+constexpr Cp932Extra kExtras[] = {
+    {U'\u0080', 0, 0x80},       {U'\uF8F0', 0, 0xA0},       {U'\uF8F1', 0, 0xFD},       {U'\uF8F2', 0, 0xFE},
+    {U'\uF8F3', 0, 0xFF},       {U'〜', U'～', 0},          {U'‖', U'∥', 0},            {U'−', U'－', 0},
+    {U'—', U'―', 0},            {U'¢', U'￠', 0},           {U'£', U'￡', 0},           {U'¬', U'￢', 0},
+    {U'¥', U'￥', 0},           {U'‾', U'￣', 0},
+};
+
+const Cp932Extra* FindExtra(char32_t c) {
+    // Every entry lies in one of these ranges; most Japanese text lies outside them.
+    if (!(c < 0x100 || (c >= 0x2014 && c <= 0x301C) || (c >= 0xF8F0 && c <= 0xF8F3))) return nullptr;
+    for (const Cp932Extra& extra : kExtras) {
+        if (extra.character == c) return &extra;
     }
-    if (i + len > s.size()) return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) return 0;
-    }
-    return len;
+    return nullptr;
 }
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+const Cp932Extra* FindExtraByte(unsigned char b) {
+    for (const Cp932Extra& extra : kExtras) {
+        if (extra.byte == b && extra.storedAs == 0) return &extra;
+    }
+    return nullptr;
+}
+
+// A character the system's converter is not asked about: CP932 holds nothing beyond the BMP
+// (glibc would drop the tag characters U+E0000..U+E007F without a word).
+bool HasOwnRule(char32_t c) { return c > 0xFFFF || FindExtra(c) != nullptr; }
 
 #ifndef _WIN32
 // iconv descriptor for one direction, opened once per process: opening it costs more than
@@ -92,54 +101,145 @@ Converter& FromCp932() {
 }
 #endif
 
+// Encodes valid UTF-8 without characters of our own rule through the system's table; on failure
+// *bad names the character, its offset counted from base.
+bool SystemEncode(std::string_view utf8, std::size_t base, std::string& out, UnencodableChar* bad) {
+    if (utf8.empty()) return true;
+#ifdef _WIN32
+    // Best fit is off so that a character Windows would silently replace is refused instead.
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t len = Utf8CharAt(utf8, i).length;
+        wchar_t wide[2];
+        const int wlen = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data() + i,
+                                             static_cast<int>(len), wide, 2);
+        char narrow[4];
+        BOOL usedDefault = FALSE;
+        const int nlen = wlen > 0 ? WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide, wlen, narrow,
+                                                        sizeof narrow, nullptr, &usedDefault)
+                                  : 0;
+        if (nlen <= 0 || usedDefault) {
+            if (bad) *bad = {base + i, std::string(utf8.substr(i, len))};
+            return false;
+        }
+        out.append(narrow, static_cast<std::size_t>(nlen));
+        i += len;
+    }
+    return true;
+#else
+    std::size_t consumed = 0;
+    if (ToCp932().Ok() && ToCp932().Convert(utf8, out, &consumed)) return true;
+    if (bad) {
+        const std::size_t len = consumed < utf8.size() ? Utf8CharAt(utf8, consumed).length : 0;
+        *bad = {base + consumed, std::string(utf8.substr(consumed, len))};
+    }
+    return false;
+#endif
+}
+
+// A character of our own rule: its single byte, or its fold through the system's table.
+bool EncodeByOwnRule(char32_t c, std::string& out) {
+    const Cp932Extra* extra = c <= 0xFFFF ? FindExtra(c) : nullptr;
+    if (!extra) return false;
+    if (extra->storedAs == 0) {
+        out += static_cast<char>(extra->byte);
+        return true;
+    }
+    std::string target;
+    AppendUtf8(target, extra->storedAs);
+    return SystemEncode(target, 0, out, nullptr);
+}
+
 }  // namespace
+
+Utf8Char Utf8CharAt(std::string_view s, std::size_t i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) return {b0, 1};
+    std::size_t len;
+    char32_t code;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2;
+        code = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3;
+        code = b0 & 0x0F;
+        if (b0 == 0xE0) lo = 0xA0;
+        if (b0 == 0xED) hi = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4;
+        code = b0 & 0x07;
+        if (b0 == 0xF0) lo = 0x90;
+        if (b0 == 0xF4) hi = 0x8F;
+    } else {
+        return {0, 0};
+    }
+    if (i + len > s.size()) return {0, 0};
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) return {0, 0};
+        code = (code << 6) | (b & 0x3F);
+    }
+    return {code, len};
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
 
 std::optional<std::string> TryEncodeCp932(std::string_view utf8, UnencodableChar* bad) {
     // Malformed UTF-8 is reported as such rather than left to the converter.
     bool ascii = true;
+    bool ownRule = false;
     for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t len = Utf8SequenceLength(utf8, i);
-        if (len == 0) {
+        const Utf8Char ch = Utf8CharAt(utf8, i);
+        if (ch.length == 0) {
             if (bad) *bad = {i, std::string(kReplacement)};
             return std::nullopt;
         }
-        ascii = ascii && len == 1;
-        i += len;
+        if (ch.length > 1) {
+            ascii = false;
+            ownRule = ownRule || HasOwnRule(ch.code);
+        }
+        i += ch.length;
     }
     // CP932 holds ASCII as it is; most values are ASCII, and the converter costs more than
     // the copy.
     if (ascii) return std::string(utf8);
     std::string out;
     out.reserve(utf8.size());
-#ifdef _WIN32
-    // Best fit is off so that a character Windows would silently replace is refused instead.
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const std::size_t len = Utf8SequenceLength(utf8, i);
-        wchar_t wide[2];
-        const int wlen = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data() + i,
-                                             static_cast<int>(len), wide, 2);
-        char narrow[4];
-        BOOL usedDefault = FALSE;
-        const int nlen = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide, wlen, narrow,
-                                             sizeof narrow, nullptr, &usedDefault);
-        if (wlen <= 0 || nlen <= 0 || usedDefault) {
-            if (bad) *bad = {i, std::string(utf8.substr(i, len))};
-            return std::nullopt;
-        }
-        out.append(narrow, static_cast<std::size_t>(nlen));
-        i += len;
+    if (!ownRule) {
+        if (!SystemEncode(utf8, 0, out, bad)) return std::nullopt;
+        return out;
     }
-#else
-    std::size_t consumed = 0;
-    if (!ToCp932().Ok() || !ToCp932().Convert(utf8, out, &consumed)) {
-        if (bad) {
-            const std::size_t len = consumed < utf8.size() ? Utf8SequenceLength(utf8, consumed) : 0;
-            *bad = {consumed, std::string(utf8.substr(consumed, len))};
+    // Runs between the characters of our own rule go to the system's table as they are.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Utf8Char ch = Utf8CharAt(utf8, i);
+        if (ch.length > 1 && HasOwnRule(ch.code)) {
+            if (!SystemEncode(utf8.substr(run, i - run), run, out, bad)) return std::nullopt;
+            if (!EncodeByOwnRule(ch.code, out)) {
+                if (bad) *bad = {i, std::string(utf8.substr(i, ch.length))};
+                return std::nullopt;
+            }
+            run = i + ch.length;
         }
-        return std::nullopt;
+        i += ch.length;
     }
-#endif
+    if (!SystemEncode(utf8.substr(run), run, out, bad)) return std::nullopt;
     return out;
 }
 
@@ -174,11 +274,25 @@ std::string DecodeCp932(std::string_view bytes, bool* hadInvalid) {
     if (IsAscii(bytes)) return std::string(bytes);
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2);
+    // A byte the system's table cannot start a character with: one of our own, or U+FFFD.
+    const auto ownByte = [&](unsigned char b) {
+        if (const Cp932Extra* extra = FindExtraByte(b)) {
+            AppendUtf8(out, extra->character);
+            return;
+        }
+        out += kReplacement;
+        if (hadInvalid) *hadInvalid = true;
+    };
 #ifdef _WIN32
     // Decode character by character so that one bad byte costs one U+FFFD and no more.
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto b = static_cast<unsigned char>(bytes[i]);
+        if (FindExtraByte(b)) {
+            ownByte(b);
+            i += 1;
+            continue;
+        }
         const std::size_t len = (IsDBCSLeadByteEx(932, b) && i + 1 < bytes.size()) ? 2 : 1;
         wchar_t wide[2];
         const int wlen = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.data() + i,
@@ -186,8 +300,7 @@ std::string DecodeCp932(std::string_view bytes, bool* hadInvalid) {
         char utf8[8];
         const int ulen = wlen > 0 ? WideCharToMultiByte(CP_UTF8, 0, wide, wlen, utf8, sizeof utf8, nullptr, nullptr) : 0;
         if (ulen <= 0) {
-            out += kReplacement;
-            if (hadInvalid) *hadInvalid = true;
+            ownByte(b);
             i += 1;
             continue;
         }
@@ -199,8 +312,7 @@ std::string DecodeCp932(std::string_view bytes, bool* hadInvalid) {
     while (!rest.empty()) {
         std::size_t consumed = 0;
         if (FromCp932().Convert(rest, out, &consumed)) break;
-        out += kReplacement;
-        if (hadInvalid) *hadInvalid = true;
+        ownByte(static_cast<unsigned char>(rest[consumed]));
         rest.remove_prefix(consumed + 1);
     }
 #endif
@@ -214,25 +326,22 @@ bool IsAscii(std::string_view text) {
     return true;
 }
 
-bool LooksLikeUtf8(std::string_view bytes) {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return true;
-    // Two-byte sequences alone are no proof: CP932 half-width katakana pairs such as "ﾅｲ" are
-    // valid two-byte UTF-8, while Japanese in UTF-8 is made of three-byte sequences.
-    bool longSequence = false;
+bool IsMultiByteUtf8(std::string_view bytes) {
+    bool multiByte = false;
     for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t len = Utf8SequenceLength(bytes, i);
+        const std::size_t len = Utf8CharAt(bytes, i).length;
         if (len == 0) return false;
-        longSequence = longSequence || len >= 3;
+        multiByte = multiByte || len > 1;
         i += len;
     }
-    return longSequence;
+    return multiByte;
 }
 
 std::string SanitizeUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t len = Utf8SequenceLength(bytes, i);
+        const std::size_t len = Utf8CharAt(bytes, i).length;
         if (len == 0) {
             out += kReplacement;
             i += 1;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Cp932.h"
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -16,13 +18,16 @@ std::string_view TrimBlanks(std::string_view s) {
 
 char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The line without its line end: LF and any CRs before it, so that a file whose CR LF
-// went through a second conversion ("\r\r\n") still reads clean values.
+bool IsCp932LeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// The line without its line end: CR LF, LF or CR.
 std::string_view Content(std::string_view line) {
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
 }
+
+bool HasLineEnd(std::string_view line) { return !line.empty() && (line.back() == '\n' || line.back() == '\r'); }
 
 // Index just after the character that starts at s[i]. Only the lead byte is looked at, so
 // that a damaged text still moves forward.
@@ -66,28 +71,57 @@ std::optional<std::string_view> KeyName(std::string_view content) {
     return name;
 }
 
-// At most max bytes of value, ending on a character boundary.
+// The bytes the character from i to next takes in CP932: what the narrow profile read counts.
+std::size_t NarrowWidth(std::string_view s, std::size_t i, std::size_t next, TextEncoding encoding) {
+    if (encoding == TextEncoding::Cp932 || next - i == 1) return next - i;
+    const Utf8Char ch = Utf8CharAt(s, i);
+    if (ch.length == 0) return next - i;
+    const char32_t c = ch.code;
+    return c == 0x80 || (c >= 0xFF61 && c <= 0xFF9F) || (c >= 0xF8F0 && c <= 0xF8F3) ? 1 : 2;
+}
+
+// At most max bytes of value in CP932, ending on a character boundary.
 std::string_view CutToCharacters(std::string_view value, std::size_t max, TextEncoding encoding) {
+    // A UTF-8 text is never shorter than its CP932 form.
     if (value.size() <= max) return value;
     std::size_t end = 0;
+    std::size_t narrow = 0;
     for (std::size_t i = 0; i < value.size();) {
         const std::size_t next = NextCharacter(value, i, encoding);
-        if (next > max) break;
+        narrow += NarrowWidth(value, i, next, encoding);
+        if (narrow > max) break;
         end = i = next;
     }
     return value.substr(0, end);
 }
 
-std::uint32_t FoldedHash(std::string_view name) {
+// Names compare with the ASCII letters folded that are characters of their own: in CP932 the
+// byte after a lead byte is a trail byte and stays as it is. In UTF-8 no byte of a longer
+// character is an ASCII letter.
+std::uint32_t FoldedHash(std::string_view name, TextEncoding encoding) {
     std::uint64_t h = 14695981039346656037ULL;
-    for (char c : name) h = (h ^ static_cast<unsigned char>(FoldCase(c))) * 1099511628211ULL;
+    const bool cp932 = encoding == TextEncoding::Cp932;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto b = static_cast<unsigned char>(name[i]);
+        h = (h ^ static_cast<unsigned char>(FoldCase(name[i]))) * 1099511628211ULL;
+        if (cp932 && IsCp932LeadByte(b) && i + 1 < name.size()) {
+            ++i;
+            h = (h ^ static_cast<unsigned char>(name[i])) * 1099511628211ULL;
+        }
+    }
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-bool FoldedEqual(std::string_view a, std::string_view b) {
+bool FoldedEqual(std::string_view a, std::string_view b, TextEncoding encoding) {
     if (a.size() != b.size()) return false;
+    const bool cp932 = encoding == TextEncoding::Cp932;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+        // Equal so far, so a lead byte here is one in both names.
+        if (cp932 && IsCp932LeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
+            ++i;
+            if (a[i] != b[i]) return false;
+        }
     }
     return true;
 }
@@ -100,13 +134,13 @@ std::uint32_t ProfileText::NameIndex::FindSlot(std::string_view name, std::uint3
     for (std::uint32_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = m_slots[i];
         if (slot.entry == 0) return i;
-        if (slot.hash == hash && FoldedEqual(m_entries[slot.entry - 1].name, name)) return i;
+        if (slot.hash == hash && FoldedEqual(m_entries[slot.entry - 1].name, name, m_encoding)) return i;
     }
 }
 
 void ProfileText::NameIndex::Add(std::string_view name, std::size_t index) {
     if ((m_entries.size() + 1) * 2 > m_slots.size()) Grow();
-    const std::uint32_t hash = FoldedHash(name);
+    const std::uint32_t hash = FoldedHash(name, m_encoding);
     Slot& slot = m_slots[FindSlot(name, hash)];
     if (slot.entry != 0) return;
     m_entries.push_back(Entry{name, index});
@@ -115,7 +149,7 @@ void ProfileText::NameIndex::Add(std::string_view name, std::size_t index) {
 
 std::size_t ProfileText::NameIndex::Find(std::string_view name) const {
     if (m_slots.empty()) return npos;
-    const Slot& slot = m_slots[FindSlot(name, FoldedHash(name))];
+    const Slot& slot = m_slots[FindSlot(name, FoldedHash(name, m_encoding))];
     return slot.entry == 0 ? npos : m_entries[slot.entry - 1].index;
 }
 
@@ -132,14 +166,25 @@ void ProfileText::NameIndex::Grow() {
 }
 
 ProfileText::ProfileText(std::string bytes, TextEncoding encoding)
-    : m_encoding(encoding), m_storage(std::make_unique<Storage>()) {
+    : m_encoding(encoding), m_storage(std::make_unique<Storage>()), m_sectionIndex(encoding) {
     m_storage->original = std::move(bytes);
     const std::string_view all = m_storage->original;
+    const char* const data = all.data();
+    const std::size_t size = all.size();
     std::size_t start = 0;
-    while (start < all.size()) {
-        const std::size_t lf = all.find('\n', start);
-        const std::size_t end = lf == std::string_view::npos ? all.size() : lf + 1;
-        AddLine(all.substr(start, end - start));
+    // Neither CR nor LF is ever a CP932 trail byte, so a byte search finds every line end.
+    while (start < size) {
+        const void* lfAt = std::memchr(data + start, '\n', size - start);
+        const std::size_t lf = lfAt ? static_cast<std::size_t>(static_cast<const char*>(lfAt) - data) : size;
+        // A CR before the LF that is not part of CR LF ends a line of its own.
+        while (const void* crAt = std::memchr(data + start, '\r', lf - start)) {
+            const std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(crAt) - data);
+            if (cr + 1 == lf) break;
+            AddLine(all.substr(start, cr + 1 - start));
+            start = cr + 1;
+        }
+        const std::size_t end = lf < size ? lf + 1 : size;
+        if (end > start) AddLine(all.substr(start, end - start));
         start = end;
     }
 }
@@ -168,7 +213,7 @@ void ProfileText::AddLine(std::string_view line) {
     const std::string_view content = Content(line);
     if (const auto name = SectionName(content, m_encoding)) {
         m_sectionIndex.Add(*name, m_sections.size());
-        m_sections.push_back(Section{line, {}, {}, 0});
+        m_sections.push_back(Section{line, {}, NameIndex(m_encoding), 0});
         return;
     }
     if (m_sections.empty()) {
@@ -204,7 +249,7 @@ std::optional<std::string_view> ProfileText::Read(std::string_view section, std:
 }
 
 void ProfileText::EnsureLineEnd(std::string_view& line) {
-    if (!line.empty() && line.back() == '\n') return;
+    if (HasLineEnd(line)) return;
     line = Keep({line, "\r\n"});
 }
 

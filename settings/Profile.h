@@ -11,19 +11,21 @@
 #include <string_view>
 #include <vector>
 
-// Which encoding the bytes are in; it decides only where a character ends, for the 1024-byte
-// cut of a value read back.
+// Which encoding the bytes are in; it decides where a character ends, for the letter case of
+// names and the 1024-byte cut of a value read back.
 enum class TextEncoding { Cp932, Utf8 };
 
 inline constexpr std::size_t kMaxValueBytes = 1024;
 
 // The rules, as the Windows private-profile functions apply them:
 // - A section header is a line "[name]" (blanks around it allowed); a key line is "key=value"
-//   inside a section, the key name trimmed. Section and key names match regardless of ASCII
-//   letter case. Only the first section of a name and the first key of a name in it count.
+//   inside a section, the key name trimmed. Section and key names match regardless of the
+//   letter case of ASCII letters that are characters of their own (a CP932 trail byte is never
+//   folded: ア 83 41 and ヂ 83 61 are two names). Only the first section of a name and the first
+//   key of a name in it count.
 // - Lines beginning with ";" and lines that are none of the above are kept untouched.
-// - Lines end with LF; CRs right before it belong to the line end. Every line not written
-//   keeps its bytes exactly.
+// - A line ends at every CR LF, every LF alone and every CR alone. Every line not written keeps
+//   its bytes and its line end exactly.
 // Move-only: the lines point into text the object owns.
 class ProfileText {
 public:
@@ -31,7 +33,8 @@ public:
 
     // The value of the key: the bytes after the first "=", spaces and tabs at both ends
     // removed, one pair of matching double or single quotes removed (when at least two bytes
-    // long), then cut to at most kMaxValueBytes without splitting a character.
+    // long), then cut to at most kMaxValueBytes of CP932 without splitting a character (a UTF-8
+    // text counts each character by the bytes it takes in CP932).
     // nullopt when the section or the key is missing. The view is valid until the next Write.
     std::optional<std::string_view> Read(std::string_view section, std::string_view key) const;
 
@@ -54,6 +57,7 @@ private:
     class NameIndex {
     public:
         static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+        explicit NameIndex(TextEncoding encoding) : m_encoding(encoding) {}
         void Add(std::string_view name, std::size_t index);
         std::size_t Find(std::string_view name) const;  // npos when missing
 
@@ -68,6 +72,7 @@ private:
         };
         std::uint32_t FindSlot(std::string_view name, std::uint32_t hash) const;
         void Grow();
+        TextEncoding m_encoding;
         std::vector<Entry> m_entries;
         std::vector<Slot> m_slots;  // a power of two long, at most half full
     };

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "FileEncoding.h"
 #include "Numbers.h"
 
 inline constexpr int kActionSlots = 501;  // actions 1..501 live at indices 0..500
@@ -52,6 +53,8 @@ struct SettingsRecord {
     std::string ZAV_Msg_Height;
     std::string ZAV_Cookie_Name;
     ActionSlots ActionTable;
+    // The settings file's encoding as it was loaded; the save keeps it.
+    FileEncoding Encoding = FileEncoding::Cp932;
 
     bool operator==(const SettingsRecord&) const = default;
 };

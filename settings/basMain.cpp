@@ -1,28 +1,33 @@
 #include "basMain.h"
 
+#include "Cp932.h"
 #include "Errors.h"
 #include "FileIo.h"
 #include "Numbers.h"
+#include "SettingsText.h"
 #include "basINI.h"
 
 namespace {
 
-constexpr std::string_view kMissingText = "（なし）";
-constexpr std::string_view kEmptyText = "（空）";
+LoadNotice::Kind KindOf(NumberProblem problem) {
+    switch (problem) {
+        case NumberProblem::Empty: return LoadNotice::Kind::Empty;
+        case NumberProblem::NotNumber: return LoadNotice::Kind::NotNumber;
+        case NumberProblem::OutOfRange: return LoadNotice::Kind::OutOfRange;
+    }
+    return LoadNotice::Kind::NotNumber;
+}
 
 class Loader {
 public:
-    Loader(const ProfileText& profile, std::vector<LoadNotice>& notices, std::string_view decimalSeparator)
-        : m_profile(profile), m_notices(notices), m_decimalSeparator(decimalSeparator) {}
+    Loader(const SettingsText& text, std::vector<LoadNotice>& notices, std::string_view decimalSeparator)
+        : m_text(text), m_notices(notices), m_decimalSeparator(decimalSeparator) {}
 
     // The key's text, or nullopt when it is missing; unreadable bytes are noted.
     std::optional<std::string> Read(std::string_view section, const std::string& key) {
         bool hadInvalid = false;
-        std::optional<std::string> text = ReadIniValue(m_profile, section, key, &hadInvalid);
-        if (hadInvalid) {
-            const bool utf8 = m_profile.Encoding() == TextEncoding::Utf8;
-            Note(key, utf8 ? "UTF-8 として読めないバイト" : "CP932 として読めないバイト", *text);
-        }
+        std::optional<std::string> text = m_text.Read(section, key, &hadInvalid);
+        if (hadInvalid) Note(key, LoadNotice::Kind::UnreadableBytes, *text, *text);
         return text;
     }
 
@@ -36,15 +41,21 @@ public:
         const std::optional<NumberProblem> problem = SetIntegerFieldFromText(record, key, text.value_or(std::string()), m_decimalSeparator);
         if (!problem) return;
         // A hand-edited or damaged file: the template's value keeps the program usable.
-        const std::string_view found = !text ? kMissingText : text->empty() ? kEmptyText : std::string_view(*text);
-        Note(name, found, key.templateValue);
+        Note(name, text ? KindOf(*problem) : LoadNotice::Kind::Missing, text.value_or(std::string()), key.templateValue);
         SetIntegerFieldFromText(record, key, key.templateValue);
     }
 
     void LoadActions(SettingsRecord& record) {
+        constexpr std::string_view kCount = "ZAV_Pet_Action_Count";
         if (record.ZAV_Pet_Action_Count > kActionSlots) {
-            Note("ZAV_Pet_Action_Count", IntegerToText(record.ZAV_Pet_Action_Count), IntegerToText(kActionSlots));
+            Note(kCount, LoadNotice::Kind::TooManyActions, IntegerToText(record.ZAV_Pet_Action_Count),
+                 IntegerToText(kActionSlots));
             record.ZAV_Pet_Action_Count = kActionSlots;
+        }
+        // A count below 0 gives no action, in the window and on the page: 0 says so.
+        if (record.ZAV_Pet_Action_Count < 0) {
+            Note(kCount, LoadNotice::Kind::NegativeCount, IntegerToText(record.ZAV_Pet_Action_Count), "0");
+            record.ZAV_Pet_Action_Count = 0;
         }
         for (int n = 1; n <= record.ZAV_Pet_Action_Count; ++n) {
             ActionEntry& entry = record.ActionTable[static_cast<std::size_t>(n - 1)];
@@ -54,72 +65,77 @@ public:
         }
     }
 
-    void Note(std::string_view key, std::string_view found, std::string_view used) {
-        m_notices.push_back(LoadNotice{std::string(key), std::string(found), std::string(used)});
+private:
+    void Note(std::string_view key, LoadNotice::Kind kind, std::string_view found, std::string_view used) {
+        m_notices.push_back(LoadNotice{std::string(key), kind, std::string(found), std::string(used)});
     }
 
-private:
-    const ProfileText& m_profile;
+    const SettingsText& m_text;
     std::vector<LoadNotice>& m_notices;
     std::string_view m_decimalSeparator;
 };
 
-void WriteRecord(ProfileText& profile, const SettingsRecord& record) {
+void WriteRecord(SettingsText& text, const SettingsRecord& record) {
     if (record.ZAV_Pet_Action_Count > kActionSlots) {
         throw ZavError("アクションは " + IntegerToText(kActionSlots) + " 個までしか保存できません（" +
                        IntegerToText(record.ZAV_Pet_Action_Count) + " 個あります）。");
     }
     for (const SettingKey& key : kSettingKeys) {
         const std::string name(key.name);
-        WriteIniValue(profile, kSettingSection, name, StoredValue(FieldText(record, key), key.form), name);
+        text.Write(kSettingSection, name, StoredValue(FieldText(record, key), key.form), name);
     }
     std::string value;
     for (int n = 1; n <= record.ZAV_Pet_Action_Count; ++n) {
         const ActionEntry& entry = record.ActionTable[static_cast<std::size_t>(n - 1)];
         for (const ActionKey& key : kActionKeys) {
             StoredValueInto(value, entry.*key.member, key.form);
-            WriteIniValue(profile, kActionSection, ActionKeyName(n, key), value, std::string(key.field), n);
+            text.Write(kActionSection, ActionKeyName(n, key), value, std::string(key.field), n);
         }
     }
 }
 
 std::string CurrentFileBytes() { return ReadWholeFile(IniFilePath()).value_or(std::string()); }
 
-std::vector<LoadNotice> LoadProfile(const ProfileText& profile, SettingsRecord& record,
-                                    std::string_view decimalSeparator) {
-    std::vector<LoadNotice> notices;
-    Loader loader(profile, notices, decimalSeparator);
-    if (profile.Encoding() == TextEncoding::Utf8) {
-        loader.Note(kIniFileName, "UTF-8 のファイル", "UTF-8 として読み込み、保存時に CP932 に変換");
-    }
+SettingsLoad LoadText(const SettingsText& text, bool mayBeUtf8, SettingsRecord& record,
+                      std::string_view decimalSeparator) {
+    SettingsLoad load;
+    load.encoding = text.Encoding();
+    load.mayBeUtf8 = mayBeUtf8 && text.Encoding() == FileEncoding::Cp932;
+    Loader loader(text, load.notices, decimalSeparator);
     for (const SettingKey& key : kSettingKeys) loader.LoadSetting(key, record);
     loader.LoadActions(record);
-    return notices;
+    record.Encoding = text.Encoding();
+    return load;
 }
 
-std::string EncodeProfile(ProfileText profile, const SettingsRecord& record) {
-    WriteRecord(profile, record);
-    return IniFileBytes(profile);
+SettingsLoad LoadBytes(std::string bytes, SettingsRecord& record, std::string_view decimalSeparator,
+                       FileEncoding unmarked) {
+    const bool mayBeUtf8 = MayBeUtf8(bytes);
+    return LoadText(SettingsText(std::move(bytes), unmarked), mayBeUtf8, record, decimalSeparator);
+}
+
+std::string EncodeBytes(std::string bytes, const SettingsRecord& record) {
+    SettingsText text(std::move(bytes), record.Encoding);
+    WriteRecord(text, record);
+    return text.Bytes();
 }
 
 }  // namespace
 
-std::vector<LoadNotice> LoadSettingsFrom(std::string_view fileBytes, SettingsRecord& record,
-                                         std::string_view decimalSeparator) {
-    return LoadProfile(ParseIniBytes(std::string(fileBytes)), record, decimalSeparator);
+SettingsLoad LoadSettingsFrom(std::string_view fileBytes, SettingsRecord& record, std::string_view decimalSeparator,
+                              FileEncoding unmarked) {
+    return LoadBytes(std::string(fileBytes), record, decimalSeparator, unmarked);
 }
 
 std::string EncodeSettingsFrom(std::string_view fileBytes, const SettingsRecord& record) {
-    return EncodeProfile(ParseIniBytes(std::string(fileBytes)), record);
+    return EncodeBytes(std::string(fileBytes), record);
 }
 
-std::vector<LoadNotice> LoadSettings(SettingsRecord& record, std::string_view decimalSeparator) {
-    return LoadProfile(ParseIniBytes(CurrentFileBytes()), record, decimalSeparator);
+SettingsLoad LoadSettings(SettingsRecord& record, std::string_view decimalSeparator, FileEncoding unmarked) {
+    return LoadBytes(CurrentFileBytes(), record, decimalSeparator, unmarked);
 }
 
-std::string EncodeSettingsFile(const SettingsRecord& record) {
-    return EncodeProfile(ParseIniBytes(CurrentFileBytes()), record);
-}
+std::string EncodeSettingsFile(const SettingsRecord& record) { return EncodeBytes(CurrentFileBytes(), record); }
 
 void SaveSettings(const SettingsRecord& record) { ReplaceFile(IniFilePath(), EncodeSettingsFile(record)); }
 

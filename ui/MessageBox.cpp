@@ -6,10 +6,13 @@
 #include <QPushButton>
 #include <QSpacerItem>
 
+#include <optional>
+
 namespace {
 
-QList<MessageAnswer>& Queue() {
-    static QList<MessageAnswer> queue;
+// An empty entry stands for Enter: the default answer.
+QList<std::optional<MessageAnswer>>& Queue() {
+    static QList<std::optional<MessageAnswer>> queue;
     return queue;
 }
 
@@ -30,10 +33,14 @@ void MakeRoomForTitle(QMessageBox& box) {
 
 }  // namespace
 
-MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text) {
+MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text, MessageAnswer defaultAnswer) {
     MessageBoxTesting::ShownTexts().append(text);
     MessageBoxTesting::ShownKinds().append(kind);
-    if (!Queue().isEmpty()) return Queue().takeFirst();
+    if (!Queue().isEmpty()) {
+        const std::optional<MessageAnswer> answer = Queue().takeFirst();
+        if (answer) return *answer;
+        return kind == MessageKind::Question ? defaultAnswer : MessageAnswer::Ok;
+    }
 
     QMessageBox box(parent);
     box.setWindowTitle(QStringLiteral("ZAV Setting"));
@@ -54,7 +61,7 @@ MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text
     }
     QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(defaultAnswer == MessageAnswer::No ? no : yes);
     box.setEscapeButton(no);
     MakeRoomForTitle(box);
     box.exec();
@@ -64,6 +71,8 @@ MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text
 namespace MessageBoxTesting {
 
 void QueueAnswer(MessageAnswer answer) { Queue().append(answer); }
+
+void QueueDefaultAnswer() { Queue().append(std::nullopt); }
 
 QStringList& ShownTexts() {
     static QStringList texts;

@@ -11,12 +11,16 @@ enum class MessageKind { Information, Warning, Critical, Question };
 enum class MessageAnswer { Ok, Yes, No };
 
 // Shows a modal box. Information, Warning and Critical have one "OK" button; Question has
-// "はい" (the default) and "いいえ". Returns the button pressed (Esc on a question is No).
-MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text);
+// "はい" and "いいえ", defaultAnswer (Yes or No) being the one Enter presses. Returns the
+// button pressed (Esc on a question is No).
+MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text,
+                          MessageAnswer defaultAnswer = MessageAnswer::Yes);
 
 namespace MessageBoxTesting {
 // While answers are queued, ShowMessage shows nothing and returns the next one.
 void QueueAnswer(MessageAnswer answer);
+// Queues pressing Enter: ShowMessage returns the box's default answer.
+void QueueDefaultAnswer();
 // The texts of every box ShowMessage was asked for (shown or answered from the queue).
 QStringList& ShownTexts();
 // Kinds, in the same order as ShownTexts.

@@ -47,6 +47,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProfileRead, ::testing::Values(
     ReadCase{"KeyOfAnotherSection", "[S]\r\nk=v\r\n[T]\r\n", "T", "k", std::nullopt},
     ReadCase{"EmptyFile", "", "S", "k", std::nullopt},
     ReadCase{"NamesIgnoreLetterCase", "[setting]\r\nzav_pet_top=60\r\n", "SETTING", "ZAV_Pet_Top", "60"},
+    // ア is 83 41 and ヂ 83 61, セ 83 5A and ホ 83 7A: the trail bytes are no letters.
+    ReadCase{"TrailByteIsNoLetterInKey", "[S]\r\n\x83\x41=1\r\n", "S", "\x83\x61", std::nullopt},
+    ReadCase{"TrailByteIsNoLetterInSection", "[\x83\x5A]\r\nk=1\r\n", "\x83\x7A", "k", std::nullopt},
+    ReadCase{"LetterAfterDoubleByteFolds", "[S]\r\n\x83\x41" "A=1\r\n", "S", "\x83\x41" "a", "1"},
     ReadCase{"FirstOfTwoEqualKeys", "[S]\r\nk=1\r\nK=2\r\n", "S", "k", "1"},
     ReadCase{"FirstOfTwoEqualSections", "[S]\r\nk=1\r\n[S]\r\nk=2\r\n", "S", "k", "1"},
     ReadCase{"KeyOnlyInSecondEqualSection", "[S]\r\na=1\r\n[S]\r\nk=2\r\n", "S", "k", std::nullopt},
@@ -54,8 +58,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProfileRead, ::testing::Values(
     ReadCase{"IndentedCommentIsNoKey", "[S]\r\n  ;k=v\r\n", "S", "k", std::nullopt},
     ReadCase{"KeyBeforeAnySection", "k=v\r\n[S]\r\n", "S", "k", std::nullopt},
     ReadCase{"LineWithoutEqualsIsNoKey", "[S]\r\nk\r\n", "S", "k", std::nullopt},
+    // A line ends at every CR and every LF; CR LF is one line end.
+    ReadCase{"CrOnlyFirstKey", "[S]\rk=1\rj=2\r", "S", "k", "1"},
+    ReadCase{"CrOnlySecondKey", "[S]\rk=1\rj=2\r", "S", "j", "2"},
+    ReadCase{"LoneCrInCrLfFileEndsTheValue", "[S]\r\nk=a\rb=2\r\n", "S", "k", "a"},
+    ReadCase{"LoneCrInCrLfFileStartsAKey", "[S]\r\nk=a\rb=2\r\n", "S", "b", "2"},
     ReadCase{"DoubledCrBeforeLf", "[S]\r\r\nk=v\r\r\n", "S", "k", "v"},
-    ReadCase{"LoneCrIsNoLineEnd", "[S]\r\nk=v\rj=w\r\n", "S", "k", "v\rj=w"},
+    ReadCase{"LfThenCrIsTwoLineEnds", "[S]\n\rk=v\n\r", "S", "k", "v"},
     ReadCase{"LfLineEnds", "[S]\nk=v\nj=w\n", "S", "j", "w"},
     ReadCase{"LastLineWithoutLineEnd", "[S]\r\nk=v", "S", "k", "v"},
     ReadCase{"HeaderWithBlanks", "  [ S ]  \r\nk=v\r\n", "S", "k", "v"},
@@ -94,7 +103,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProfileCut, ::testing::Values(
     // 0x54 is a CP932 trail byte too: only a scan from the start tells where characters end.
     CutCase{"TrailByteLikeAscii", Repeat('a', 1) + [] { std::string s; for (int i = 0; i < 600; ++i) s += kKana; return s; }(),
             TextEncoding::Cp932, "a" + [] { std::string s; for (int i = 0; i < 511; ++i) s += kKana; return s; }()},
-    CutCase{"Utf8CharacterAtTheCutStaysWhole", Repeat('a', 1022) + kKanaUtf8, TextEncoding::Utf8, Repeat('a', 1022)}),
+    // A UTF-8 value is cut where its CP932 form would be: サ counts two bytes, ｻ one.
+    CutCase{"Utf8CharacterAtTheCutStaysWhole", Repeat('a', 1023) + kKanaUtf8, TextEncoding::Utf8, Repeat('a', 1023)},
+    CutCase{"Utf8CountsCp932Bytes", Repeat('a', 1022) + kKanaUtf8 + "b", TextEncoding::Utf8, Repeat('a', 1022) + kKanaUtf8},
+    CutCase{"Utf8HalfWidthKatakanaCountsOne", Repeat('a', 1023) + "ｻb", TextEncoding::Utf8, Repeat('a', 1023) + "ｻ"}),
     CaseName());
 
 struct WriteCase {
@@ -137,11 +149,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProfileWrite, ::testing::Values(
     WriteCase{"FirstOfTwoEqualKeysReplaced", "[S]\r\na=1\r\na=2\r\n", "S", "a", "3", "[S]\r\na=3\r\na=2\r\n"},
     WriteCase{"FirstOfTwoEqualSectionsWritten", "[S]\r\na=1\r\n[S]\r\nb=1\r\n", "S", "b", "2",
               "[S]\r\na=1\r\nb=2\r\n[S]\r\nb=1\r\n"},
-    WriteCase{"SectionNameIgnoresLetterCase", "[setting]\r\na=1\r\n", "SETTING", "b", "2", "[setting]\r\na=1\r\nb=2\r\n"}),
+    WriteCase{"SectionNameIgnoresLetterCase", "[setting]\r\na=1\r\n", "SETTING", "b", "2", "[setting]\r\na=1\r\nb=2\r\n"},
+    WriteCase{"TrailByteKeyIsAnotherKey", "[S]\r\n\x83\x41=1\r\n", "S", "\x83\x61", "new",
+              "[S]\r\n\x83\x41=1\r\n\x83\x61=new\r\n"},
+    WriteCase{"TrailByteSectionIsAnotherSection", "[\x83\x5A]\r\nk=1\r\n", "\x83\x7A", "k", "2",
+              "[\x83\x5A]\r\nk=1\r\n[\x83\x7A]\r\nk=2\r\n"},
+    // Lines not written keep their CR; the written line ends in CR LF.
+    WriteCase{"CrOnlyFileKeepsItsOtherLines", "[S]\rk=1\rj=2\r", "S", "k", "5", "[S]\rk=5\r\nj=2\r"},
+    WriteCase{"NewKeyAfterCrOnlyLine", "[S]\rk=1\r", "S", "j", "2", "[S]\rk=1\rj=2\r\n"},
+    WriteCase{"LoneCrLineInCrLfFile", "[S]\r\nk=a\rb=2\r\n", "S", "b", "3", "[S]\r\nk=a\rb=3\r\n"},
+    WriteCase{"DoubledCrKeepsTheEmptyLine", "[S]\r\r\nk=v\r\r\n", "S", "k", "w", "[S]\r\r\nk=w\r\n\r\n"}),
     CaseName());
 
 TEST(ProfileText, KeepsEveryByteWhenNothingIsWritten) {
-    const std::string file = "\xEF\xBB\xBF; x\r\n[S]\r\na=1\n\r\n[\x81]\r\nb=\x81\x5C\rc\r\r\n\r\n[T]";
+    const std::string file = "\xEF\xBB\xBF; x\r\n[S]\r\na=1\n\r\n[\x81]\r\nb=\x81\x5C\rc\r\r\n\r\n\n\r[T]\r";
 
     EXPECT_EQ(ProfileText(file).Bytes(), file);
 }

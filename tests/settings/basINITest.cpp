@@ -104,35 +104,59 @@ TEST_F(BasIni, WriteFailureIsReportedAndLeavesNoFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()), {}), 1);
 }
 
-TEST_F(BasIni, WriteIntoUtf8FileStoresCp932) {
+TEST_F(BasIni, WriteIntoUtf8FileKeepsUtf8) {
     PutFile(Path(), "\xEF\xBB\xBF[SETTING]\r\nZAV_Pet_Name=\"ペット\"\r\n");
 
     WriteIni("SETTING", "ZAV_Pet_Top", "1");
 
-    EXPECT_EQ(FileBytes(Path()), "[SETTING]\r\nZAV_Pet_Name=\"\x83\x79\x83\x62\x83\x67\"\r\nZAV_Pet_Top=1\r\n");
+    EXPECT_EQ(FileBytes(Path()), "\xEF\xBB\xBF[SETTING]\r\nZAV_Pet_Name=\"ペット\"\r\nZAV_Pet_Top=1\r\n");
+    EXPECT_EQ(ReadIni("SETTING", "ZAV_Pet_Name", ""), "ペット");
 }
 
-TEST(IniValue, Utf8LineCp932CannotHoldIsNamed) {
-    ProfileText profile = ParseIniBytes("[SETTING]\r\n; 🐈\r\n");
-    WriteIniValue(profile, "SETTING", "ZAV_Pet_Top", "1", "ZAV_Pet_Top");
+// CP932 texts whose bytes are also valid UTF-8 come back as they were written.
+class BasIniCp932 : public ProgramFolderTestWithParam<std::pair<std::string, std::string>> {};
 
-    try {
-        IniFileBytes(profile);
-        FAIL() << "no EncodeError";
-    } catch (const EncodeError& e) {
-        EXPECT_EQ(e.Field(), "zav_setting.ini 3 行目");
-        EXPECT_EQ(e.Character(), "🐈");
-    }
+TEST_P(BasIniCp932, WrittenTextReadsBackAsItself) {
+    const std::string path = m_folder.File("zav_setting.ini");
+
+    WriteIni("S", "k", GetParam().first);
+
+    EXPECT_EQ(FileBytes(path), "[S]\r\nk=" + GetParam().second + "\r\n");
+    EXPECT_EQ(ReadIni("S", "k", ""), GetParam().first);
+    WriteIni("S", "k", ReadIni("S", "k", ""));
+    EXPECT_EQ(FileBytes(path), "[S]\r\nk=" + GetParam().second + "\r\n");
 }
 
-TEST(IniValue, UnreadableBytesBecomeReplacementCharacters) {
-    const ProfileText profile = ParseIniBytes("[S]\r\nk=a\x80" "b\r\n");
-    bool hadInvalid = false;
+INSTANTIATE_TEST_SUITE_P(Cases, BasIniCp932, ::testing::Values(
+    std::pair<std::string, std::string>{"陦ｱ", "\xE8\xA1\xB1"},
+    std::pair<std::string, std::string>{"縺Ａ", "\xE3\x81\x82\x60"},
+    std::pair<std::string, std::string>{"窶ｦ", "\xE2\x80\xA6"},
+    std::pair<std::string, std::string>{"陦ア", "\xE8\xA1\x83\x41"}));
 
-    const std::optional<std::string> text = ReadIniValue(profile, "S", "k", &hadInvalid);
+TEST_F(BasIni, KeyWithTrailByteLikeALetterIsAKeyOfItsOwn) {
+    WriteIni("S", "ア", "1");
 
-    EXPECT_EQ(text, "a\xEF\xBF\xBD" "b");
-    EXPECT_TRUE(hadInvalid);
+    WriteIni("S", "ヂ", "new");
+
+    EXPECT_EQ(FileBytes(Path()), "[S]\r\n\x83\x41=1\r\n\x83\x61=new\r\n");
+    EXPECT_EQ(ReadIni("S", "ア", ""), "1");
+    EXPECT_EQ(ReadIni("S", "ヂ", ""), "new");
+}
+
+TEST_F(BasIni, SectionWithTrailByteLikeALetterIsASectionOfItsOwn) {
+    WriteIni("セ", "k", "1");
+
+    WriteIni("ホ", "k", "2");
+
+    EXPECT_EQ(ReadIni("セ", "k", ""), "1");
+    EXPECT_EQ(ReadIni("ホ", "k", ""), "2");
+}
+
+TEST_F(BasIni, CrOnlyFileIsReadLineByLine) {
+    PutFile(Path(), "[S]\rk=1\rj=2\r");
+
+    EXPECT_EQ(ReadIni("S", "k", ""), "1");
+    EXPECT_EQ(ReadIni("S", "j", ""), "2");
 }
 
 }  // namespace

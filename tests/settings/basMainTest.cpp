@@ -33,10 +33,12 @@ std::string ActionLines(int first, int last) {
 
 SettingsRecord Loaded(std::string_view file, std::vector<LoadNotice>* notices = nullptr) {
     SettingsRecord record;
-    std::vector<LoadNotice> found = LoadSettingsFrom(file, record);
-    if (notices) *notices = found;
+    SettingsLoad load = LoadSettingsFrom(file, record);
+    if (notices) *notices = std::move(load.notices);
     return record;
 }
+
+using Kind = LoadNotice::Kind;
 
 // A record that uses every form: texts with quotes and blanks, negative numbers, actions.
 SettingsRecord Busy(int count) {
@@ -64,7 +66,7 @@ TEST_F(Settings, FirstStartLoadsTheTemplate) {
     SettingsRecord record;
 
     CreateDefaultIni();
-    const std::vector<LoadNotice> notices = LoadSettings(record);
+    const std::vector<LoadNotice> notices = LoadSettings(record).notices;
 
     EXPECT_TRUE(notices.empty());
     EXPECT_EQ(record.ZAV_Pet_Name, "");
@@ -94,7 +96,7 @@ TEST_F(Settings, SavedFileLoadedAndSavedStaysByteForByte) {
     const std::string first = FileBytes(Path());
     SettingsRecord record;
 
-    const std::vector<LoadNotice> notices = LoadSettings(record);
+    const std::vector<LoadNotice> notices = LoadSettings(record).notices;
     SaveSettings(record);
 
     EXPECT_TRUE(notices.empty());
@@ -105,7 +107,7 @@ TEST_F(Settings, SavedFileLoadedAndSavedStaysByteForByte) {
 TEST_F(Settings, MissingFileLoadsLikeAnEmptyOne) {
     SettingsRecord record;
 
-    const std::vector<LoadNotice> notices = LoadSettings(record);
+    const std::vector<LoadNotice> notices = LoadSettings(record).notices;
 
     EXPECT_EQ(record.ZAV_Pet_Top, 60);
     EXPECT_EQ(record.ZAV_Pet_Action_Count, 1);
@@ -131,7 +133,7 @@ TEST_P(ActionCount, LoadsActionsUpToTheCount) {
     SettingsRecord record;
     record.ActionTable.fill(ActionEntry{"old", "old", "old", "old"});
 
-    const std::vector<LoadNotice> notices = LoadSettingsFrom(file, record);
+    const std::vector<LoadNotice> notices = LoadSettingsFrom(file, record).notices;
 
     EXPECT_EQ(record.ZAV_Pet_Action_Count, c.expectedCount);
     for (int i = 0; i < kActionSlots; ++i) {
@@ -151,7 +153,8 @@ TEST_P(ActionCount, LoadsActionsUpToTheCount) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ActionCount, ::testing::Values(
     CountCase{"Zero", "0", 1, 0, 0, false},
-    CountCase{"Negative", "-3", 1, -3, 0, false},
+    // No action either way, in the window and on the page: 0 says so, and the notice tells.
+    CountCase{"Negative", "-3", 1, 0, 0, true},
     CountCase{"ThreeWithOnlyActionOne", "3", 1, 3, 3, false},
     CountCase{"AllSlots", "501", 501, 501, 501, false},
     CountCase{"MoreThanTheSlots", "600", 600, 501, 501, true}), CaseName());
@@ -254,11 +257,12 @@ TEST_P(DamagedInteger, TakesTheTemplatesValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedInteger, ::testing::Values(
-    DamageCase{"Missing", "", 60, LoadNotice{"ZAV_Pet_Top", "（なし）", "60"}},
-    DamageCase{"Empty", "ZAV_Pet_Top=", 60, LoadNotice{"ZAV_Pet_Top", "（空）", "60"}},
-    DamageCase{"NotANumber", "ZAV_Pet_Top=abc", 60, LoadNotice{"ZAV_Pet_Top", "abc", "60"}},
-    DamageCase{"AboveInt16", "ZAV_Pet_Top=32768", 60, LoadNotice{"ZAV_Pet_Top", "32768", "60"}},
-    DamageCase{"BelowInt16", "ZAV_Pet_Top=-32769", 60, LoadNotice{"ZAV_Pet_Top", "-32769", "60"}},
+    DamageCase{"Missing", "", 60, LoadNotice{"ZAV_Pet_Top", Kind::Missing, "", "60"}},
+    DamageCase{"Empty", "ZAV_Pet_Top=", 60, LoadNotice{"ZAV_Pet_Top", Kind::Empty, "", "60"}},
+    DamageCase{"Blank", "ZAV_Pet_Top=\" \"", 60, LoadNotice{"ZAV_Pet_Top", Kind::Empty, " ", "60"}},
+    DamageCase{"NotANumber", "ZAV_Pet_Top=abc", 60, LoadNotice{"ZAV_Pet_Top", Kind::NotNumber, "abc", "60"}},
+    DamageCase{"AboveInt16", "ZAV_Pet_Top=32768", 60, LoadNotice{"ZAV_Pet_Top", Kind::OutOfRange, "32768", "60"}},
+    DamageCase{"BelowInt16", "ZAV_Pet_Top=-32769", 60, LoadNotice{"ZAV_Pet_Top", Kind::OutOfRange, "-32769", "60"}},
     DamageCase{"Int16Limit", "ZAV_Pet_Top=-32768", -32768, std::nullopt},
     DamageCase{"HalfRoundsToEvenDown", "ZAV_Pet_Top=12.5", 12, std::nullopt},
     DamageCase{"HalfRoundsToEvenUp", "ZAV_Pet_Top=13.5", 14, std::nullopt},
@@ -274,18 +278,16 @@ TEST(DamagedFile, Int32RangeIsTheFieldsOwn) {
 
     EXPECT_EQ(record.ZAV_Move_Spd, 400);
     EXPECT_EQ(record.ZAV_Act_S_time, -2147483647 - 1);
-    EXPECT_EQ(notices, (std::vector<LoadNotice>{{"ZAV_Move_Spd", "2147483648", "400"}}));
+    EXPECT_EQ(notices, (std::vector<LoadNotice>{{"ZAV_Move_Spd", Kind::OutOfRange, "2147483648", "400"}}));
 }
 
 TEST(DamagedFile, BytesThatAreNotCp932BecomeReplacementCharacters) {
     std::vector<LoadNotice> notices;
 
-    const SettingsRecord record = Loaded(WithLine(Template(), "Act1_Move=\"0\"", "Act1_Move=\"\x80\x81\""), &notices);
+    const SettingsRecord record = Loaded(WithLine(Template(), "Act1_Move=\"0\"", "Act1_Move=\"\xFC\xFC\""), &notices);
 
     EXPECT_EQ(record.ActionTable[0].Move, "\uFFFD\uFFFD");
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].key, "Act1_Move");
-    EXPECT_EQ(notices[0].used, "\uFFFD\uFFFD");
+    EXPECT_EQ(notices, (std::vector<LoadNotice>{{"Act1_Move", Kind::UnreadableBytes, "\uFFFD\uFFFD", "\uFFFD\uFFFD"}}));
 }
 
 TEST(DamagedFile, BadBytesInAUtf8FileBecomeReplacementCharacters) {
@@ -295,9 +297,7 @@ TEST(DamagedFile, BadBytesInAUtf8FileBecomeReplacementCharacters) {
         "\xEF\xBB\xBF" + WithLine(DecodeCp932(Template()), "ZAV_Pet_Name=\"\"", "ZAV_Pet_Name=\"a\xFF\""), &notices);
 
     EXPECT_EQ(record.ZAV_Pet_Name, "a\uFFFD");
-    ASSERT_EQ(notices.size(), 2u);
-    EXPECT_EQ(notices[0].key, "zav_setting.ini");
-    EXPECT_EQ(notices[1].key, "ZAV_Pet_Name");
+    EXPECT_EQ(notices, (std::vector<LoadNotice>{{"ZAV_Pet_Name", Kind::UnreadableBytes, "a\uFFFD", "a\uFFFD"}}));
 }
 
 TEST(DamagedFile, CountAboveTheSlotsIsNoted) {
@@ -305,32 +305,130 @@ TEST(DamagedFile, CountAboveTheSlotsIsNoted) {
 
     Loaded(WithLine(Template(), "ZAV_Pet_Action_Count=1", "ZAV_Pet_Action_Count=600"), &notices);
 
-    EXPECT_EQ(notices, (std::vector<LoadNotice>{{"ZAV_Pet_Action_Count", "600", "501"}}));
+    EXPECT_EQ(notices, (std::vector<LoadNotice>{{"ZAV_Pet_Action_Count", Kind::TooManyActions, "600", "501"}}));
 }
 
-struct Utf8Case {
-    std::string name;
-    std::string prefix;
-};
-
-class Utf8File : public ::testing::TestWithParam<Utf8Case> {};
-
-TEST_P(Utf8File, IsReadAsUtf8AndSavedAsCp932) {
-    const std::string utf8 = GetParam().prefix + DecodeCp932(Template());
+TEST(DamagedFile, NegativeCountIsNotedAndBecomesZero) {
     std::vector<LoadNotice> notices;
 
-    const SettingsRecord record = Loaded(utf8, &notices);
-    const std::string saved = EncodeSettingsFrom(utf8, record);
+    const SettingsRecord record = Loaded(WithLine(Template(), "ZAV_Pet_Action_Count=1", "ZAV_Pet_Action_Count=-1"), &notices);
 
-    EXPECT_EQ(record, Loaded(Template()));
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].key, "zav_setting.ini");
-    EXPECT_EQ(saved, Template());
+    EXPECT_EQ(record.ZAV_Pet_Action_Count, 0);
+    EXPECT_EQ(notices, (std::vector<LoadNotice>{{"ZAV_Pet_Action_Count", Kind::NegativeCount, "-1", "0"}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Utf8File, ::testing::Values(Utf8Case{"WithByteOrderMark", "\xEF\xBB\xBF"},
-                                                           Utf8Case{"WithoutByteOrderMark", ""}),
-                         CaseName());
+// The template's texts all set to text (its Japanese ones; the name to name), its lines ended
+// by ends, in the encoding form. saved: the key lines end in CR LF, as a save writes them.
+enum class Ends { CrLf, Cr, Mixed };
+
+std::string TemplateFile(const std::string& text, FileEncoding form, Ends ends, bool saved,
+                         const std::optional<std::string>& name = std::nullopt) {
+    std::string utf8 = DecodeCp932(Template());
+    const std::string namePlace = "ZAV_Pet_Name=\"\"\r\n";
+    utf8.replace(utf8.find(namePlace), namePlace.size(), "ZAV_Pet_Name=\"" + name.value_or(text) + "\"\r\n");
+    for (const std::string& value : {std::string("回目の訪問<br>ありがとうございます～"),
+                                     std::string("ってなんだろう？"), std::string("↓ここ行ってみる？<br>"),
+                                     std::string("サンプル")}) {
+        const std::string quoted = "=\"" + value + "\"\r\n";
+        utf8.replace(utf8.find(quoted), quoted.size(), "=\"" + text + "\"\r\n");
+    }
+    std::string file;
+    int n = 0;
+    for (std::size_t start = 0; start < utf8.size(); ++n) {
+        const std::size_t end = utf8.find("\r\n", start);
+        const std::string line = utf8.substr(start, end - start);
+        start = end + 2;
+        const bool key = line.find('=') != std::string::npos;
+        std::string lineEnd = "\r\n";
+        if (!(saved && key) && ends == Ends::Cr) lineEnd = "\r";
+        if (!(saved && key) && ends == Ends::Mixed) lineEnd = n % 3 == 0 ? "\n" : n % 3 == 1 ? "\r" : "\r\n";
+        file += line + lineEnd;
+    }
+    switch (form) {
+        case FileEncoding::Cp932: return EncodeCp932(file, "test");
+        case FileEncoding::Utf8: return file;
+        case FileEncoding::Utf8WithMark: return "\xEF\xBB\xBF" + file;
+        case FileEncoding::Utf16Le: return "\xFF\xFE" + Utf16Bytes(file, false);
+        case FileEncoding::Utf16Be: return "\xFE\xFF" + Utf16Bytes(file, true);
+    }
+    return file;
+}
+
+struct FileCase {
+    std::string name;
+    std::string text;          // the texts as they stand in the file, UTF-8
+    FileEncoding form;         // how the file is written
+    FileEncoding unmarked;     // the answer for a file without a mark
+    FileEncoding expected;     // how it is read and saved
+    std::string loaded;        // the texts as they are read
+    bool mayBeUtf8;
+    Ends ends = Ends::CrLf;
+};
+
+class FileEncodingCase : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(FileEncodingCase, LoadsAsWindowsAndSavesInItsOwnEncoding) {
+    const FileCase& c = GetParam();
+    const std::string file = TemplateFile(c.text, c.form, c.ends, false);
+    SettingsRecord expected = TemplateRecord();
+    for (std::string* field : {&expected.ZAV_Pet_Name, &expected.ZAV_Cookie_Count_Msg, &expected.ZAV_AnchorMsg_Msg,
+                               &expected.ZAV_AnchorMsgAft_Msg, &expected.ActionTable[0].Message}) {
+        *field = c.loaded;
+    }
+    expected.Encoding = c.expected;
+    SettingsRecord record;
+
+    const SettingsLoad load = LoadSettingsFrom(file, record, c.unmarked);
+    const std::string unchanged = EncodeSettingsFrom(file, record);
+    record.ZAV_Pet_Name = "ねこ";
+    const std::string renamed = EncodeSettingsFrom(file, record);
+
+    EXPECT_EQ(load.encoding, c.expected);
+    EXPECT_EQ(load.mayBeUtf8, c.mayBeUtf8);
+    EXPECT_TRUE(load.notices.empty());
+    EXPECT_EQ(record.ZAV_Pet_Name, "ねこ");
+    record.ZAV_Pet_Name = c.loaded;
+    EXPECT_EQ(record, expected);
+    // Byte for byte: only the line ends of written lines become CR LF.
+    EXPECT_EQ(unchanged, TemplateFile(c.text, c.form, c.ends, true));
+    EXPECT_EQ(renamed, TemplateFile(c.loaded, c.expected, c.ends, true, "ねこ"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileEncodingCase, ::testing::Values(
+    FileCase{"Cp932", "ペット", FileEncoding::Cp932, FileEncoding::Cp932, FileEncoding::Cp932, "ペット", false},
+    // CP932 texts whose bytes are valid UTF-8 as well: E8 A1 B1, E3 81 82 60, E2 80 A6.
+    FileCase{"Cp932ThatIsUtf8Kanji", "陦ｱ", FileEncoding::Cp932, FileEncoding::Cp932, FileEncoding::Cp932, "陦ｱ", true},
+    FileCase{"Cp932ThatIsUtf8Hiragana", "縺Ａ", FileEncoding::Cp932, FileEncoding::Cp932, FileEncoding::Cp932, "縺Ａ", true},
+    FileCase{"Cp932ThatIsUtf8Ellipsis", "窶ｦ", FileEncoding::Cp932, FileEncoding::Cp932, FileEncoding::Cp932, "窶ｦ", true},
+    // The same bytes E3 81 82 60 saved as UTF-8 without a mark, with either answer at start.
+    FileCase{"Utf8WithoutMarkAnsweredNo", "あ`", FileEncoding::Utf8, FileEncoding::Cp932, FileEncoding::Cp932, "縺Ａ", true},
+    FileCase{"Utf8WithoutMarkAnsweredYes", "あ`", FileEncoding::Utf8, FileEncoding::Utf8, FileEncoding::Utf8, "あ`", false},
+    FileCase{"Utf8WithMark", "ペット", FileEncoding::Utf8WithMark, FileEncoding::Cp932, FileEncoding::Utf8WithMark,
+             "ペット", false},
+    FileCase{"Utf16Le", "ペット", FileEncoding::Utf16Le, FileEncoding::Cp932, FileEncoding::Utf16Le, "ペット", false},
+    FileCase{"Utf16Be", "ペット", FileEncoding::Utf16Be, FileEncoding::Cp932, FileEncoding::Utf16Be, "ペット", false},
+    FileCase{"CrOnly", "ペット", FileEncoding::Cp932, FileEncoding::Cp932, FileEncoding::Cp932, "ペット", false, Ends::Cr},
+    FileCase{"MixedLineEnds", "ペット", FileEncoding::Cp932, FileEncoding::Cp932, FileEncoding::Cp932, "ペット", false,
+             Ends::Mixed},
+    FileCase{"Utf16CrOnly", "ペット", FileEncoding::Utf16Be, FileEncoding::Cp932, FileEncoding::Utf16Be, "ペット", false,
+             Ends::Cr}), CaseName());
+
+TEST(FileEncoding, MissingFileIsCreatedInTheLoadedEncoding) {
+    SettingsRecord record = TemplateRecord();
+    record.Encoding = FileEncoding::Utf8WithMark;
+
+    const std::string bytes = EncodeSettingsFrom("", record);
+
+    record.Encoding = FileEncoding::Cp932;
+    EXPECT_EQ(bytes, "\xEF\xBB\xBF" + DecodeCp932(EncodeSettingsFrom("", record)));
+}
+
+TEST(FileEncoding, FileWithoutMarkAfterAUtf16LoadIsCp932) {
+    SettingsRecord record = TemplateRecord();
+    record.Encoding = FileEncoding::Utf16Le;
+
+    EXPECT_EQ(EncodeSettingsFrom(Template(), record), Template());
+}
 
 TEST(Utf8File, AsciiOnlyIsCp932AsItIs) {
     std::vector<LoadNotice> notices;

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "Cp932.h"
+
 std::string TestData(const std::string& name) { return FileBytes(JoinPath(ZAV_TEST_DATA, name)); }
 
 void PutFile(const std::string& path, std::string_view bytes) {
@@ -14,4 +16,29 @@ std::string FileBytes(const std::string& path) {
     const std::optional<std::string> bytes = ReadWholeFile(path);
     if (!bytes) ADD_FAILURE() << "missing " << path;
     return bytes.value_or(std::string());
+}
+
+std::string Utf16Bytes(std::string_view utf8, bool bigEndian) {
+    std::string bytes;
+    const auto put = [&](char32_t unit) {
+        const char hi = static_cast<char>(unit >> 8);
+        const char lo = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? hi : lo;
+        bytes += bigEndian ? lo : hi;
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Utf8Char ch = Utf8CharAt(utf8, i);
+        if (ch.length == 0) {
+            ADD_FAILURE() << "malformed UTF-8 in a fixture";
+            return bytes;
+        }
+        if (ch.code >= 0x10000) {
+            put(0xD800 + ((ch.code - 0x10000) >> 10));
+            put(0xDC00 + ((ch.code - 0x10000) & 0x3FF));
+        } else {
+            put(ch.code);
+        }
+        i += ch.length;
+    }
+    return bytes;
 }

@@ -15,6 +15,9 @@ std::string TestData(const std::string& name);
 // Writes bytes to path as they are (sets up a test; the code under test never uses it).
 void PutFile(const std::string& path, std::string_view bytes);
 
+// UTF-8 text as UTF-16 code units in bytes, without a mark (builds fixture files).
+std::string Utf16Bytes(std::string_view utf8, bool bigEndian);
+
 // The file's bytes; fails the test when it does not exist.
 std::string FileBytes(const std::string& path);
 

@@ -14,12 +14,14 @@
 
 #include "ActionScript.h"
 #include "ConstScript.h"
+#include "Cp932.h"
 #include "FileIo.h"
 #include "FolderLock.h"
 #include "MessageBox.h"
 #include "Startup.h"
 #include "TempFolder.h"
 #include "basINI.h"
+#include "basMain.h"
 #include "frmMain.h"
 
 namespace {
@@ -97,9 +99,9 @@ private slots:
         WriteBytes(m_folder->File("zav_setting.ini"), DefaultIniBytes());
         SettingsRecord loaded;
 
-        const std::vector<LoadNotice> notices = LoadSettings(loaded);
+        const SettingsLoad load = LoadSettings(loaded);
 
-        QVERIFY(notices.empty());
+        QVERIFY(load.notices.empty());
         QVERIFY(loaded == TemplateRecord());
     }
 
@@ -305,24 +307,108 @@ private slots:
         QCOMPARE(MessageBoxTesting::ShownTexts().size(), repaired ? 1 : 0);
     }
 
-    void noticeTextNamesKeyFoundAndUsed() {
-        const QString text = LoadNoticeText({{"ZAV_Move_Spd", "（空）", "400"}, {"Act2_Image", "a\xEF\xBF\xBD", "a\xEF\xBF\xBD"}});
+    void noticeTextNamesEncodingKeyFoundAndUsed() {
+        using Kind = LoadNotice::Kind;
+        SettingsLoad load;
+        load.notices = {{"ZAV_Move_Spd", Kind::Empty, "", "400"},
+                        {"ZAV_Pet_Top", Kind::Missing, "", "60"},
+                        {"ZAV_Pet_Left", Kind::NotNumber, "abc", "10"},
+                        {"ZAV_Pet_Cookie_Date", Kind::OutOfRange, "99999", "30"},
+                        {"ZAV_Pet_Action_Count", Kind::NegativeCount, "-1", "0"},
+                        {"Act2_Image", Kind::UnreadableBytes, "a\xEF\xBF\xBD", "a\xEF\xBF\xBD"}};
 
-        QVERIFY(text.startsWith(QStringLiteral("設定ファイル zav_setting.ini に読み込めない値がありました。")));
-        QVERIFY(text.contains(QStringLiteral("\nZAV_Move_Spd: （空） → 400\n")));
-        QVERIFY(text.endsWith(QStringLiteral("\nAct2_Image: a\uFFFD → a\uFFFD")));
+        const QString text = LoadNoticeText(load);
+
+        QVERIFY2(text.startsWith(QStringLiteral("設定ファイル zav_setting.ini を CP932 で読み込みました。")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("読み込めない値がありました。")));
+        QVERIFY2(text.contains(QStringLiteral("\nZAV_Move_Spd: （空） → 400\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nZAV_Pet_Top: （なし） → 60\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nZAV_Pet_Left: abc → 10（数値ではありません）\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nZAV_Pet_Cookie_Date: 99999 → 30（範囲外の数値です）\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nZAV_Pet_Action_Count: -1 → 0（負の数はアクションなしと同じです）\n")), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\nAct2_Image: CP932 として読めないバイト → a\uFFFD")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("ほか")));
     }
 
     void longNoticeListEndsInACount() {
-        std::vector<LoadNotice> notices;
-        for (int n = 1; n <= 25; ++n) notices.push_back({"Act" + std::to_string(n) + "_Image", "x", "y"});
+        SettingsLoad load;
+        for (int n = 1; n <= 25; ++n) {
+            load.notices.push_back({"Act" + std::to_string(n) + "_Image", LoadNotice::Kind::UnreadableBytes, "x", "y"});
+        }
 
-        const QString text = LoadNoticeText(notices);
+        const QString text = LoadNoticeText(load);
 
         QVERIFY(text.contains(QStringLiteral("Act20_Image")));
         QVERIFY(!text.contains(QStringLiteral("Act21_Image")));
         QVERIFY(text.endsWith(QStringLiteral("\nほか 5 件")));
+    }
+
+    void negativeCountIsToldAndOpensWithoutActions() {
+        WriteBytes(m_folder->File("zav_setting.ini"), TemplateWith("ZAV_Pet_Action_Count=1", "ZAV_Pet_Action_Count=-1"));
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+
+        const std::unique_ptr<frmMain> window = Main(m_record);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
+        QVERIFY(MessageBoxTesting::ShownTexts().first().contains(QStringLiteral("\nZAV_Pet_Action_Count: -1 → 0")));
+        QCOMPARE(m_record.ZAV_Pet_Action_Count, 0);
+        QCOMPARE(window->lsvAction->topLevelItemCount(), 0);
+    }
+
+    // A file without a byte-order mark whose bytes are valid UTF-8: CP932 "縺Ａ" is UTF-8 "あ`".
+    void possiblyUtf8FileAsksAndKeepsCp932ByDefault_data() {
+        QTest::addColumn<bool>("answerYes");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("default answer") << false << QStringLiteral("縺Ａ");
+        QTest::newRow("yes") << true << QStringLiteral("あ`");
+    }
+
+    void possiblyUtf8FileAsksAndKeepsCp932ByDefault() {
+        QFETCH(bool, answerYes);
+        QFETCH(QString, name);
+        std::string file = TemplateWith("ZAV_Pet_Name=\"\"", "ZAV_Pet_Name=\"\xE3\x81\x82\x60\"");
+        for (const std::string& line : {std::string("ZAV_Cookie_Count_Msg"), std::string("ZAV_AnchorMsg_Msg"),
+                                        std::string("ZAV_AnchorMsgAft_Msg"), std::string("Act1_Message")}) {
+            const std::size_t at = file.find(line + "=");
+            file.replace(at, file.find("\r\n", at) - at, line + "=\"x\"");
+        }
+        const std::string path = m_folder->File("zav_setting.ini");
+        WriteBytes(path, file);
+        if (answerYes) {
+            MessageBoxTesting::QueueAnswer(MessageAnswer::Yes);
+        } else {
+            MessageBoxTesting::QueueDefaultAnswer();
+        }
+
+        const std::unique_ptr<frmMain> window = Main(m_record);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(MessageBoxTesting::ShownTexts(),
+                 QStringList{QStringLiteral("このファイルは UTF-8 で保存されている可能性があります。UTF-8 として読み込みますか？")});
+        QCOMPARE(MessageBoxTesting::ShownKinds().first(), MessageKind::Question);
+        QCOMPARE(window->txtZAV_Pet_Name->text(), name);
+        QCOMPARE(ReadWholeFile(path), std::optional<std::string>(file));
+        // The save the output makes keeps the encoding chosen here.
+        m_record.ZAV_Pet_Name = "ねこ";
+        const std::string saved = EncodeSettingsFile(m_record);
+        const std::string nameLine = answerYes ? "ZAV_Pet_Name=\"ねこ\"\r\n" : "ZAV_Pet_Name=\"\x82\xCB\x82\xB1\"\r\n";
+        QVERIFY(saved.find(nameLine) != std::string::npos);
+    }
+
+    void fileWithAMarkTellsItsEncoding() {
+        WriteBytes(m_folder->File("zav_setting.ini"), "\xEF\xBB\xBF" + DecodeCp932(DefaultIniBytes()));
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+
+        const std::unique_ptr<frmMain> window = Main(m_record);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
+        QVERIFY2(MessageBoxTesting::ShownTexts().first().startsWith(
+                     QStringLiteral("設定ファイル zav_setting.ini を BOM 付きの UTF-8 で読み込みました。")),
+                 qPrintable(MessageBoxTesting::ShownTexts().first()));
+        QCOMPARE(MessageBoxTesting::ShownKinds().first(), MessageKind::Information);
+        QVERIFY(m_record.Encoding == FileEncoding::Utf8WithMark);
     }
 };
 
