@@ -74,7 +74,10 @@ SettingsRecord Expected(SettingsRecord record, FileEncoding encoding) {
     return record;
 }
 
-// Saves record into file, loads it back and compares; saving what was loaded changes no byte.
+// Saves record into file, loads it back and compares; then the same for what was loaded. Once
+// a record loads back as it was saved, saving it again changes no byte. (Reading changes a
+// bare text with blanks at its ends or quotes around it, and a count below 0, so a record
+// can take a save or two to get there.)
 void CheckSaveLoad(std::string_view file, const SettingsRecord& record, FileEncoding unmarked, const char* what) {
     std::string saved;
     try {
@@ -85,9 +88,14 @@ void CheckSaveLoad(std::string_view file, const SettingsRecord& record, FileEnco
     SettingsRecord loaded;
     const SettingsLoad load = LoadSettingsFrom(saved, loaded, unmarked);
     Require(loaded == Expected(record, load.encoding), what);
-    // A repaired value (a count below 0) is a change of its own.
-    if (load.notices.empty()) {
-        Require(EncodeSettingsFrom(saved, loaded) == saved, "saving an unchanged loaded file changed bytes");
+
+    const std::string again = EncodeSettingsFrom(saved, loaded);
+    SettingsRecord reloaded;
+    const SettingsLoad reload = LoadSettingsFrom(again, reloaded, unmarked);
+    Require(reloaded == Expected(loaded, reload.encoding), "a loaded record saved again loaded as another");
+    if (reloaded == loaded) {
+        Require(reload.notices.empty(), "a saved file was repaired on loading");
+        Require(EncodeSettingsFrom(again, reloaded) == again, "saving an unchanged loaded file changed bytes");
     }
 }
 

@@ -261,8 +261,10 @@ std::string EncodeCp932(std::string_view utf8, const std::string& field, int act
 }
 
 std::string EncodeCp932Line(std::string_view utf8, const std::string& field, int action) {
-    const std::size_t at = utf8.find_first_of("\r\n");
-    if (at != std::string_view::npos) {
+    // One pass over the text: find_first_of would search the set once per byte.
+    std::size_t at = 0;
+    while (at < utf8.size() && utf8[at] != '\r' && utf8[at] != '\n') ++at;
+    if (at < utf8.size()) {
         throw EncodeError(field, action, std::string(1, utf8[at]),
                           Place(field, action) + " に改行があります。改行はファイルの 1 行に収まらないため保存できません。");
     }
@@ -322,6 +324,13 @@ std::string DecodeCp932(std::string_view bytes, bool* hadInvalid) {
 bool IsAscii(std::string_view text) {
     for (char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+bool IsAsciiLine(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\r' || c == '\n') return false;
     }
     return true;
 }

@@ -40,6 +40,9 @@ std::string DecodeCp932(std::string_view bytes, bool* hadInvalid = nullptr);
 // True when every byte is below 0x80: such a text is the same in UTF-8 and in CP932.
 bool IsAscii(std::string_view text);
 
+// IsAscii, and no CR or LF either: a text that stands in a file line as it is.
+bool IsAsciiLine(std::string_view text);
+
 // True when the bytes are valid UTF-8 holding at least one character of two or more bytes.
 // CP932 text can be that too ("陦ｱ" is E8 A1 B1), so it tells only that a file may be UTF-8.
 bool IsMultiByteUtf8(std::string_view bytes);

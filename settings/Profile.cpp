@@ -104,7 +104,7 @@ std::uint32_t FoldedHash(std::string_view name, TextEncoding encoding) {
     for (std::size_t i = 0; i < name.size(); ++i) {
         const auto b = static_cast<unsigned char>(name[i]);
         h = (h ^ static_cast<unsigned char>(FoldCase(name[i]))) * 1099511628211ULL;
-        if (cp932 && IsCp932LeadByte(b) && i + 1 < name.size()) {
+        if (b >= 0x80 && cp932 && IsCp932LeadByte(b) && i + 1 < name.size()) {
             ++i;
             h = (h ^ static_cast<unsigned char>(name[i])) * 1099511628211ULL;
         }
@@ -116,9 +116,10 @@ bool FoldedEqual(std::string_view a, std::string_view b, TextEncoding encoding) 
     if (a.size() != b.size()) return false;
     const bool cp932 = encoding == TextEncoding::Cp932;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+        const auto c = static_cast<unsigned char>(a[i]);
+        if (a[i] != b[i] && FoldCase(a[i]) != FoldCase(b[i])) return false;
         // Equal so far, so a lead byte here is one in both names.
-        if (cp932 && IsCp932LeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
+        if (c >= 0x80 && cp932 && IsCp932LeadByte(c) && i + 1 < a.size()) {
             ++i;
             if (a[i] != b[i]) return false;
         }

@@ -159,7 +159,7 @@ void SettingsText::Write(std::string_view section, std::string_view key, std::st
                          const std::string& field, int action) {
     // ASCII without line breaks, the names and most values, is the same in every encoding.
     const auto inFile = [&](std::string_view text, std::string& converted) -> std::string_view {
-        if (IsAscii(text) && text.find_first_of("\r\n") == std::string_view::npos) return text;
+        if (IsAsciiLine(text)) return text;
         converted = EncodeCp932Line(text, field, action);
         return m_encoding == FileEncoding::Cp932 ? std::string_view(converted) : text;
     };

@@ -192,7 +192,9 @@ TEST(Cp932CodeSpace, SingleBytesReadAndWriteBack) {
         const bool leadByte = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 
         ASSERT_EQ(hadInvalid, leadByte) << std::hex << b;
-        if (!leadByte) ASSERT_EQ(TryEncodeCp932(text), bytes) << std::hex << b;
+        if (!leadByte) {
+            ASSERT_EQ(TryEncodeCp932(text), bytes) << std::hex << b;
+        }
     }
 }
 
