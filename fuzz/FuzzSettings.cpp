@@ -171,10 +171,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     CheckProfile(bytes, TextEncoding::Cp932);
     CheckProfile(bytes, TextEncoding::Utf8);
-    // A file without a byte-order mark is read as the user answers at start: either way.
-    for (const FileEncoding unmarked : {FileEncoding::Cp932, FileEncoding::Utf8}) {
-        CheckSettingsText(bytes, unmarked);
-        CheckLoadSaveLoad(bytes, unmarked);
+    // A file without a byte-order mark is read as the user answers at start: either way, where
+    // the answer makes a difference.
+    CheckSettingsText(bytes, FileEncoding::Cp932);
+    CheckLoadSaveLoad(bytes, FileEncoding::Cp932);
+    if (MarkedEncoding(bytes) == FileEncoding::Cp932 && !IsAscii(bytes)) {
+        CheckSettingsText(bytes, FileEncoding::Utf8);
+        CheckLoadSaveLoad(bytes, FileEncoding::Utf8);
     }
     CheckRecordRoundTrip(bytes);
     return 0;
