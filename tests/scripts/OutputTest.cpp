@@ -65,7 +65,7 @@ TEST_F(Output, EncodeWritesNothingAndWriteReplacesInOrder) {
     EXPECT_EQ(report.written, (std::vector<std::string>{File(0), File(1), File(2)}));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(files[static_cast<std::size_t>(i)].path, File(i));
     SettingsRecord loaded;
-    EXPECT_TRUE(LoadSettings(loaded).empty());
+    EXPECT_TRUE(LoadSettings(loaded).notices.empty());
     EXPECT_EQ(loaded, record);
     EXPECT_EQ(FileBytes(File(1)), files[1].bytes);
     EXPECT_EQ(FileBytes(File(2)), files[2].bytes);

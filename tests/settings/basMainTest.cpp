@@ -8,6 +8,7 @@
 #include "Cp932.h"
 #include "Errors.h"
 #include "basINI.h"
+#include "ChildProcess.h"
 #include "CoreTestSupport.h"
 
 namespace {
@@ -486,13 +487,35 @@ TEST_F(Settings, FailedSaveIsReportedAndLeavesTheOldState) {
 }
 
 TEST_F(Settings, ReadOnlyFolderKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root can write into a read-only folder";
+    namespace fs = std::filesystem;
     CreateDefaultIni();
-    std::filesystem::permissions(m_folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    // 1: refused with FileError; 0: saved; 2: another failure.
+    const auto save = [] {
+        try {
+            SaveSettings(Busy(2));
+            return 0;
+        } catch (const FileError&) {
+            return 1;
+        } catch (...) {
+            return 2;
+        }
+    };
+    std::optional<int> outcome;
+    if (geteuid() == 0) {
+        // Root writes into any folder: the save runs as nobody, who owns the file but may not
+        // write into root's folder.
+        if (!NobodyIds()) GTEST_SKIP() << "no user nobody to drop to";
+        ASSERT_EQ(chown(Path().c_str(), NobodyIds()->uid, NobodyIds()->gid), 0);
+        fs::permissions(m_folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                             fs::perms::others_read | fs::perms::others_exec);
+        outcome = RunInChild([&save] { return BecomeNobody() ? save() : 200; });
+    } else {
+        fs::permissions(m_folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+        outcome = save();
+        fs::permissions(m_folder.Path(), fs::perms::owner_all);
+    }
 
-    EXPECT_THROW(SaveSettings(Busy(2)), FileError);
-
-    std::filesystem::permissions(m_folder.Path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(outcome, 1);
     EXPECT_EQ(FileBytes(Path()), Template());
 }
 
