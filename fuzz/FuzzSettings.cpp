@@ -3,6 +3,8 @@
 // writing back keeps every byte; what a save writes loads back as the record that was saved,
 // and saving that again gives the same bytes. The same bytes also make a record of texts
 // CP932 can hold, which must survive a save and a load in each of the file's encodings.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -140,6 +142,21 @@ private:
 constexpr FileEncoding kEncodings[] = {FileEncoding::Cp932, FileEncoding::Utf8, FileEncoding::Utf8WithMark,
                                        FileEncoding::Utf16Le, FileEncoding::Utf16Be};
 
+// The first-run template as a file in each encoding, made once.
+const std::string& TemplateFile(FileEncoding encoding) {
+    static const auto files = [] {
+        std::array<std::string, std::size(kEncodings)> made;
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            SettingsRecord record = TemplateRecord();
+            record.Encoding = kEncodings[i];
+            made[i] = EncodeSettingsFrom("", record);
+        }
+        return made;
+    }();
+    return files[static_cast<std::size_t>(std::find(std::begin(kEncodings), std::end(kEncodings), encoding) -
+                                          std::begin(kEncodings))];
+}
+
 void CheckRecordRoundTrip(std::string_view bytes) {
     Input input(bytes);
     SettingsRecord record;
@@ -159,10 +176,7 @@ void CheckRecordRoundTrip(std::string_view bytes) {
     // Into no file, and into the template in the record's encoding.
     const FileEncoding unmarked = record.Encoding == FileEncoding::Utf8 ? FileEncoding::Utf8 : FileEncoding::Cp932;
     CheckSaveLoad("", record, unmarked, "record -> save -> load changed the record");
-    SettingsRecord templateInEncoding = TemplateRecord();
-    templateInEncoding.Encoding = record.Encoding;
-    CheckSaveLoad(EncodeSettingsFrom("", templateInEncoding), record, unmarked,
-                  "record -> save over the template -> load changed the record");
+    CheckSaveLoad(TemplateFile(record.Encoding), record, unmarked, "record -> save over the template -> load changed the record");
 }
 
 }  // namespace

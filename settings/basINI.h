@@ -3,10 +3,8 @@
 // byte-order mark.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
-
 
 inline constexpr std::string_view kIniFileName = "zav_setting.ini";
 
