@@ -63,7 +63,7 @@ void ExpectRoundTrip(const SettingsRecord& record) {
     EXPECT_EQ((*files)[1].bytes, scripts.constBytes);
     EXPECT_EQ((*files)[2].bytes, scripts.actionBytes);
     SettingsRecord loaded;
-    EXPECT_TRUE(LoadSettingsFrom((*files)[0].bytes, loaded).empty());
+    EXPECT_TRUE(LoadSettingsFrom((*files)[0].bytes, loaded).notices.empty());
     EXPECT_EQ(RecordDifference(record, loaded), "");
 }
 
