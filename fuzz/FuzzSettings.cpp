@@ -88,12 +88,12 @@ void CheckSaveLoad(std::string_view file, const SettingsRecord& record, FileEnco
         return;  // a text the file cannot hold is refused, not written
     }
     SettingsRecord loaded;
-    const SettingsLoad load = LoadSettingsFrom(saved, loaded, unmarked);
+    const SettingsLoad load = LoadSettingsFrom(saved, loaded, ".", unmarked);
     Require(loaded == Expected(record, load.encoding), what);
 
     const std::string again = EncodeSettingsFrom(saved, loaded);
     SettingsRecord reloaded;
-    const SettingsLoad reload = LoadSettingsFrom(again, reloaded, unmarked);
+    const SettingsLoad reload = LoadSettingsFrom(again, reloaded, ".", unmarked);
     Require(reloaded == Expected(loaded, reload.encoding), "a loaded record saved again loaded as another");
     if (reloaded == loaded) {
         Require(reload.notices.empty(), "a saved file was repaired on loading");
@@ -103,7 +103,7 @@ void CheckSaveLoad(std::string_view file, const SettingsRecord& record, FileEnco
 
 void CheckLoadSaveLoad(std::string_view bytes, FileEncoding unmarked) {
     SettingsRecord first;
-    LoadSettingsFrom(bytes, first, unmarked);
+    LoadSettingsFrom(bytes, first, ".", unmarked);
     Require(first.ZAV_Pet_Action_Count >= 0 && first.ZAV_Pet_Action_Count <= kActionSlots, "count outside the slots");
     CheckSaveLoad(bytes, first, unmarked, "load -> save -> load changed the record");
 }

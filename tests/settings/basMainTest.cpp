@@ -379,7 +379,7 @@ TEST_P(FileEncodingCase, LoadsAsWindowsAndSavesInItsOwnEncoding) {
     expected.Encoding = c.expected;
     SettingsRecord record;
 
-    const SettingsLoad load = LoadSettingsFrom(file, record, c.unmarked);
+    const SettingsLoad load = LoadSettingsFrom(file, record, ".", c.unmarked);
     const std::string unchanged = EncodeSettingsFrom(file, record);
     record.ZAV_Pet_Name = "ねこ";
     const std::string renamed = EncodeSettingsFrom(file, record);
