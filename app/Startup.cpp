@@ -80,6 +80,12 @@ QString FolderProblemText(const FileError& error, bool locked) {
     return text;
 }
 
+QString FolderIntroText(const std::string& folder) {
+    return QStringLiteral("設定ファイル zav_setting.ini と、スクリプト出力で書き出す zav_const.js・zav_action.js は、"
+                          "次のフォルダーに置きます。\n") +
+           QString::fromStdString(folder);
+}
+
 // Holds the folder's lock for as long as the window it belongs to.
 class FolderLockKeeper : public QObject {
 public:
@@ -105,7 +111,7 @@ QString LoadNoticeText(const SettingsLoad& load) {
     return text;
 }
 
-std::unique_ptr<frmMain> Main(SettingsRecord& record) {
+std::unique_ptr<frmMain> Main(SettingsRecord& record, bool tellFolder) {
     QStringList problems;
     std::optional<FolderLock> lock;
     try {
@@ -120,6 +126,7 @@ std::unique_ptr<frmMain> Main(SettingsRecord& record) {
     } catch (const FileError& error) {
         problems << FolderProblemText(error, lock.has_value());
     }
+    const bool firstStart = !FileExists(IniFilePath());
     std::optional<FileError> loadFailure;
     bool encodingOnly = false;  // the box tells only the encoding: nothing was wrong
     try {
@@ -148,8 +155,9 @@ std::unique_ptr<frmMain> Main(SettingsRecord& record) {
         // A file that is there but could not be read still holds the user's values.
         if (error.GetAction() == FileError::Action::Read) loadFailure = error;
     }
+    const MessageKind kind = encodingOnly || problems.isEmpty() ? MessageKind::Information : MessageKind::Warning;
+    if (tellFolder && firstStart) problems.prepend(FolderIntroText(ProgramFolder()));
     const QString problem = problems.join(QStringLiteral("\n\n"));
-    const MessageKind kind = encodingOnly ? MessageKind::Information : MessageKind::Warning;
 
     auto window = std::make_unique<frmMain>(record);
     if (lock) new FolderLockKeeper(*std::move(lock), window.get());

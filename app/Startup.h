@@ -22,9 +22,11 @@ class frmMain;
 // the event loop) one box tells about anything the load had to repair. When the file cannot
 // be created or read, one box says so and the window opens with the template's values; when it
 // could not be read, the window's output refuses to write (the file still holds the user's).
+// tellFolder: the folder was chosen for the user (the per-user data folder), so the first start
+// there, the one that creates the settings file, names it in the start box.
 // record must outlive the window; the caller runs the event loop, which ends when the window
 // closes.
-std::unique_ptr<frmMain> Main(SettingsRecord& record);
+std::unique_ptr<frmMain> Main(SettingsRecord& record, bool tellFolder = false);
 
 // The Japanese text of the start-up box: the encoding the file was read in, then what the load
 // repaired, one line per finding, "key: found → used". Long lists end in a count of the rest.

@@ -20,13 +20,16 @@ int Finish(const CommandLine& line) {
     return line.status;
 }
 
-// The folder of the files, or an error on standard error and false.
-bool ChooseFolder(const CommandLine& line, std::string& folder) {
+// The folder of the files, or an error on standard error and false. chosenForUser: the
+// folder is the per-user data folder, which the user did not name.
+bool ChooseFolder(const CommandLine& line, std::string& folder, bool& chosenForUser) {
     const FolderEnvironment environment = CurrentFolderEnvironment();
     if (line.folder.isEmpty()) {
         folder = DefaultFolder(environment);
+        chosenForUser = folder != environment.executableFolder;
         return true;
     }
+    chosenForUser = false;
     const std::string argument = line.folder.toStdString();
     const FolderChoice choice = FolderFromArgument(argument, environment);
     if (choice.problem != FolderProblem::None) {
@@ -51,13 +54,14 @@ int main(int argc, char** argv) {
     CommandLine line = ParseCommandLine(Arguments(argc, argv));
     if (line.exit && !line.qtOption) return Finish(line);
     std::string folder;
-    if (!line.qtOption && !ChooseFolder(line, folder)) return 2;
+    bool chosenForUser = false;
+    if (!line.qtOption && !ChooseFolder(line, folder, chosenForUser)) return 2;
 
     QApplication app(argc, argv);
     if (line.qtOption) {
         line = ParseCommandLine(Arguments(argc, argv));  // without the options QApplication took
         if (line.exit) return Finish(line);
-        if (!ChooseFolder(line, folder)) return 2;
+        if (!ChooseFolder(line, folder, chosenForUser)) return 2;
     }
     SetProgramFolder(folder);
     std::fputs(FolderNoticeText(folder).toLocal8Bit().constData(), stderr);
@@ -66,7 +70,7 @@ int main(int argc, char** argv) {
 #endif
     // Lives for the whole run; the window reads and writes it.
     static SettingsRecord record;
-    const std::unique_ptr<frmMain> window = Main(record);
+    const std::unique_ptr<frmMain> window = Main(record, chosenForUser);
     if (!window) return 1;  // another instance has this folder open
     return app.exec();
 }

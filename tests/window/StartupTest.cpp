@@ -168,6 +168,29 @@ private slots:
         QVERIFY(FolderIsFree(m_folder->Path()));
     }
 
+    // A folder the user did not name is named once: at the start that creates the settings file.
+    void folderChosenForTheUserIsNamedAtItsFirstStart() {
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+
+        std::unique_ptr<frmMain> first = Main(m_record, true);
+        QCoreApplication::processEvents();
+        first.reset();
+        std::unique_ptr<frmMain> second = Main(m_record, true);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
+        QVERIFY(MessageBoxTesting::ShownTexts().first().endsWith(QStringLiteral("次のフォルダーに置きます。\n") +
+                                                                 QString::fromStdString(m_folder->Path())));
+        QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Information});
+    }
+
+    void folderNamedByTheUserIsNotTold() {
+        const std::unique_ptr<frmMain> window = Main(m_record, false);
+        QCoreApplication::processEvents();
+
+        QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
+    }
+
     void staleTemporaryFilesAreRemovedAtStart() {
         WriteBytes(m_folder->File(".zav_tmp_Ab12Cd"), "half a settings file");
         WriteBytes(m_folder->File(".zav_tmp_notes"), "the user's");
