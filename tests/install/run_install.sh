@@ -10,8 +10,7 @@ set -euo pipefail
 build=$1
 id=$2
 work=$(mktemp -d)
-. "$(dirname "$0")/../support/XSession.sh"
-trap 'stop_session; rm -rf "$work"' EXIT
+source "$(dirname "$0")/../e2e/e2e_lib.sh"
 # The normal user must reach the installed program and its own home below here.
 chmod 755 "$work"
 
@@ -74,19 +73,12 @@ start_xvfb
 (cd "$home" && env -u XDG_DATA_HOME HOME="$home" "${as_user[@]}" "$exe" 2>"$work/program.log") &
 app_pid=$!
 focus_window ZAV_Setting
-xdotool key alt+p
+# The first start in the per-user folder names it in a box.
 focus_window "ZAV Setting"
 xdotool key Return
 sleep 0.3
 focus_window ZAV_Setting
-xdotool key Escape
-focus_window "ZAV Setting"
-xdotool key Return
-wait_for 100 program_ended || fail "the program did not end after the exit question"
-status=0
-wait "$app_pid" || status=$?
-app_pid=
-[ "$status" -eq 0 ] || fail "exit status $status: $(cat "$work/program.log")"
+output_and_leave
 
 data="$home/.local/share/$id"
 for f in zav_setting.ini zav_const.js zav_action.js; do
