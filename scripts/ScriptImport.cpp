@@ -213,6 +213,31 @@ Kind FailureKind(JsFailure::Kind kind) {
     return Kind::Thrown;
 }
 
+// The record's text for a string value that does not come from a line of the writer: the text
+// is written between double quotes as it stands, so what would end the string, escape or break
+// its line is escaped, and the page gets the same string again.
+std::string QuotedText(std::string_view value) {
+    std::string text;
+    text.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '"' || c == '\\') {
+            text += '\\';
+            text += c;
+        } else if (c == '\r') {
+            text += "\\r";
+        } else if (c == '\n') {
+            text += "\\n";
+        } else if (value.substr(i, 3) == "\xE2\x80\xA8" || value.substr(i, 3) == "\xE2\x80\xA9") {
+            text += value[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
 // The script's lines as UTF-8, without their line ends.
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -412,7 +437,7 @@ private:
             });
             if (texts) return std::string(texts->front());
         }
-        return value;
+        return QuotedText(value);
     }
 
     static std::optional<Kind> IntegerProblem(const Value& value, IntWidth width) {
@@ -473,7 +498,7 @@ private:
         const bool timeNumber = time.tag == 'n';
 
         if (image.tag == 's') {
-            entry.Image = image.text;
+            entry.Image = QuotedText(image.text);
             layout.Image = "\x01";
         } else {
             FieldProblem(n, "Image", image, entry.Image);
@@ -482,7 +507,7 @@ private:
             entry.Message = std::to_string(*marker - kNoMessage);
             layout.Message = entry.Message;
         } else if (messageText) {
-            entry.Message = message.text;
+            entry.Message = QuotedText(message.text);
             layout.Message = "\x02";
         } else {
             FieldProblem(n, "Message", message, entry.Message);
@@ -502,17 +527,20 @@ private:
             FieldProblem(n, "Time", time, entry.Time);
         }
         if (image.tag == 's' && (messageKind || messageText) && moveOk && (timeDefault || timeNumber)) {
-            TextsFromLine(heap, n, layout, entry);
+            ActionEntry values = entry;
+            values.Image = image.text;
+            if (messageText) values.Message = message.text;
+            TextsFromLine(heap, n, layout, values, entry);
         }
     }
 
     // Takes Image, Message and Time as they stand in the action's line when that line is the
     // writer's line for these values.
-    void TextsFromLine(JsHeap& heap, int n, const ActionEntry& layout, ActionEntry& entry) {
+    // values: the strings and the number's text that the engine found.
+    void TextsFromLine(JsHeap& heap, int n, const ActionEntry& layout, const ActionEntry& values, ActionEntry& entry) {
         const auto found = m_actionLines.find(n);
         if (found == m_actionLines.end()) return;
         const Layout pattern(ActionLineText(layout, n));
-        const ActionEntry values = entry;
         for (auto at = found->second.rbegin(); at != found->second.rend(); ++at) {
             const auto texts = MatchLayout(m_lines[*at], pattern, [&](int hole, std::string_view text) {
                 if (hole == 1) return StringMeans(heap, text, values.Image);

@@ -10,6 +10,8 @@
 #include "ConstScript.h"
 #include "CoreTestSupport.h"
 #include "Cp932.h"
+#include "JsEngine.h"
+#include "duktape.h"
 #include "RecordGenerator.h"
 #include "Output.h"
 #include "ScriptRecords.h"
@@ -438,10 +440,34 @@ TEST(ImportHandEdited, ValuesAreReadWhateverTheLayout) {
         << Describe(imported.findings);
     EXPECT_EQ(imported.record.ZAV_Pet_Top, 75);
     EXPECT_EQ(imported.record.ZAV_Pet_Name, "ぴよ");
-    EXPECT_EQ(imported.record.ZAV_Msg_Border, "2px \"dotted\" red") << "a value, not the line";
+    EXPECT_EQ(imported.record.ZAV_Msg_Border, "2px \\\"dotted\\\" red") << "the text that writes the value";
     EXPECT_EQ(imported.record.ZAV_Pet_Action_Count, 2);
-    EXPECT_EQ(imported.record.ActionTable[0], (ActionEntry{"first.gif", "hello\"there", "1", ""}));
+    EXPECT_EQ(imported.record.ActionTable[0], (ActionEntry{"first.gif", "hello\\\"there", "1", ""}));
     EXPECT_EQ(imported.record.ActionTable[1], (ActionEntry{"act2.gif", "2", "0", "2000"}));
+}
+
+// A value from a line that is not the writer's goes into the record as the text that writes it
+// between double quotes: the scripts written from it give the page the same strings.
+TEST(ImportHandEdited, ValuesWithQuotesBackslashesAndLineBreaksAreWrittenBackTheSame) {
+    const std::string value = "c:\\pets\\ \"say\" 'hi'\r\n\xE2\x80\xA8" "end\\";
+    const std::string literal = "'c:\\\\pets\\\\ \"say\" \\'hi\\'\\r\\n\\u2028end\\\\'";
+    std::string constText = DecodeCp932(BuildConstScript(TemplateRecord()));
+    constText += "ZAV_Msg_Border = " + literal + ";\r\n";
+    const std::string actionText =
+        "function BeAction(i, m, v, t) { this.Image = i; this.Message = m; this.Move = v; this.Time = t; }\r\n"
+        "function BeActions() { this.Action1 = new BeAction(" + literal + ", " + literal +
+        ", ZAV_Type_Move, ZAV_Act_S_time); }\r\n";
+
+    const ImportResult imported = ImportScripts(EncodeCp932(constText, "test"), EncodeCp932(actionText, "test"));
+    const EncodedOutput output = EncodeOutput(imported.record, std::nullopt);
+
+    const OutputFiles* files = std::get_if<OutputFiles>(&output);
+    ASSERT_NE(files, nullptr) << "the output refused the record read back";
+    JsHeap heap;
+    const std::string script = DecodeCp932((*files)[1].bytes) + DecodeCp932((*files)[2].bytes) +
+                               "var a = new BeActions().Action1; [ZAV_Msg_Border, a.Image, a.Message].join('|');";
+    ASSERT_FALSE(heap.EvaluateValue(script, "written"));
+    EXPECT_EQ(std::string(duk_safe_to_string(heap.Context(), -1)), value + "|" + value + "|" + value);
 }
 
 TEST(ImportHandEdited, ALineInACommentIsNotTaken) {
