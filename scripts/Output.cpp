@@ -101,7 +101,7 @@ OutputReport WriteOutput(const OutputFiles& files) {
             break;
         }
         report.written.push_back(file.path);
-        std::string folder = FolderOf(file.path);
+        std::string folder = ReplacedFolder(file.path);
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
     }
     try {

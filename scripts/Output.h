@@ -72,6 +72,7 @@ struct OutputReport {
 };
 
 // CheckReplaceable on all three files before the first write; then ReplaceFile on each in
-// order, stopping at the first failure; then, once after the last rename, SyncFolder on their
-// folder, so that "done" is never told before the files are durable. Never throws FileError.
+// order, stopping at the first failure; then, once after the last rename, SyncFolder on each
+// folder they were renamed in (ReplacedFolder), so that "done" is never told before the files
+// are durable. Never throws FileError.
 OutputReport WriteOutput(const OutputFiles& files);

@@ -210,6 +210,16 @@ std::string FolderOf(std::string_view path) {
     return std::string(path.substr(0, isRoot ? cut + 1 : cut));
 }
 
+std::string ReplacedFolder(const std::string& path) {
+#ifndef _WIN32
+    try {
+        return FolderOf(ResolveLinks(path));
+    } catch (const FileError&) {
+    }
+#endif
+    return FolderOf(path);
+}
+
 const std::string& ProgramFolder() { return ProgramFolderStorage(); }
 
 void SetProgramFolder(std::string folder) { ProgramFolderStorage() = std::move(folder); }

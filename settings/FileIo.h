@@ -33,6 +33,10 @@ void CheckReplaceable(const std::string& path);
 // Makes what was renamed into folder durable (POSIX: fsync of the folder). Throws FileError.
 void SyncFolder(const std::string& folder);
 
+// The folder in which ReplaceFile(path) renames: that of the file path's links lead to (the
+// folder of path itself when they cannot be followed). Never throws FileError.
+std::string ReplacedFolder(const std::string& path);
+
 // The folder part of path ("." when it has none; a root keeps its separator).
 std::string FolderOf(std::string_view path);
 

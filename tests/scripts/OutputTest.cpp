@@ -218,6 +218,41 @@ TEST_F(Output, FolderThatCannotBeSyncedIsReported) {
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(FileBytes(files[i].path), files[i].bytes);
 }
 
+// A settings file linked into another folder is renamed there, so that folder is the one made
+// durable: here it may be written into but not opened (mode 0300), and that is reported.
+TEST_F(Output, FolderOfALinkedFileIsTheOneSynced) {
+    const bool asRoot = geteuid() == 0;
+    const std::optional<UserIds> nobody = NobodyIds();
+    if (asRoot && !nobody) GTEST_SKIP() << "no user nobody to drop to";
+    const std::string elsewhere = m_folder.File("elsewhere");
+    const std::string pets = m_folder.File("pets");
+    std::filesystem::create_directory(elsewhere);
+    std::filesystem::create_directory(pets);
+    PutFile(elsewhere + "/zav_setting.ini", "");
+    std::filesystem::create_symlink(elsewhere + "/zav_setting.ini", pets + "/zav_setting.ini");
+    SetProgramFolder(pets);
+    const OutputFiles files = Encode(TemplateRecord());
+    chmod(m_folder.Path().c_str(), 0711);
+    if (asRoot) {
+        for (const std::string& folder : {elsewhere, pets, elsewhere + "/zav_setting.ini"}) {
+            ASSERT_EQ(lchown(folder.c_str(), nobody->uid, nobody->gid), 0);
+        }
+    }
+    chmod(elsewhere.c_str(), 0300);
+
+    const std::optional<int> result = RunInChild([&files, &elsewhere, asRoot] {
+        if (asRoot && !BecomeNobody()) return 127;
+        const OutputReport report = WriteOutput(files);
+        if (report.stage != OutputReport::Stage::Sync) return 1;
+        return report.failure && report.failure->Path() == elsewhere ? 0 : 2;
+    });
+
+    chmod(elsewhere.c_str(), 0755);
+    EXPECT_EQ(result, std::optional<int>(0)) << "127: could not drop to the user nobody";
+    EXPECT_EQ(FileBytes(elsewhere + "/zav_setting.ini"), files[0].bytes);
+    EXPECT_TRUE(std::filesystem::is_symlink(pets + "/zav_setting.ini"));
+}
+
 // A folder the user may not write into (mode 0555, the files the user's own): the first
 // replacement fails and nothing is written. Root writes anyway, so as root it runs as nobody.
 TEST_F(Output, ReadOnlyFolderKeepsTheOldFiles) {
