@@ -90,7 +90,7 @@ std::optional<JsFailure> JsHeap::Run(std::string_view source, std::string_view f
     m_deadline = std::chrono::steady_clock::now() + m_budget;
     const duk_int_t rc = duk_pcall(m_ctx, 0);
     const bool late = PastDeadline();
-    m_deadline = std::chrono::steady_clock::time_point::max();
+    m_deadline = std::chrono::steady_clock::time_point::min();
     if (rc == DUK_EXEC_SUCCESS) {
         if (mode != RunMode::ExecuteKeepValue) duk_pop(m_ctx);
         return std::nullopt;

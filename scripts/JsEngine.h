@@ -64,5 +64,7 @@ private:
     std::size_t m_memoryLimit;
     std::size_t m_memoryUsed = 0;
     std::chrono::milliseconds m_budget;
-    std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::time_point::max();
+    // The end of the run under way; outside a run it has passed, so that script code the engine
+    // starts by itself (a finalizer, the toString of a thrown value) stops at once.
+    std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::time_point::min();
 };

@@ -4,6 +4,10 @@
 
 #include "duktape.h"
 
+#ifndef _WIN32
+#include "ChildProcess.h"
+#endif
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -54,6 +58,44 @@ TEST(JsEngine, EndlessLoopStopsAtItsBudget) {
     EXPECT_EQ(failure->kind, JsFailure::Kind::Timeout);
     EXPECT_EQ(heap.Evaluate("var after = 1;"), std::nullopt) << "the heap is usable after a time-out";
 }
+
+#ifndef _WIN32
+// Script code can also run outside a run: a finalizer when its object goes (a run's value
+// dropped once the run is over, or a global when the heap is destroyed), and the toString of a
+// thrown value when the failure is worded. An endless one stops there too instead of hanging
+// whoever holds the heap.
+struct OutsideRunCase {
+    const char* name;
+    const char* source;
+    bool fails;
+};
+
+void PrintTo(const OutsideRunCase& c, std::ostream* out) { *out << c.name; }
+
+class OutsideARun : public ::testing::TestWithParam<OutsideRunCase> {};
+
+TEST_P(OutsideARun, EndlessCodeStops) {
+    const OutsideRunCase c = GetParam();
+
+    const std::optional<int> result = RunInChild(
+        [&c] {
+            JsHeap heap(100ms);
+            return heap.Evaluate(c.source) ? 1 : 0;
+        },
+        5s);
+
+    EXPECT_EQ(result, std::optional<int>(c.fails ? 1 : 0)) << "nullopt: the heap hung";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutsideARun,
+    ::testing::Values(
+        OutsideRunCase{"FinalizerOfTheRunsValue",
+                       "(function () { var o = {}; Duktape.fin(o, function () { for (;;) {} }); return o; })();", false},
+        OutsideRunCase{"FinalizerAtHeapEnd", "var kept = {}; Duktape.fin(kept, function () { for (;;) {} });", false},
+        OutsideRunCase{"ToStringOfWhatWasThrown", "throw { toString: function () { for (;;) {} } };", true}),
+    [](const ::testing::TestParamInfo<OutsideRunCase>& info) { return std::string(info.param.name); });
+#endif
 
 TEST(JsEngine, MemoryRunsOutAtItsLimit) {
     JsHeap heap(2000ms, std::size_t(8) << 20);
