@@ -131,8 +131,9 @@ std::unique_ptr<frmMain> Main(SettingsRecord& record, bool tellFolder) {
     bool encodingOnly = false;  // the box tells only the encoding: nothing was wrong
     try {
         // Asked before the template is written, which would make the question moot.
-        const bool fromScripts = ScriptsWithoutSettings() &&
-                                 ShowMessage(nullptr, MessageKind::Question, ImportQuestionText()) == MessageAnswer::Yes;
+        const ImportOffer offer = OfferedImport();
+        const bool fromScripts = offer != ImportOffer::None && ShowMessage(nullptr, MessageKind::Question,
+                                                                           ImportQuestionText(offer)) == MessageAnswer::Yes;
         CreateDefaultIni();
         if (fromScripts) {
             ImportResult imported = ImportScriptFiles();

@@ -639,6 +639,14 @@ ImportResult ImportScriptFiles() {
     return result;
 }
 
-bool ScriptsWithoutSettings() {
-    return !FileExists(IniFilePath()) && FileExists(ConstScriptPath()) && FileExists(ActionScriptPath());
+ImportOffer OfferedImport() {
+    if (!FileExists(ConstScriptPath()) || !FileExists(ActionScriptPath())) return ImportOffer::None;
+    const std::optional<std::string> settings = ReadWholeFile(IniFilePath());
+    if (!settings) return ImportOffer::NoSettingsFile;
+    if (*settings != DefaultIniBytes()) return ImportOffer::None;
+    // Scripts written from the template itself hold nothing the template file does not.
+    const SettingsRecord firstRun = TemplateRecord();
+    const bool templateScripts = ReadWholeFile(ConstScriptPath()) == BuildConstScript(firstRun) &&
+                                 ReadWholeFile(ActionScriptPath()) == BuildActionScript(firstRun);
+    return templateScripts ? ImportOffer::None : ImportOffer::TemplateOnly;
 }

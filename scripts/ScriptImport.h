@@ -72,5 +72,11 @@ ImportResult ImportScripts(std::string_view constBytes, std::string_view actionB
 // finding (Unreadable) and reads as an empty script.
 ImportResult ImportScriptFiles();
 
-// True when zav_setting.ini does not exist but zav_const.js and zav_action.js do.
-bool ScriptsWithoutSettings();
+// Whether the start offers to read the settings back from zav_const.js and zav_action.js: both
+// are there, and zav_setting.ini is missing (NoSettingsFile), or is still the untouched
+// first-run template while the scripts are not the template's own (TemplateOnly). A start that
+// was offered the scripts and ended without an output leaves just the template, and the scripts
+// still hold the user's settings, so the next start offers them again.
+// Throws FileError when zav_setting.ini is there but cannot be read.
+enum class ImportOffer { None, NoSettingsFile, TemplateOnly };
+ImportOffer OfferedImport();

@@ -69,7 +69,11 @@ QString Line(const ImportFinding& f) {
 
 }  // namespace
 
-QString ImportQuestionText() {
+QString ImportQuestionText(ImportOffer offer) {
+    if (offer == ImportOffer::TemplateOnly) {
+        return QStringLiteral("設定ファイルはまだ保存されていません（初期設定のままです）。"
+                              "zav_const.js と zav_action.js から設定を読み込みますか？");
+    }
     return QStringLiteral("設定ファイルがありません。zav_const.js と zav_action.js から設定を読み込みますか？");
 }
 

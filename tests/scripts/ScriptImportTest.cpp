@@ -52,7 +52,7 @@ void ExpectRoundTrip(const SettingsRecord& record) {
     PutFile(ConstScriptPath(), scripts.constBytes);
     PutFile(ActionScriptPath(), scripts.actionBytes);
     std::filesystem::remove(IniFilePath());
-    ASSERT_TRUE(ScriptsWithoutSettings());
+    ASSERT_EQ(OfferedImport(), ImportOffer::NoSettingsFile);
     CreateDefaultIni();
 
     const ImportResult imported = ImportScriptFiles();
@@ -484,15 +484,27 @@ TEST(ImportHandEdited, ALineInACommentIsNotTaken) {
 
 class ImportFiles : public ProgramFolderTest {};
 
-TEST_F(ImportFiles, AskedForOnlyWhenBothScriptsAndNoSettingsFile) {
+TEST_F(ImportFiles, OfferedOnlyWhenBothScriptsAndNoSavedSettings) {
     const Scripts scripts = ScriptsOf(Distinct());
-    EXPECT_FALSE(ScriptsWithoutSettings());
+    EXPECT_EQ(OfferedImport(), ImportOffer::None);
     PutFile(ConstScriptPath(), scripts.constBytes);
-    EXPECT_FALSE(ScriptsWithoutSettings());
+    EXPECT_EQ(OfferedImport(), ImportOffer::None);
     PutFile(ActionScriptPath(), scripts.actionBytes);
-    EXPECT_TRUE(ScriptsWithoutSettings());
+    EXPECT_EQ(OfferedImport(), ImportOffer::NoSettingsFile);
+    // What a start that ended without an output leaves: the template beside the user's scripts.
     PutFile(IniFilePath(), DefaultIniBytes());
-    EXPECT_FALSE(ScriptsWithoutSettings());
+    EXPECT_EQ(OfferedImport(), ImportOffer::TemplateOnly);
+    PutFile(IniFilePath(), EncodeSettingsFrom(DefaultIniBytes(), Distinct()));
+    EXPECT_EQ(OfferedImport(), ImportOffer::None);
+}
+
+TEST_F(ImportFiles, TemplateScriptsBesideTheTemplateAreNotOffered) {
+    const SettingsRecord firstRun = TemplateRecord();
+    PutFile(IniFilePath(), DefaultIniBytes());
+    PutFile(ConstScriptPath(), BuildConstScript(firstRun));
+    PutFile(ActionScriptPath(), BuildActionScript(firstRun));
+
+    EXPECT_EQ(OfferedImport(), ImportOffer::None);
 }
 
 TEST_F(ImportFiles, ReadsBothScriptsOfTheProgramFolder) {

@@ -254,6 +254,26 @@ private slots:
         QCOMPARE(ReadWholeFile(m_folder->File("zav_const.js")), std::optional<std::string>(BuildConstScript(written)));
     }
 
+    // A start that read the scripts and ended without an output left only the template: the
+    // scripts still hold the user's settings, and the next start offers them again.
+    void scriptsAreOfferedAgainWhileOnlyTheTemplateWasSaved() {
+        const SettingsRecord written = ScriptRecord();
+        WriteBytes(m_folder->File("zav_const.js"), BuildConstScript(written));
+        WriteBytes(m_folder->File("zav_action.js"), BuildActionScript(written));
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Yes);
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Yes);
+
+        std::unique_ptr<frmMain> first = Main(m_record);
+        QCoreApplication::processEvents();
+        first.reset();
+        const std::unique_ptr<frmMain> second = Main(m_record);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(MessageBoxTesting::ShownTexts().size(), 2);
+        QVERIFY(MessageBoxTesting::ShownTexts().at(1).startsWith(QStringLiteral("設定ファイルはまだ保存されていません")));
+        QCOMPARE(second->txtZAV_Pet_Name->text(), QStringLiteral("ぴよ"));
+    }
+
     void answeredNoOpensTheTemplate() {
         WriteBytes(m_folder->File("zav_const.js"), BuildConstScript(ScriptRecord()));
         WriteBytes(m_folder->File("zav_action.js"), BuildActionScript(ScriptRecord()));
@@ -268,7 +288,9 @@ private slots:
     }
 
     void notAskedWhenTheSettingsFileIsThere() {
-        WriteBytes(m_folder->File("zav_setting.ini"), DefaultIniBytes());
+        SettingsRecord saved = TemplateRecord();
+        saved.ZAV_Pet_Top = 61;
+        WriteBytes(m_folder->File("zav_setting.ini"), EncodeSettingsFrom(DefaultIniBytes(), saved));
         WriteBytes(m_folder->File("zav_const.js"), BuildConstScript(ScriptRecord()));
         WriteBytes(m_folder->File("zav_action.js"), BuildActionScript(ScriptRecord()));
 
@@ -276,7 +298,7 @@ private slots:
         QCoreApplication::processEvents();
 
         QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
-        QVERIFY(m_record == TemplateRecord());
+        QVERIFY(m_record == saved);
     }
 
     void whatTheScriptsLackIsToldAfterTheWindowIsUp() {
