@@ -30,8 +30,8 @@ void ScriptsBaseline(benchmark::State& state) {
     const std::string constBytes = BuildConstScript(record);
     const std::string actionBytes = BuildActionScript(record);
     for (auto _ : state) {
-        ReplaceFile(ConstScriptPath(), constBytes);
-        ReplaceFile(ActionScriptPath(), actionBytes);
+        ReplaceFileAtomically(ConstScriptPath(), constBytes);
+        ReplaceFileAtomically(ActionScriptPath(), actionBytes);
     }
 }
 

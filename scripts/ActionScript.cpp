@@ -122,7 +122,7 @@ std::string BuildActionScript(const SettingsRecord& record) {
     return bytes;
 }
 
-void WriteActionScript(const SettingsRecord& record) { ReplaceFile(ActionScriptPath(), BuildActionScript(record)); }
+void WriteActionScript(const SettingsRecord& record) { ReplaceFileAtomically(ActionScriptPath(), BuildActionScript(record)); }
 
 std::string ActionLineText(const ActionEntry& entry, int n) {
     std::string line;

@@ -167,4 +167,4 @@ std::string ConstLineText(const SettingKey& key, std::string_view text) {
     return {};
 }
 
-void WriteConstScript(const SettingsRecord& record) { ReplaceFile(ConstScriptPath(), BuildConstScript(record)); }
+void WriteConstScript(const SettingsRecord& record) { ReplaceFileAtomically(ConstScriptPath(), BuildConstScript(record)); }

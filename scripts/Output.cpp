@@ -94,7 +94,7 @@ OutputReport WriteOutput(const OutputFiles& files) {
     std::vector<std::string> folders;
     for (const OutputFile& file : files) {
         try {
-            ReplaceFile(file.path, file.bytes);
+            ReplaceFileAtomically(file.path, file.bytes);
         } catch (const FileError& error) {
             report.stage = OutputReport::Stage::Replace;
             report.failure = error;

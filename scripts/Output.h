@@ -71,7 +71,7 @@ struct OutputReport {
     std::optional<FileError> failure;  // what stopped it, unless Done
 };
 
-// CheckReplaceable on all three files before the first write; then ReplaceFile on each in
+// CheckReplaceable on all three files before the first write; then ReplaceFileAtomically on each in
 // order, stopping at the first failure; then, once after the last rename, SyncFolder on each
 // folder they were renamed in (ReplacedFolder), so that "done" is never told before the files
 // are durable. Never throws FileError.

@@ -33,7 +33,7 @@ constexpr char kSeparator = '/';
 bool IsSeparator(char c) { return c == '/'; }
 #endif
 
-// What ReplaceFile names its temporary files: this prefix and the six characters mkstemp adds.
+// What ReplaceFileAtomically names its temporary files: this prefix and the six characters mkstemp adds.
 constexpr std::string_view kTemporaryPrefix = ".zav_tmp_";
 constexpr std::size_t kTemporaryRandomChars = 6;
 
@@ -306,7 +306,7 @@ void CheckReplaceable(const std::string& path) {
 // Renames through MoveFileExW with MOVEFILE_WRITE_THROUGH are durable when they return.
 void SyncFolder(const std::string&) {}
 
-void ReplaceFile(const std::string& path, std::string_view bytes) {
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     CheckReplaceable(path);
     const std::wstring target = WidePath(path);
     const std::wstring temp = target + L".tmp";
@@ -375,7 +375,7 @@ void SyncFolder(const std::string& folder) {
     close(fd);
 }
 
-void ReplaceFile(const std::string& path, std::string_view bytes) {
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     CheckReplaceable(path);
     const std::string target = ResolveLinks(path);
     std::string temp = JoinPath(FolderOf(target), std::string(kTemporaryPrefix) + std::string(kTemporaryRandomChars, 'X'));

@@ -21,7 +21,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 
 bool FileExists(const std::string& path);
 
-// Throws FileError when ReplaceFile(path) would be refused, and changes nothing: Kind::ReadOnly
+// Throws FileError when ReplaceFileAtomically(path) would be refused, and changes nothing: Kind::ReadOnly
 // for a file marked read-only (no write bit at all, also for root, or no write permission for
 // this user), Kind::NotRegularFile for a folder, FIFO or device under the name, Kind::LinkLoop
 // for symbolic links that lead round in a circle, Kind::OwnerNotKept for a file whose owner or
@@ -33,7 +33,7 @@ void CheckReplaceable(const std::string& path);
 // Makes what was renamed into folder durable (POSIX: fsync of the folder). Throws FileError.
 void SyncFolder(const std::string& folder);
 
-// The folder in which ReplaceFile(path) renames: that of the file path's links lead to (the
+// The folder in which ReplaceFileAtomically(path) renames: that of the file path's links lead to (the
 // folder of path itself when they cannot be followed). Never throws FileError.
 std::string ReplacedFolder(const std::string& path);
 
@@ -48,10 +48,10 @@ std::string FolderOf(std::string_view path);
 // thrown with the system's reason: Kind::OwnerNotKept or Kind::AttributesNotKept when the
 // owner, group, ACL or an extended attribute could not be kept, the kinds of CheckReplaceable,
 // or Kind::System.
-void ReplaceFile(const std::string& path, std::string_view bytes);
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 // Removes the temporary files that a replacement cut short (a crash, a power cut) left in
-// folder: regular files named exactly as ReplaceFile names them, nothing else, never through
+// folder: regular files named exactly as ReplaceFileAtomically names them, nothing else, never through
 // a symbolic link. Call it only with the folder's FolderLock held, so that no other instance
 // is writing one of them. A file that cannot be removed is left as it is (nothing reads it).
 // Throws FileError when the folder cannot be read.

@@ -29,7 +29,7 @@ void WriteIni(const std::string& section, const std::string& key, const std::str
     const std::string path = IniFilePath();
     SettingsText text(ReadWholeFile(path).value_or(std::string()));
     text.Write(section, key, value, key);
-    ReplaceFile(path, text.Bytes());
+    ReplaceFileAtomically(path, text.Bytes());
 }
 
 std::string DefaultIniBytes() {
@@ -49,5 +49,5 @@ std::string DefaultIniBytes() {
 void CreateDefaultIni() {
     const std::string path = IniFilePath();
     if (FileExists(path)) return;
-    ReplaceFile(path, DefaultIniBytes());
+    ReplaceFileAtomically(path, DefaultIniBytes());
 }

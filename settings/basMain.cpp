@@ -137,7 +137,7 @@ SettingsLoad LoadSettings(SettingsRecord& record, std::string_view decimalSepara
 
 std::string EncodeSettingsFile(const SettingsRecord& record) { return EncodeBytes(CurrentFileBytes(), record); }
 
-void SaveSettings(const SettingsRecord& record) { ReplaceFile(IniFilePath(), EncodeSettingsFile(record)); }
+void SaveSettings(const SettingsRecord& record) { ReplaceFileAtomically(IniFilePath(), EncodeSettingsFile(record)); }
 
 SettingsRecord TemplateRecord() {
     SettingsRecord record;

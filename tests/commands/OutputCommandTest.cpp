@@ -29,7 +29,7 @@ const std::vector<std::string> kOutputFiles{"zav_setting.ini", "zav_const.js", "
 
 // Puts recognisable old contents into all three files.
 void PutOldFiles(const WindowUnderTest& ui) {
-    for (const std::string& name : kOutputFiles) ReplaceFile(ui.File(name), "old " + name + "\r\n");
+    for (const std::string& name : kOutputFiles) ReplaceFileAtomically(ui.File(name), "old " + name + "\r\n");
 }
 
 void ExpectOldFiles(const WindowUnderTest& ui) {
@@ -413,7 +413,7 @@ void OutputCommandTest::failedLoadAtStartWritesNothing() {
     QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
     std::filesystem::remove(ini);
     const std::string userFile = "[SETTING]\r\nZAV_Pet_Name=\"ぴよ\"\r\nZAV_Pet_Top=75\r\n";
-    ReplaceFile(ini, userFile);
+    ReplaceFileAtomically(ini, userFile);
     const SettingsRecord before = ui.record;
 
     Output(ui);

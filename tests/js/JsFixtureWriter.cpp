@@ -105,7 +105,7 @@ void WriteFixture(const std::filesystem::path& folder, const Fixture& fixture) {
     } else if (WriteOutput(std::get<OutputFiles>(encoded)).stage != OutputReport::Stage::Done) {
         throw std::runtime_error(fixture.name + ": not written");
     }
-    ReplaceFile(JoinPath(dir.string(), "expected.json"), ExpectedJson(fixture, refused));
+    ReplaceFileAtomically(JoinPath(dir.string(), "expected.json"), ExpectedJson(fixture, refused));
 }
 
 SettingsRecord WithActions(SettingsRecord record, std::initializer_list<ActionEntry> actions) {

@@ -117,55 +117,55 @@ TEST(ReadWholeFile, MissingFileIsNoFile) {
     EXPECT_EQ(ReadWholeFile(folder.File("none")), std::nullopt);
 }
 
-TEST(ReplaceFile, WritesExactlyTheBytes) {
+TEST(ReplaceFileAtomically, WritesExactlyTheBytes) {
     TempFolder folder;
     const std::string bytes("a\0b\r\n\x81\x60", 7);
 
-    ReplaceFile(folder.File("f"), bytes);
-    ReplaceFile(folder.File("f"), bytes + bytes);
+    ReplaceFileAtomically(folder.File("f"), bytes);
+    ReplaceFileAtomically(folder.File("f"), bytes + bytes);
 
     EXPECT_EQ(ReadWholeFile(folder.File("f")), bytes + bytes);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
 }
 
-TEST(ReplaceFile, KeepsThePermissions) {
+TEST(ReplaceFileAtomically, KeepsThePermissions) {
     TempFolder folder;
     PutFile(folder.File("f"), "old");
     fs::permissions(folder.File("f"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
-    ReplaceFile(folder.File("f"), "new");
+    ReplaceFileAtomically(folder.File("f"), "new");
 
     EXPECT_EQ(fs::status(folder.File("f")).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-TEST(ReplaceFile, ReplacesTheTargetOfALink) {
+TEST(ReplaceFileAtomically, ReplacesTheTargetOfALink) {
     TempFolder folder;
     PutFile(folder.File("target"), "old");
     fs::create_symlink("target", folder.File("link"));
 
-    ReplaceFile(folder.File("link"), "new");
+    ReplaceFileAtomically(folder.File("link"), "new");
 
     EXPECT_TRUE(fs::is_symlink(folder.File("link")));
     EXPECT_EQ(ReadWholeFile(folder.File("target")), "new");
 }
 
-TEST(ReplaceFile, FailureLeavesNoTemporaryFile) {
+TEST(ReplaceFileAtomically, FailureLeavesNoTemporaryFile) {
     TempFolder folder;
     fs::create_directory(folder.File("dir"));
     PutFile(folder.File("dir/inner"), "x");
 
-    EXPECT_THROW(ReplaceFile(folder.File("dir"), "new"), FileError);
+    EXPECT_THROW(ReplaceFileAtomically(folder.File("dir"), "new"), FileError);
 
     EXPECT_TRUE(fs::is_directory(folder.File("dir")));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
 }
 
-TEST(ReplaceFile, ReadOnlyFolderKeepsTheOldFile) {
+TEST(ReplaceFileAtomically, ReadOnlyFolderKeepsTheOldFile) {
     TempFolder folder;
     const std::string path = folder.File("f");
     PutFile(path, "old");
-    const auto replace = [&path] { return Outcome([&path] { ReplaceFile(path, "new"); }); };
+    const auto replace = [&path] { return Outcome([&path] { ReplaceFileAtomically(path, "new"); }); };
     std::optional<int> outcome;
     if (geteuid() == 0) {
         // Root writes into any folder: the replacement runs as nobody, who owns the file but
@@ -208,7 +208,7 @@ TEST_P(OddFileCases, IsNeitherReadNorReplaced) {
 
     const auto read = RunInChild([&path] { return Outcome([&path] { ReadWholeFile(path); }); }, std::chrono::seconds(5));
     const auto check = RunInChild([&path] { return Outcome([&path] { CheckReplaceable(path); }); }, std::chrono::seconds(5));
-    const auto replace = RunInChild([&path] { return Outcome([&path] { ReplaceFile(path, "new"); }); }, std::chrono::seconds(5));
+    const auto replace = RunInChild([&path] { return Outcome([&path] { ReplaceFileAtomically(path, "new"); }); }, std::chrono::seconds(5));
 
     EXPECT_EQ(read, Refused(FileError::Kind::NotRegularFile)) << "nullopt: it hung or crashed";
     EXPECT_EQ(check, Refused(FileError::Kind::NotRegularFile));
@@ -261,7 +261,7 @@ TEST_P(ReadOnlyCases, AreRefusedNamingTheFile) {
     fs::permissions(path, GetParam().mode);
 
     try {
-        ReplaceFile(path, "new");
+        ReplaceFileAtomically(path, "new");
         ADD_FAILURE() << "replaced a read-only file";
     } catch (const FileError& error) {
         EXPECT_EQ(error.GetKind(), FileError::Kind::ReadOnly);
@@ -306,7 +306,7 @@ TEST(CheckReplaceable, FileTheUserMayNotWriteIsReadOnly) {
 
     const auto outcome = RunInChild([&path] {
         if (!BecomeNobody()) return 200;
-        return Outcome([&path] { ReplaceFile(path, "new"); });
+        return Outcome([&path] { ReplaceFileAtomically(path, "new"); });
     });
 
     EXPECT_EQ(outcome, Refused(FileError::Kind::ReadOnly));
@@ -328,7 +328,7 @@ TEST_P(LinkLoopCases, AreReportedAndKept) {
 
     EXPECT_EQ(Outcome([&path] { ReadWholeFile(path); }), Refused(FileError::Kind::LinkLoop));
     EXPECT_EQ(Outcome([&path] { CheckReplaceable(path); }), Refused(FileError::Kind::LinkLoop));
-    EXPECT_EQ(Outcome([&path] { ReplaceFile(path, "new"); }), Refused(FileError::Kind::LinkLoop));
+    EXPECT_EQ(Outcome([&path] { ReplaceFileAtomically(path, "new"); }), Refused(FileError::Kind::LinkLoop));
 
     for (const auto& [name, target] : GetParam().links) {
         EXPECT_TRUE(fs::is_symlink(folder.File(name))) << name;
@@ -357,12 +357,12 @@ const LinkLoopCase kLinkLoopCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LinkLoopCases, ::testing::ValuesIn(kLinkLoopCases), CaseName());
 
-TEST(ReplaceFile, FollowsTheLongestChainTheSystemFollows) {
+TEST(ReplaceFileAtomically, FollowsTheLongestChainTheSystemFollows) {
     TempFolder folder;
     PutFile(folder.File("file"), "old");
     for (const auto& [name, target] : LinkChain(40, "file")) fs::create_symlink(target, folder.File(name));
 
-    ReplaceFile(folder.File("link0"), "new");
+    ReplaceFileAtomically(folder.File("link0"), "new");
 
     EXPECT_EQ(FileBytes(folder.File("file")), "new");
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.File("file"))));
@@ -399,7 +399,7 @@ TEST_F(ReplaceKeeps, AclOfANamedUserWithoutWideningTheGroup) {
     ASSERT_EQ(set, 0) << std::strerror(code);
     const std::string before = AclText(m_path);
 
-    ReplaceFile(m_path, "new");
+    ReplaceFileAtomically(m_path, "new");
 
     EXPECT_EQ(AclText(m_path), before);
     EXPECT_NE(AclText(m_path).find("group::r--"), std::string::npos) << AclText(m_path);
@@ -413,7 +413,7 @@ TEST_F(ReplaceKeeps, ExtendedAttributes) {
         FAIL() << std::strerror(errno);
     }
 
-    ReplaceFile(m_path, "new");
+    ReplaceFileAtomically(m_path, "new");
 
     std::string read(64, '\0');
     const ssize_t n = getxattr(m_path.c_str(), "user.zav.note", read.data(), read.size());
@@ -427,7 +427,7 @@ TEST_F(ReplaceKeeps, AnotherUsersOwnershipWhenRunAsRoot) {
     ASSERT_EQ(chown(m_path.c_str(), NobodyIds()->uid, NobodyIds()->gid), 0);
     fs::permissions(m_path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
-    ReplaceFile(m_path, "new");
+    ReplaceFileAtomically(m_path, "new");
 
     struct stat st {};
     ASSERT_EQ(stat(m_path.c_str(), &st), 0);
@@ -445,7 +445,7 @@ struct NormalUserCase {
     bool rootsGroup;    // else nogroup
     const char* securityAttribute;  // set by root, which only root may write; or nullptr
     int checked;   // what CheckReplaceable says before any write
-    int expected;  // what ReplaceFile does
+    int expected;  // what ReplaceFileAtomically does
 };
 
 class NormalUserCases : public ::testing::TestWithParam<NormalUserCase> {};
@@ -470,7 +470,7 @@ TEST_P(NormalUserCases, KeepOrRefuse) {
     };
 
     const auto checked = asNobody([&path] { CheckReplaceable(path); });
-    const auto replaced = asNobody([&path] { ReplaceFile(path, "new"); });
+    const auto replaced = asNobody([&path] { ReplaceFileAtomically(path, "new"); });
 
     EXPECT_EQ(checked, c.checked);
     EXPECT_EQ(replaced, c.expected);
