@@ -3,16 +3,19 @@
 # make package - the Debian package of the installed files (build/zav-setting_*.deb)
 # make bench - optimised build, every benchmark beside its baseline as a ratio
 # make fuzz  - libFuzzer (clang) on the settings reader for a bounded time
+# make windows      - build/windows/zav_setting.exe (static, cross-built) and its zip
+# make test-windows - the Windows build of every test program, run under Wine
 
 BUILD      := build
 ASAN_BUILD := build/asan
 BENCH_BUILD:= build/bench
 FUZZ_BUILD := build/fuzz
 RUN_FOLDER := run
+WIN_BUILD  := build/windows
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build run test package bench fuzz clean
+.PHONY: deps build run test package bench fuzz windows windows-configure test-windows clean
 
 deps:
 	@tools/install-deps test
@@ -53,6 +56,20 @@ fuzz:
 	    mkdir -p $(FUZZ_BUILD)/corpus/$$(basename $$f); \
 	    "$$f" -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus/$$(basename $$f) fuzz/corpus/$$(basename $$f) || exit 1; \
 	done
+
+# Static Qt for Windows: built once per machine into the user's cache (tools/build-qt-windows).
+windows-configure:
+	@tools/install-deps windows
+	@qt=$$(tools/build-qt-windows | tail -n 1) && \
+	    cmake -S . -B $(WIN_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	          -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake >/dev/null
+
+windows: windows-configure
+	@cmake --build $(WIN_BUILD) -j $(JOBS) --target zav_setting windows_zip
+
+test-windows: windows-configure
+	@cmake --build $(WIN_BUILD) -j $(JOBS)
+	tools/test-windows $(WIN_BUILD)
 
 clean:
 	rm -rf $(BUILD)

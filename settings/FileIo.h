@@ -41,9 +41,12 @@ std::string ReplacedFolder(const std::string& path);
 std::string FolderOf(std::string_view path);
 
 // Replaces the file with exactly these bytes: CheckReplaceable first, then a temporary file
-// (".zav_tmp_" and six letters or digits) in the same folder that takes the old file's owner,
-// group, permissions, ACL and extended attributes, every write checked, flushed to disk,
-// renamed over the old file (a symbolic link is followed and its target replaced). On any
+// (".zav_tmp_" and six letters or digits) in the same folder, every write checked, flushed to
+// disk, put in the old file's place (a symbolic link is followed and its target replaced).
+// POSIX: the temporary file takes the old file's owner, group, permissions, ACL and extended
+// attributes and is renamed over it. Windows: ReplaceFileW over an existing file (its
+// attributes, ACL and streams kept), MoveFileExW with write-through for a new one, each tried
+// again for about a second while another program holds the file; long paths work. On any
 // failure the temporary file is removed, the old file is left as it was, and FileError is
 // thrown with the system's reason: Kind::OwnerNotKept or Kind::AttributesNotKept when the
 // owner, group, ACL or an extended attribute could not be kept, the kinds of CheckReplaceable,
@@ -57,7 +60,9 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 // Throws FileError when the folder cannot be read.
 void RemoveStaleTemporaryFiles(const std::string& folder);
 
-// The system's own text for an error code: errno on POSIX, GetLastError() on Windows.
+// The system's own text for an error code, in the user's language: errno on POSIX,
+// GetLastError() on Windows. WidePath: the UTF-16 form of a UTF-8 path for the wide Windows
+// functions, a long one in its \\?\ form.
 #ifdef _WIN32
 std::string SystemReason(unsigned long code);
 std::wstring WidePath(const std::string& utf8);

@@ -39,6 +39,9 @@ WindowUnderTest::WindowUnderTest(const SettingsRecord& start) : record(start), m
     window->show();
     window->activateWindow();
     if (!QTest::qWaitForWindowExposed(window.get())) qWarning("the window was not exposed");
+    // Window shortcuts (Esc) work only in the active window; a real window system (Windows,
+    // also under Wine) activates it a moment after it is shown.
+    if (!QTest::qWaitForWindowActive(window.get())) qWarning("the window did not become active");
 }
 
 WindowUnderTest::~WindowUnderTest() {
@@ -102,6 +105,6 @@ std::string TestData(const std::string& name) {
 }
 
 std::string FileOrNone(const std::string& path) {
-    if (std::filesystem::is_directory(path)) return "(folder)";
+    if (std::filesystem::is_directory(PathOf(path))) return "(folder)";
     return ReadWholeFile(path).value_or("(none)");
 }

@@ -10,8 +10,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "CommandsTestSupport.h"
 #include "Cp932.h"
@@ -339,11 +343,14 @@ void OutputCommandTest::unreplaceableFileStopsBeforeTheFirstWrite() {
     PutOldFiles(ui);
     const std::string path = ui.File(kOutputFiles[static_cast<std::size_t>(blocked)]);
     if (blocker == u"folder") {
-        std::filesystem::remove(path);
-        std::filesystem::create_directory(path);
-        std::filesystem::create_directory(path + "/inside");
+        std::filesystem::remove(PathOf(path));
+        std::filesystem::create_directory(PathOf(path));
+        std::filesystem::create_directory(PathOf(path) / "inside");
     } else {
-        chmod(path.c_str(), 0444);
+        // Mode 0444; on Windows the read-only mark.
+        std::filesystem::permissions(PathOf(path), std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                                       std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
     }
     const SettingsRecord before = ui.record;
 
@@ -370,21 +377,31 @@ void OutputCommandTest::failedWriteNamesTheFileAndWhatWasWritten_data() {
 }
 
 // A link into a folder that does not exist passes every check (the replacement would create
-// its target) and fails at the write, whoever runs the test.
+// its target) and fails at the write, whoever runs the test. On Windows the file is held open by
+// another program for longer than the replacement waits for it.
 void OutputCommandTest::failedWriteNamesTheFileAndWhatWasWritten() {
     QFETCH(int, blocked);
     QFETCH(QString, written);
     WindowUnderTest ui(SampleRecord(2));
     PutOldFiles(ui);
     const std::string path = ui.File(kOutputFiles[static_cast<std::size_t>(blocked)]);
+#ifdef _WIN32
+    const HANDLE held = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(held != INVALID_HANDLE_VALUE);
+#else
     std::filesystem::remove(path);
     std::filesystem::create_symlink(ui.File("missing/target.js"), path);
+#endif
     const SettingsRecord before = ui.record;
     // How the settings file and the constants script state the two actions once replaced.
     const std::string kCountLines[] = {"ZAV_Pet_Action_Count=2",
                                        "var ZAV_Pet_Action_Count    = 2;                           //アクションの数"};
 
     Output(ui);
+#ifdef _WIN32
+    CloseHandle(held);
+#endif
 
     QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Critical});
     const QString text = MessageBoxTesting::ShownTexts().first();
@@ -406,12 +423,12 @@ void OutputCommandTest::failedLoadAtStartWritesNothing() {
     WindowUnderTest ui(SampleRecord(0));
     ui.window.reset();
     const std::string ini = ui.File("zav_setting.ini");
-    std::filesystem::create_directory(ini);
+    std::filesystem::create_directory(PathOf(ini));
     MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
     ui.window = Main(ui.record);
     QCoreApplication::processEvents();
     QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
-    std::filesystem::remove(ini);
+    std::filesystem::remove(PathOf(ini));
     const std::string userFile = "[SETTING]\r\nZAV_Pet_Name=\"ぴよ\"\r\nZAV_Pet_Top=75\r\n";
     ReplaceFileAtomically(ini, userFile);
     const SettingsRecord before = ui.record;
@@ -440,7 +457,7 @@ void OutputCommandTest::fileThatCouldNotBeCreatedAtStartIsWrittenLater() {
     ui.window = Main(ui.record);
     QCoreApplication::processEvents();
     QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
-    std::filesystem::create_directory(folder);
+    std::filesystem::create_directory(PathOf(folder));
 
     Output(ui);
 
@@ -508,6 +525,9 @@ void OutputCommandTest::unparsableScriptLine() {
 }
 
 void OutputCommandTest::readOnlyFolderKeepsTheOldFiles() {
+#ifdef _WIN32
+    QSKIP("Windows ignores the read-only mark of a folder");
+#else
     if (geteuid() == 0) QSKIP("root may write into a read-only folder");
     WindowUnderTest ui(SampleRecord(2));
     PutOldFiles(ui);
@@ -519,6 +539,7 @@ void OutputCommandTest::readOnlyFolderKeepsTheOldFiles() {
     QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Critical});
     QVERIFY(MessageBoxTesting::ShownTexts().first().endsWith(QStringLiteral("\n書き込み済みのファイルはありません。")));
     ExpectOldFiles(ui);
+#endif
 }
 
 void OutputCommandTest::pointerIsBackBeforeTheBoxShows_data() {

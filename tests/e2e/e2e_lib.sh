@@ -5,15 +5,32 @@
 . "$(dirname "${BASH_SOURCE[0]}")/../support/XSession.sh"
 trap 'stop_session; rm -rf "$work"' EXIT
 
+# The command that runs the program: empty for a native one; for a Windows one tools/wine-run
+# with its --home (set by use_runner).
+runner=()
+
+# Runs the program under test through the given command (a Windows program: tools/wine-run
+# --home <folder>), gives windows more time to take the focus, and ends its Wine with the test.
+use_runner() {
+    runner=("$@")
+    [ ${#runner[@]} -eq 0 ] && return 0
+    settle=1
+    for ((i = 0; i + 1 < ${#runner[@]}; i++)); do
+        [ "${runner[i]}" = --home ] && wine_home=${runner[i + 1]}
+    done
+    return 0
+}
+
 # Starts the program $1 in the background; its messages go to $work/program.log.
 start_program() {
-    "$1" 2>"$work/program.log" &
+    "${runner[@]}" "$1" 2>"$work/program.log" &
     app_pid=$!
 }
 
 # Waits for the program to end after the exit question and fails unless it ended well.
 expect_clean_end() {
-    wait_for 100 program_ended || fail "the program did not end after the exit question"
+    # Wine takes a few seconds to end a process.
+    wait_for 300 program_ended || fail "the program did not end after the exit question"
     local status=0
     wait "$app_pid" || status=$?
     app_pid=
@@ -25,7 +42,7 @@ output_and_leave() {
     xdotool key alt+p
     focus_window "ZAV Setting"
     xdotool key Return
-    sleep 0.3
+    sleep "$settle"
     focus_window ZAV_Setting
     xdotool key Escape
     focus_window "ZAV Setting"

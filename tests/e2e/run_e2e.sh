@@ -2,18 +2,29 @@
 # Drives the real program as a user would: copied alone into a fresh folder, started on a
 # private X server, operated by key presses only. Types a pet name, adds an action, outputs
 # the scripts, closes the "done" box, asks to leave and answers Yes; then checks the exit
-# status and the three files the program wrote. Usage: run_e2e.sh <zav_setting executable>
+# status and the three files the program wrote.
+# Usage: run_e2e.sh <zav_setting executable> [runner...]
+# A Windows executable (zav_setting.exe) runs through the runner (tools/wine-run --home <folder>)
+# from a folder named デスクトップ, as on a Japanese desktop.
 set -euo pipefail
 
 exe=$1
+shift
 work=$(mktemp -d)
 source "$(dirname "$0")/e2e_lib.sh"
+use_runner "$@"
 
-mkdir "$work/program"
-cp "$exe" "$work/program/zav_setting"
+program="$work/program"
+name=zav_setting
+if [[ "$exe" == *.exe ]]; then
+    program="$work/デスクトップ"
+    name=zav_setting.exe
+fi
+mkdir "$program"
+cp "$exe" "$program/$name"
 
 start_xvfb
-start_program "$work/program/zav_setting"
+start_program "$program/$name"
 
 focus_window ZAV_Setting
 # The focus starts in the pet's name box; 22 Tabs lead to the editor's image box.
@@ -21,12 +32,12 @@ xdotool type --delay 40 "piyo"
 xdotool key --delay 30 $(printf 'Tab %.0s' {1..22})
 xdotool type --delay 40 "e2e.gif"
 xdotool key alt+s
-sleep 0.3
+sleep "$settle"
 output_and_leave
 
-ini="$work/program/zav_setting.ini"
-const="$work/program/zav_const.js"
-action="$work/program/zav_action.js"
+ini="$program/zav_setting.ini"
+const="$program/zav_const.js"
+action="$program/zav_action.js"
 for f in "$ini" "$const" "$action"; do [ -f "$f" ] || fail "$(basename "$f") was not written"; done
 grep -aqF $'ZAV_Pet_Name="piyo"\r' "$ini" || fail "the name is not in zav_setting.ini"
 grep -aqF $'ZAV_Pet_Action_Count=2\r' "$ini" || fail "zav_setting.ini does not hold 2 actions"

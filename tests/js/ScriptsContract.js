@@ -146,11 +146,12 @@ function checkRecord(folder, mustRefuse) {
 }
 
 function main() {
-  const writer = process.argv[2];
-  if (!writer) throw new Error('usage: node ScriptsContract.js <js_fixture_writer>');
+  // The writer's command: the program, after the emulator that runs it (Wine) if any.
+  const [writer, ...writerArgs] = process.argv.slice(2);
+  if (!writer) throw new Error('usage: node ScriptsContract.js [emulator...] <js_fixture_writer>');
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zav_js_'));
   try {
-    execFileSync(writer, [folder], { stdio: 'inherit' });
+    execFileSync(writer, [...writerArgs, folder], { stdio: 'inherit' });
     for (const [record, mustRefuse] of Object.entries(RECORDS)) {
       try {
         checkRecord(path.join(folder, record), mustRefuse);

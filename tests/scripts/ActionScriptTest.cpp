@@ -75,14 +75,14 @@ TEST_F(ActionScript, FolderThatDoesNotExistIsReported) {
 TEST(ActionScriptPath, JoinsTheFolderWithOneSeparator) {
     const std::string saved = ProgramFolder();
 
-    SetProgramFolder("/");
+    SetProgramFolder(kRoot);
     const std::string atRoot = ActionScriptPath();
-    SetProgramFolder("/opt/zav");
+    SetProgramFolder(kFolder);
     const std::string inFolder = ActionScriptPath();
     SetProgramFolder(saved);
 
-    EXPECT_EQ(atRoot, "/zav_action.js");
-    EXPECT_EQ(inFolder, "/opt/zav/zav_action.js");
+    EXPECT_EQ(atRoot, std::string(kRoot) + "zav_action.js");
+    EXPECT_EQ(inFolder, std::string(kFolder) + kSeparator + "zav_action.js");
 }
 
 class NoActions : public ::testing::TestWithParam<int> {};

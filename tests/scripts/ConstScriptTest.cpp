@@ -48,14 +48,14 @@ TEST_F(ConstScript, FolderThatDoesNotExistIsReportedAndNothingIsCreated) {
 TEST(ConstScriptPath, JoinsTheFolderWithOneSeparator) {
     const std::string saved = ProgramFolder();
 
-    SetProgramFolder("/");
+    SetProgramFolder(kRoot);
     const std::string atRoot = ConstScriptPath();
-    SetProgramFolder("/opt/zav");
+    SetProgramFolder(kFolder);
     const std::string inFolder = ConstScriptPath();
     SetProgramFolder(saved);
 
-    EXPECT_EQ(atRoot, "/zav_const.js");
-    EXPECT_EQ(inFolder, "/opt/zav/zav_const.js");
+    EXPECT_EQ(atRoot, std::string(kRoot) + "zav_const.js");
+    EXPECT_EQ(inFolder, std::string(kFolder) + kSeparator + "zav_const.js");
 }
 
 // One line of the file (numbered from 1) after a change to the template record.

@@ -2,19 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+#else
 #include <acl/libacl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 
+#ifndef _WIN32
 #include "ChildProcess.h"
+#endif
 #include "CoreTestSupport.h"
 #include "Errors.h"
 
@@ -50,11 +60,16 @@ TEST_P(JoinPathCases, UsesExactlyOneSeparator) {
 const JoinCase kJoinCases[] = {
 #ifdef _WIN32
     {"DriveRoot", "C:\\", "C:\\zav_setting.ini"},
-    {"WindowsFolder", "C:\\tools", "C:\\tools\\zav_setting.ini"},
-#endif
+    {"Folder", "C:\\tools", "C:\\tools\\zav_setting.ini"},
+    {"FolderWithSeparator", "C:\\tools\\", "C:\\tools\\zav_setting.ini"},
+    {"FolderWithSlash", "C:/tools/", "C:/tools/zav_setting.ini"},
+    {"Share", "\\\\server\\share", "\\\\server\\share\\zav_setting.ini"},
+    {"JapaneseFolder", "C:\\デスクトップ", "C:\\デスクトップ\\zav_setting.ini"},
+#else
     {"Root", "/", "/zav_setting.ini"},
     {"Folder", "/opt/zav", "/opt/zav/zav_setting.ini"},
     {"FolderWithSeparator", "/opt/zav/", "/opt/zav/zav_setting.ini"},
+#endif
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, JoinPathCases, ::testing::ValuesIn(kJoinCases), CaseName());
@@ -94,13 +109,19 @@ TEST(SyncFolder, MissingFolderIsAFileErrorNamingIt) {
     }
 }
 
+#ifdef _WIN32
+constexpr const char* kTestProgram = "settings_tests.exe";
+#else
+constexpr const char* kTestProgram = "settings_tests";
+#endif
+
 TEST(ProgramFolder, HoldsTheRunningProgram) {
-    EXPECT_TRUE(fs::exists(JoinPath(ProgramFolder(), "settings_tests")));
+    EXPECT_TRUE(fs::exists(PathOf(JoinPath(ProgramFolder(), kTestProgram))));
 }
 
 TEST(ReadWholeFile, FolderIsAReadError) {
     TempFolder folder;
-    fs::create_directory(folder.File("zav_setting.ini"));
+    fs::create_directory(PathOf(folder.File("zav_setting.ini")));
 
     try {
         ReadWholeFile(folder.File("zav_setting.ini"));
@@ -125,9 +146,182 @@ TEST(ReplaceFileAtomically, WritesExactlyTheBytes) {
     ReplaceFileAtomically(folder.File("f"), bytes + bytes);
 
     EXPECT_EQ(ReadWholeFile(folder.File("f")), bytes + bytes);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(PathOf(folder.Path())), {}), 1);
 }
 
+TEST(ReplaceFileAtomically, ReplacesTheTargetOfALink) {
+    TempFolder folder;
+    PutFile(folder.File("target"), "old");
+    std::error_code error;
+    fs::create_symlink("target", PathOf(folder.File("link")), error);
+    // Windows lets only some users make symbolic links, and Wine none.
+    if (error) GTEST_SKIP() << "no symbolic link can be made here: " << error.message();
+
+    ReplaceFileAtomically(folder.File("link"), "new");
+
+    EXPECT_TRUE(fs::is_symlink(PathOf(folder.File("link"))));
+    EXPECT_EQ(ReadWholeFile(folder.File("target")), "new");
+}
+
+TEST(ReplaceFileAtomically, FailureLeavesNoTemporaryFile) {
+    TempFolder folder;
+    fs::create_directory(PathOf(folder.File("dir")));
+    PutFile(JoinPath(folder.File("dir"), "inner"), "x");
+
+    EXPECT_THROW(ReplaceFileAtomically(folder.File("dir"), "new"), FileError);
+
+    EXPECT_TRUE(fs::is_directory(PathOf(folder.File("dir"))));
+    EXPECT_EQ(std::distance(fs::directory_iterator(PathOf(folder.Path())), {}), 1);
+}
+
+
+TEST(RemoveStaleTemporaryFiles, ManyLeftoversAllGo) {
+    TempFolder folder;
+    for (int i = 0; i < 50; ++i) PutFile(folder.File(".zav_tmp_abc" + std::to_string(100 + i)), "half");
+
+    RemoveStaleTemporaryFiles(folder.Path());
+
+    EXPECT_TRUE(fs::is_empty(PathOf(folder.Path())));
+}
+
+TEST(RemoveStaleTemporaryFiles, MissingFolderIsAReadError) {
+    TempFolder folder;
+
+    try {
+        RemoveStaleTemporaryFiles(folder.File("missing"));
+        ADD_FAILURE() << "no FileError";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.Path(), folder.File("missing"));
+        EXPECT_EQ(error.GetAction(), FileError::Action::Read);
+    }
+}
+
+#ifdef _WIN32
+// Windows: the marks a user sets on a file, other programs holding it, and long paths.
+
+DWORD Attributes(const std::string& path) { return GetFileAttributesW(WidePath(path).c_str()); }
+
+// The names in the folder, for a failure's message.
+std::string Entries(const TempFolder& folder) {
+    std::string names;
+    for (const auto& entry : fs::directory_iterator(PathOf(folder.Path()))) names += Utf8Of(entry.path().filename()) + " ";
+    return names;
+}
+
+std::size_t EntryCount(const TempFolder& folder) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(PathOf(folder.Path())), {}));
+}
+
+TEST(ReplaceFileAtomically, KeepsTheHiddenMark) {
+    TempFolder folder;
+    PutFile(folder.File("f"), "old");
+    ASSERT_TRUE(SetFileAttributesW(WidePath(folder.File("f")).c_str(), FILE_ATTRIBUTE_HIDDEN));
+
+    ReplaceFileAtomically(folder.File("f"), "new");
+
+    EXPECT_EQ(ReadWholeFile(folder.File("f")), "new");
+    EXPECT_NE(Attributes(folder.File("f")) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(EntryCount(folder), 1u) << Entries(folder);
+}
+
+TEST(ReplaceFileAtomically, RefusesAReadOnlyFileNamingIt) {
+    TempFolder folder;
+    PutFile(folder.File("f"), "old");
+    ASSERT_TRUE(SetFileAttributesW(WidePath(folder.File("f")).c_str(), FILE_ATTRIBUTE_READONLY));
+
+    try {
+        ReplaceFileAtomically(folder.File("f"), "new");
+        ADD_FAILURE() << "no FileError";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.GetKind(), FileError::Kind::ReadOnly);
+        EXPECT_EQ(e.Path(), folder.File("f"));
+        EXPECT_NE(std::string(e.what()).find(folder.File("f")), std::string::npos) << e.what();
+    }
+
+    SetFileAttributesW(WidePath(folder.File("f")).c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadWholeFile(folder.File("f")), "old");
+    EXPECT_EQ(EntryCount(folder), 1u) << Entries(folder);
+}
+
+TEST(ReplaceFileAtomically, LeftoversOfOtherSavesDoNotBlockIt) {
+    TempFolder folder;
+    PutFile(folder.File("f"), "old");
+    PutFile(folder.File("f.tmp"), "left over");
+    PutFile(folder.File(".zav_tmp_AAAAAA"), "left over");
+
+    ReplaceFileAtomically(folder.File("f"), "new");
+    ReplaceFileAtomically(folder.File("f"), "newer");
+
+    EXPECT_EQ(ReadWholeFile(folder.File("f")), "newer");
+    EXPECT_EQ(EntryCount(folder), 3u) << Entries(folder);
+}
+
+// Opens the file as a scanner or an editor does for a moment: others may read, not replace.
+HANDLE HoldOpen(const std::string& path) {
+    return CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+TEST(ReplaceFileAtomically, WaitsForAProgramThatHoldsTheFileForAMoment) {
+    TempFolder folder;
+    PutFile(folder.File("f"), "old");
+    const HANDLE held = HoldOpen(folder.File("f"));
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread release([held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        CloseHandle(held);
+    });
+
+    EXPECT_NO_THROW(ReplaceFileAtomically(folder.File("f"), "new"));
+
+    release.join();
+    EXPECT_EQ(ReadWholeFile(folder.File("f")), "new");
+    EXPECT_EQ(EntryCount(folder), 1u) << Entries(folder);
+}
+
+TEST(ReplaceFileAtomically, FileHeldForLongFailsAndKeepsTheOldFile) {
+    TempFolder folder;
+    PutFile(folder.File("f"), "old");
+    const HANDLE held = HoldOpen(folder.File("f"));
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    try {
+        ReplaceFileAtomically(folder.File("f"), "new");
+        ADD_FAILURE() << "no FileError";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.Path(), folder.File("f"));
+        EXPECT_FALSE(e.Reason().empty());
+    }
+
+    CloseHandle(held);
+    EXPECT_EQ(ReadWholeFile(folder.File("f")), "old");
+    EXPECT_EQ(EntryCount(folder), 1u) << Entries(folder);
+}
+
+TEST(ReplaceFileAtomically, PathsOfMoreThan260Characters) {
+    TempFolder folder;
+    std::string deep = folder.Path();
+    std::vector<std::string> made;
+    while (deep.size() < 300) {
+        deep = JoinPath(deep, std::string(40, 'd'));
+        ASSERT_TRUE(CreateDirectoryW(WidePath(deep).c_str(), nullptr)) << GetLastError();
+        made.push_back(deep);
+    }
+    const std::string file = JoinPath(deep, "zav_setting.ini");
+
+    ReplaceFileAtomically(file, "old");
+    ReplaceFileAtomically(file, "new");
+
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_EQ(ReadWholeFile(file), "new");
+    // Removed here: the folder's own clean-up goes through functions limited to 260 characters.
+    EXPECT_TRUE(DeleteFileW(WidePath(file).c_str()));
+    for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveDirectoryW(WidePath(*it).c_str());
+}
+#endif
+
+// POSIX: modes, owners, ACLs, odd files, links and the temporary files of earlier runs.
+#ifndef _WIN32
 TEST(ReplaceFileAtomically, KeepsThePermissions) {
     TempFolder folder;
     PutFile(folder.File("f"), "old");
@@ -137,28 +331,6 @@ TEST(ReplaceFileAtomically, KeepsThePermissions) {
 
     EXPECT_EQ(fs::status(folder.File("f")).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-}
-
-TEST(ReplaceFileAtomically, ReplacesTheTargetOfALink) {
-    TempFolder folder;
-    PutFile(folder.File("target"), "old");
-    fs::create_symlink("target", folder.File("link"));
-
-    ReplaceFileAtomically(folder.File("link"), "new");
-
-    EXPECT_TRUE(fs::is_symlink(folder.File("link")));
-    EXPECT_EQ(ReadWholeFile(folder.File("target")), "new");
-}
-
-TEST(ReplaceFileAtomically, FailureLeavesNoTemporaryFile) {
-    TempFolder folder;
-    fs::create_directory(folder.File("dir"));
-    PutFile(folder.File("dir/inner"), "x");
-
-    EXPECT_THROW(ReplaceFileAtomically(folder.File("dir"), "new"), FileError);
-
-    EXPECT_TRUE(fs::is_directory(folder.File("dir")));
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
 }
 
 TEST(ReplaceFileAtomically, ReadOnlyFolderKeepsTheOldFile) {
@@ -543,25 +715,6 @@ const StaleCase kStaleCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StaleTemporaryCases, ::testing::ValuesIn(kStaleCases), CaseName());
 
-TEST(RemoveStaleTemporaryFiles, ManyLeftoversAllGo) {
-    TempFolder folder;
-    for (int i = 0; i < 50; ++i) PutFile(folder.File(".zav_tmp_abc" + std::to_string(100 + i)), "half");
-
-    RemoveStaleTemporaryFiles(folder.Path());
-
-    EXPECT_TRUE(fs::is_empty(folder.Path()));
-}
-
-TEST(RemoveStaleTemporaryFiles, MissingFolderIsAReadError) {
-    TempFolder folder;
-
-    try {
-        RemoveStaleTemporaryFiles(folder.File("missing"));
-        ADD_FAILURE() << "no FileError";
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.Path(), folder.File("missing"));
-        EXPECT_EQ(error.GetAction(), FileError::Action::Read);
-    }
-}
+#endif
 
 }  // namespace

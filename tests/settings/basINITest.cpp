@@ -96,12 +96,12 @@ TEST_F(BasIni, WriteRefusesWhatTheFileCannotHold) {
 }
 
 TEST_F(BasIni, WriteFailureIsReportedAndLeavesNoFile) {
-    std::filesystem::create_directory(Path());
+    std::filesystem::create_directory(PathOf(Path()));
 
     EXPECT_THROW(WriteIni("SETTING", "ZAV_Pet_Top", "1"), FileError);
 
-    EXPECT_TRUE(std::filesystem::is_directory(Path()));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()), {}), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf(Path())));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(PathOf(m_folder.Path())), {}), 1);
 }
 
 TEST_F(BasIni, WriteIntoUtf8FileKeepsUtf8) {

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "Cp932.h"
 #include "Errors.h"
 #include "basINI.h"
+#ifndef _WIN32
 #include "ChildProcess.h"
+#endif
 #include "CoreTestSupport.h"
 
 namespace {
@@ -478,14 +482,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedText, ::testing::Values(
     RefusedCase{"LineFeedInAction", "Message", "a\nb", "\n"}), CaseName());
 
 TEST_F(Settings, FailedSaveIsReportedAndLeavesTheOldState) {
-    std::filesystem::create_directory(Path());
+    std::filesystem::create_directory(PathOf(Path()));
 
     EXPECT_THROW(SaveSettings(Busy(2)), FileError);
 
-    EXPECT_TRUE(std::filesystem::is_directory(Path()));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()), {}), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf(Path())));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(PathOf(m_folder.Path())), {}), 1);
 }
 
+// Folder modes: POSIX only (Windows ignores the read-only mark of a folder).
+#ifndef _WIN32
 TEST_F(Settings, ReadOnlyFolderKeepsTheOldFile) {
     namespace fs = std::filesystem;
     CreateDefaultIni();
@@ -518,6 +524,7 @@ TEST_F(Settings, ReadOnlyFolderKeepsTheOldFile) {
     EXPECT_EQ(outcome, 1);
     EXPECT_EQ(FileBytes(Path()), Template());
 }
+#endif
 
 // WriteIni key by key, in the order and forms of a save: the behaviour SaveSettings keeps
 // while reading and writing the file only once.
@@ -551,7 +558,7 @@ TEST_P(SaveEquivalence, OneWriteGivesTheBytesOfKeyByKeyWrites) {
     if (c.file) {
         PutFile(path, *c.file);
     } else {
-        std::filesystem::remove(path);
+        std::filesystem::remove(PathOf(path));
     }
 
     SaveSettings(record);

@@ -7,7 +7,7 @@
 std::string TestData(const std::string& name) { return FileBytes(JoinPath(ZAV_TEST_DATA, name)); }
 
 void PutFile(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) ADD_FAILURE() << "cannot write " << path;
 }

@@ -3,9 +3,15 @@
 # it starts the program. Needs Xvfb and xdotool (tools/install-deps).
 xvfb_pid=
 app_pid=
+# Seconds a window is given to take the focus; Wine activates its windows later than Qt does.
+settle=0.3
+# The Wine home (tools/wine-run --home) of a Windows program under test, whose Wine processes
+# end with the session.
+wine_home=
 
 stop_session() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$wine_home" ] && WINEPREFIX="$wine_home/prefix" wineserver -k 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
 }
@@ -36,13 +42,13 @@ start_xvfb() {
     unset QT_QPA_PLATFORMTHEME
 }
 
-# The window with exactly this title, waited for up to 20 seconds, and given the focus (no
-# window manager runs to do that).
+# The newest window with exactly this title, waited for up to 20 seconds, and given the focus
+# (no window manager runs to do that). Wine leaves a closed box's window mapped for a while.
 focus_window() {
     local id
-    id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || fail "no window \"$1\""
+    id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | tail -n 1) || fail "no window \"$1\""
     xdotool windowfocus --sync "$id"
-    sleep 0.3
+    sleep "$settle"
 }
 
 program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }

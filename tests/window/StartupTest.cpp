@@ -27,7 +27,7 @@
 namespace {
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
+    std::ofstream out(PathOf(path), std::ios::binary);
     out << bytes;
 }
 
@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
         const QString text = MessageBoxTesting::ShownTexts().first();
         QVERIFY2(text.startsWith(QStringLiteral("設定ファイルを用意できませんでした。\n")), qPrintable(text));
-        QVERIFY2(text.contains(QString::fromStdString(m_folder->File("missing/zav_setting.ini"))), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromStdString(JoinPath(m_folder->File("missing"), "zav_setting.ini"))), qPrintable(text));
         QVERIFY2(text.endsWith(QStringLiteral("\n\n初期設定の値で開きます。")), qPrintable(text));
         QCOMPARE(MessageBoxTesting::ShownKinds().first(), MessageKind::Warning);
         QVERIFY(m_record == TemplateRecord());
