@@ -367,6 +367,16 @@ std::wstring FinalPath(const std::wstring& path) {
     return final;
 }
 
+// Whether no other program holds the file in a way that stops its replacement, asked by opening
+// it for deletion. ReplaceFileW itself, refused, may leave a renamed copy behind (Wine does).
+bool MayBeReplacedNow(const std::wstring& path) {
+    const HANDLE h = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
+
 std::wstring FolderOfWide(const std::wstring& path) {
     const std::size_t cut = path.find_last_of(L"\\/");
     return cut == std::wstring::npos ? std::wstring(L".") : path.substr(0, cut);
@@ -441,7 +451,8 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
             fail(GetLastError());
         }
         error = WithBriefRetry([&] {
-            return ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+            return MayBeReplacedNow(target) &&
+                   ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                                 nullptr) != 0;
         });
     } else {
