@@ -140,7 +140,7 @@ TEST_P(OutputRefusals, NothingIsWritten) {
 INSTANTIATE_TEST_SUITE_P(Cases, OutputRefusals, ::testing::ValuesIn(kRefusalCases), CaseName());
 
 TEST_F(Output, UnreadableSettingsFileIsRefused) {
-    std::filesystem::create_directory(File(0));
+    std::filesystem::create_directory(PathOf(File(0)));
 
     const OutputRefusal refusal = Refuse(TemplateRecord());
 
@@ -155,7 +155,7 @@ TEST_F(Output, ReadOnlyFileStopsEveryWrite) {
     const OutputFiles files = Encode(TemplateRecord());
     for (int readOnly = 0; readOnly < 3; ++readOnly) {
         PutOldFiles();
-        std::filesystem::permissions(File(readOnly), std::filesystem::perms::owner_read |
+        std::filesystem::permissions(PathOf(File(readOnly)), std::filesystem::perms::owner_read |
                                                          std::filesystem::perms::group_read |
                                                          std::filesystem::perms::others_read);
 
@@ -167,7 +167,7 @@ TEST_F(Output, ReadOnlyFileStopsEveryWrite) {
         EXPECT_EQ(report.failure->Path(), File(readOnly));
         EXPECT_EQ(report.failure->GetKind(), FileError::Kind::ReadOnly);
         ExpectOldFiles();
-        std::filesystem::permissions(File(readOnly), std::filesystem::perms::owner_write,
+        std::filesystem::permissions(PathOf(File(readOnly)), std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::add);
     }
 }

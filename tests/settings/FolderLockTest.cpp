@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
+#ifndef _WIN32
 #include "ChildProcess.h"
+#endif
 #include "CoreTestSupport.h"
 #include "Errors.h"
 
@@ -55,10 +59,12 @@ TEST(FolderLock, AddsNothingToTheFolderAndLeavesOthersFree) {
     const std::optional<FolderLock> lock = FolderLock::TryLock(folder.Path());
 
     ASSERT_TRUE(lock.has_value());
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(PathOf(folder.Path())), {}), 1);
     EXPECT_TRUE(IsFree(other.Path()));
 }
 
+// Other processes: POSIX (fork).
+#ifndef _WIN32
 TEST(FolderLock, AnotherProcessIsRefused) {
     TempFolder folder;
     const std::optional<FolderLock> lock = FolderLock::TryLock(folder.Path());
@@ -95,6 +101,8 @@ TEST(FolderLock, IsFreeAgainWhenTheHoldingProcessDies) {
     EXPECT_TRUE(IsFree(folder.Path()));
 }
 
+#endif
+
 TEST(FolderLock, FolderThatCannotBeOpenedIsAFileError) {
     TempFolder folder;
     PutFile(folder.File("file"), "x");
@@ -108,5 +116,24 @@ TEST(FolderLock, FolderThatCannotBeOpenedIsAFileError) {
         }
     }
 }
+
+#ifdef _WIN32
+// The mutex is named after the folder's full path, letter case aside: every way of writing
+// one folder names one lock.
+TEST(FolderLock, EveryFormOfTheFolderIsOneLock) {
+    TempFolder folder;
+    std::string upper = folder.Path();
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    const std::optional<FolderLock> lock = FolderLock::TryLock(folder.Path());
+    ASSERT_TRUE(lock.has_value());
+
+    for (const std::string& form : {upper, folder.Path() + "\\", JoinPath(folder.File("sub"), "..")}) {
+        if (form.find("sub") != std::string::npos) fs::create_directory(PathOf(folder.File("sub")));
+        EXPECT_FALSE(IsFree(form)) << form;
+    }
+}
+#endif
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -39,6 +41,7 @@ std::string TemplateWith(const std::string& line, const std::string& replacement
     return bytes.replace(at, line.size(), replacement);
 }
 
+#ifndef _WIN32
 // Ends the test program when a call waits for longer than it ever should, so that a fault
 // fails the test instead of hanging it.
 class HangGuard {
@@ -48,6 +51,7 @@ public:
     HangGuard(const HangGuard&) = delete;
     HangGuard& operator=(const HangGuard&) = delete;
 };
+#endif
 
 bool FolderIsFree(const std::string& folder) { return FolderLock::TryLock(folder).has_value(); }
 
@@ -155,8 +159,8 @@ private slots:
         QCOMPARE(MessageBoxTesting::ShownTexts(),
                  QStringList{QStringLiteral("このフォルダーの設定はすでに別の ZAV Setting で開かれています。")});
         QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Warning});
-        QVERIFY(!std::filesystem::exists(m_folder->File("zav_setting.ini")));
-        QVERIFY(std::filesystem::exists(m_folder->File(".zav_tmp_Ab12Cd")));
+        QVERIFY(!std::filesystem::exists(PathOf(m_folder->File("zav_setting.ini"))));
+        QVERIFY(std::filesystem::exists(PathOf(m_folder->File(".zav_tmp_Ab12Cd"))));
     }
 
     void windowHoldsTheFolderUntilItIsGone() {
@@ -198,8 +202,8 @@ private slots:
         const std::unique_ptr<frmMain> window = Main(m_record);
         QCoreApplication::processEvents();
 
-        QVERIFY(!std::filesystem::exists(m_folder->File(".zav_tmp_Ab12Cd")));
-        QVERIFY(std::filesystem::exists(m_folder->File(".zav_tmp_notes")));
+        QVERIFY(!std::filesystem::exists(PathOf(m_folder->File(".zav_tmp_Ab12Cd"))));
+        QVERIFY(std::filesystem::exists(PathOf(m_folder->File(".zav_tmp_notes"))));
         QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
     }
 
@@ -213,6 +217,9 @@ private slots:
     void settingsFileThatIsNoFileOpensTheTemplate() {
         QFETCH(QString, odd);
         QFETCH(QString, reason);
+#ifdef _WIN32
+        QSKIP("FIFOs and symbolic links that loop are POSIX cases");
+#else
         const std::string path = m_folder->File("zav_setting.ini");
         if (odd == QStringLiteral("fifo")) {
             QCOMPARE(mkfifo(path.c_str(), 0644), 0);
@@ -232,6 +239,7 @@ private slots:
         QVERIFY2(text.contains(reason), qPrintable(text));
         QVERIFY(m_record == TemplateRecord());
         QVERIFY(!std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+#endif
     }
 
     void onlyTheScriptsAskOnceAndYesFillsTheWindowFromThem() {
