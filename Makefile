@@ -5,6 +5,7 @@
 # make fuzz  - libFuzzer (clang) on the settings reader for a bounded time
 # make windows      - build/windows/zav_setting.exe (static, cross-built) and its zip
 # make test-windows - the Windows build of every test program, run under Wine
+#                     (make bench also times the Windows build under Wine: make bench-windows)
 
 BUILD      := build
 ASAN_BUILD := build/asan
@@ -15,7 +16,7 @@ WIN_BUILD  := build/windows
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build run test package bench fuzz windows windows-configure test-windows clean
+.PHONY: deps build run test package bench bench-windows fuzz windows windows-configure test-windows clean
 
 deps:
 	@tools/install-deps test
@@ -46,6 +47,12 @@ bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DZAV_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@$(MAKE) --no-print-directory bench-windows
+
+# The Windows part of the benchmarks, under Wine: start-up and the settings file's load and save.
+bench-windows: windows-configure
+	@cmake --build $(WIN_BUILD) -j $(JOBS) --target bench_startup bench_settings
+	@tools/test-windows --bench $(WIN_BUILD) bench_startup bench_settings
 
 fuzz:
 	@tools/install-deps fuzz
@@ -60,9 +67,10 @@ fuzz:
 # Static Qt for Windows: built once per machine into the user's cache (tools/build-qt-windows).
 windows-configure:
 	@tools/install-deps windows
-	@qt=$$(tools/build-qt-windows | tail -n 1) && \
-	    cmake -S . -B $(WIN_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	          -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake >/dev/null
+	@qt=$$(tools/build-qt-windows | tail -n 1) && bm=$$(tools/build-benchmark-windows | tail -n 1) && \
+	    cmake -S . -B $(WIN_BUILD) -DCMAKE_BUILD_TYPE=Release -DZAV_BUILD_BENCH=ON \
+	          -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake \
+	          -Dbenchmark_DIR=$$bm/lib/cmake/benchmark >/dev/null
 
 windows: windows-configure
 	@cmake --build $(WIN_BUILD) -j $(JOBS) --target zav_setting windows_zip

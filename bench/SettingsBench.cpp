@@ -6,7 +6,12 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include "Cp932.h"
 #include "FileIo.h"
@@ -101,8 +106,15 @@ BENCHMARK(SaveBaseline)->Name("Save/baseline");
 
 int main(int argc, char** argv) {
     const int result = RunRatioBenchmarks(argc, argv);
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS memory{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    std::printf("Settings file=%zu bytes peak_rss=%zu KiB\n", Shared().fileBytes.size(),
+                static_cast<std::size_t>(memory.PeakWorkingSetSize / 1024));
+#else
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("Settings file=%zu bytes peak_rss=%ld KiB\n", Shared().fileBytes.size(), usage.ru_maxrss);
+#endif
     return result;
 }

@@ -4,9 +4,14 @@
 // (maximum resident set) of both programs too.
 #include <benchmark/benchmark.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +40,26 @@ Program g_baseline;
 
 // Runs the program to its end in its folder; false when it did not end with status 0.
 bool RunOnce(Program& program) {
+#ifdef _WIN32
+    std::wstring command = L"\"" + WidePath(program.path) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, WidePath(program.folder).c_str(),
+                        &startup, &process)) {
+        return false;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    PROCESS_MEMORY_COUNTERS memory{};
+    if (GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory)) {
+        program.peakKiB = std::max(program.peakKiB, static_cast<long>(memory.PeakWorkingSetSize / 1024));
+    }
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code == 0;
+#else
     const pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
@@ -49,6 +74,7 @@ bool RunOnce(Program& program) {
     if (wait4(pid, &status, 0, &usage) != pid) return false;
     program.peakKiB = std::max(program.peakKiB, usage.ru_maxrss);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#endif
 }
 
 void Run(benchmark::State& state, Program& program) {
@@ -77,8 +103,12 @@ void PrepareOurs(const TempFolder& folder) {
     SettingsRecord loaded;
     LoadSettings(loaded);
     if (loaded.ZAV_Pet_Action_Count != kActionSlots) throw std::runtime_error("the settings file does not hold 501 actions");
+#ifdef _WIN32
+    g_ours.path = folder.File("zav_setting.exe");
+#else
     g_ours.path = folder.File("zav_setting");
-    std::filesystem::copy_file(ZAV_STARTUP_PROBE, g_ours.path);
+#endif
+    std::filesystem::copy_file(ZAV_STARTUP_PROBE, PathOf(g_ours.path));
     g_ours.folder = folder.Path();
 }
 
@@ -88,7 +118,10 @@ BENCHMARK(StartupOurs)->Name("Startup/ours")->Iterations(20)->UseRealTime()->Uni
 BENCHMARK(StartupBaseline)->Name("Startup/baseline")->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
+    // Windows (and Wine) has no offscreen platform in use: the windows are shown on the display.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#endif
     const TempFolder oursFolder;
     const TempFolder baselineFolder;
     PrepareOurs(oursFolder);

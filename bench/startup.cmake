@@ -17,3 +17,6 @@ target_compile_definitions(bench_startup PRIVATE
     ZAV_STARTUP_PROBE="$<TARGET_FILE:startup_probe>"
     ZAV_STARTUP_BASELINE="$<TARGET_FILE:startup_baseline>")
 add_dependencies(bench_startup startup_probe startup_baseline)
+if(WIN32)
+    target_link_libraries(bench_startup PRIVATE psapi)
+endif()
