@@ -14,8 +14,6 @@ work=$(mktemp -d)
 source "$(dirname "$0")/e2e_lib.sh"
 use_runner "$@"
 
-# Seconds a window is given to take the focus; Wine activates its windows later than Qt does.
-settle=0.3
 program="$work/program"
 name=zav_setting
 if [[ "$exe" == *.exe ]]; then

@@ -51,7 +51,7 @@ void ExpectRoundTrip(const SettingsRecord& record) {
     const Scripts scripts = ScriptsOf(record);
     PutFile(ConstScriptPath(), scripts.constBytes);
     PutFile(ActionScriptPath(), scripts.actionBytes);
-    std::filesystem::remove(IniFilePath());
+    std::filesystem::remove(PathOf(IniFilePath()));
     ASSERT_EQ(OfferedImport(), ImportOffer::NoSettingsFile);
     CreateDefaultIni();
 
@@ -520,7 +520,7 @@ TEST_F(ImportFiles, ReadsBothScriptsOfTheProgramFolder) {
 
 TEST_F(ImportFiles, AScriptThatCannotBeReadIsTold) {
     PutFile(ConstScriptPath(), ScriptsOf(Distinct()).constBytes);
-    std::filesystem::create_directory(ActionScriptPath());
+    std::filesystem::create_directory(PathOf(ActionScriptPath()));
 
     const ImportResult imported = ImportScriptFiles();
 

@@ -91,8 +91,10 @@ private slots:
         QTest::newRow("trailing separator") << "site/" << "site" << int(FolderProblem::None);
         QTest::newRow("dots") << "./site/../site" << "site" << int(FolderProblem::None);
         QTest::newRow("current folder") << "." << "" << int(FolderProblem::None);
+#ifndef _WIN32
         QTest::newRow("root") << "/" << "/" << int(FolderProblem::None);
         QTest::newRow("root twice") << "//" << "/" << int(FolderProblem::None);
+#endif
         QTest::newRow("missing") << "nothing" << "nothing" << int(FolderProblem::Missing);
         QTest::newRow("empty") << "" << "" << int(FolderProblem::Missing);
         QTest::newRow("a file") << "file.txt" << "file.txt" << int(FolderProblem::NotFolder);
@@ -103,10 +105,10 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(int, problem);
         const TempFolder temp;
-        fs::create_directory(temp.File("site"));
-        std::ofstream(temp.File("file.txt")) << "x";
+        fs::create_directory(PathOf(temp.File("site")));
+        std::ofstream(PathOf(temp.File("file.txt"))) << "x";
         FolderEnvironment environment;
-        environment.currentFolder = fs::canonical(temp.Path()).string();
+        environment.currentFolder = Utf8Of(fs::canonical(PathOf(temp.Path())));
 
         const FolderChoice choice = FolderFromArgument(argument.toStdString(), environment);
 
@@ -114,11 +116,14 @@ private slots:
         if (problem != int(FolderProblem::None)) return;
         const std::string want = expected == "/"     ? std::string("/")
                                  : expected.isEmpty() ? environment.currentFolder
-                                                      : environment.currentFolder + "/" + expected.toStdString();
+                                                      : JoinPath(environment.currentFolder, expected.toStdString());
         QCOMPARE(choice.path, want);
     }
 
     void rootFolderGetsOneSeparator() {
+#ifdef _WIN32
+        QSKIP("a POSIX root; drive roots are joined in the settings tests");
+#endif
         const FolderChoice root = FolderFromArgument("/", FolderEnvironment{});
         const std::string kept = ProgramFolder();
 
@@ -136,7 +141,7 @@ private slots:
         environment.home = temp.File("home");
 
         QCOMPARE(DefaultFolder(environment), temp.Path());
-        QVERIFY(!fs::exists(temp.File("home")));
+        QVERIFY(!fs::exists(PathOf(temp.File("home"))));
     }
 
     // A folder that cannot be written stands in for /usr/bin: the per-user folder is made.
@@ -153,6 +158,9 @@ private slots:
         QFETCH(QString, dataHome);
         QFETCH(bool, absolute);
         QFETCH(QString, expected);
+#ifdef _WIN32
+        QSKIP("Windows always uses the executable's folder");
+#else
         const TempFolder temp;
         fs::create_directory(temp.File("readonly"));
         chmod(temp.File("readonly").c_str(), 0555);
@@ -169,6 +177,7 @@ private slots:
         QVERIFY(S_ISDIR(st.st_mode));
         QCOMPARE(st.st_mode & 0777, 0700u);
         chmod(temp.File("readonly").c_str(), 0755);
+#endif
     }
 
     void noticeNamesTheFolder() {
