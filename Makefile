@@ -75,7 +75,9 @@ windows-configure:
 windows: windows-configure
 	@cmake --build $(WIN_BUILD) -j $(JOBS) --target zav_setting windows_zip
 
-test-windows: windows-configure
+# The POSIX build comes first: its CP932 dump is what the Windows one is compared with.
+test-windows: build windows-configure
+	@cmake -S . -B $(WIN_BUILD) -DZAV_HOST_CP932_DUMP=$(CURDIR)/$(BUILD)/tests/settings/cp932_dump >/dev/null
 	@cmake --build $(WIN_BUILD) -j $(JOBS)
 	tools/test-windows $(WIN_BUILD)
 

@@ -155,12 +155,12 @@ private slots:
     }
 
     void perUserFolder() {
-        QFETCH(QString, dataHome);
-        QFETCH(bool, absolute);
-        QFETCH(QString, expected);
 #ifdef _WIN32
         QSKIP("Windows always uses the executable's folder");
 #else
+        QFETCH(QString, dataHome);
+        QFETCH(bool, absolute);
+        QFETCH(QString, expected);
         const TempFolder temp;
         fs::create_directory(temp.File("readonly"));
         chmod(temp.File("readonly").c_str(), 0555);
