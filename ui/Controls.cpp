@@ -19,7 +19,9 @@
 #include <algorithm>
 
 #ifdef _WIN32
-#define NOMINMAX  // keeps std::min and std::max usable
+#ifndef NOMINMAX  // keeps std::min and std::max usable (Qt's build defines it already)
+#define NOMINMAX
+#endif
 #include <windows.h>
 #include <imm.h>
 #endif
@@ -29,8 +31,8 @@ namespace {
 // Draws a group box's top line through the middle of its caption, as the layout expects: the
 // first row of a box stands 16 pixels below the box's top, above where some styles draw the
 // line (below the whole caption, as Fusion does). A style sheet would do the same at a cost
-// in start-up time. Windows and macOS draw the caption on the line themselves and keep their
-// own look.
+// in start-up time. Windows' own style and macOS draw the caption on the line themselves and
+// keep their own look.
 class CaptionOnLineStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -41,11 +43,11 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returned);
     }
 
-#if !defined(_WIN32) && !defined(__APPLE__)
+#if !defined(__APPLE__)
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
                          const QWidget* widget) const override {
         const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
-        if (control != CC_GroupBox || !box) return QProxyStyle::subControlRect(control, option, sub, widget);
+        if (control != CC_GroupBox || !box || IsNative()) return QProxyStyle::subControlRect(control, option, sub, widget);
         const int height = box->fontMetrics.height();
         switch (sub) {
             case SC_GroupBoxLabel: {
@@ -61,7 +63,7 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override {
         const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
-        if (control != CC_GroupBox || !box) {
+        if (control != CC_GroupBox || !box || IsNative()) {
             QProxyStyle::drawComplexControl(control, option, painter, widget);
             return;
         }
@@ -79,6 +81,10 @@ public:
     }
 
 private:
+    // Windows' own style draws the caption on the line itself; Fusion, chosen on Windows too,
+    // does not.
+    bool IsNative() const { return baseStyle()->name().compare(QLatin1String("windowsvista"), Qt::CaseInsensitive) == 0; }
+
     static constexpr int kIndent = 6;  // from the box's left edge to the caption's gap
     static constexpr int kGap = 2;     // clear space on either side of the caption
 #endif
