@@ -4,19 +4,26 @@
 # settings file is removed. Session 2 starts, answers the question about reading the scripts
 # with Return, outputs at once and leaves. The scripts must come out byte for byte as before,
 # and the settings file must be the one session 1 wrote.
-# Usage: run_e2e_import.sh <zav_setting executable>
+# Usage: run_e2e_import.sh <zav_setting executable> [runner...] (a Windows one as in run_e2e.sh)
 set -euo pipefail
 
 exe=$1
+shift
 work=$(mktemp -d)
 source "$(dirname "$0")/e2e_lib.sh"
+use_runner "$@"
 
 program="$work/program"
+name=zav_setting
+if [[ "$exe" == *.exe ]]; then
+    program="$work/デスクトップ"
+    name=zav_setting.exe
+fi
 mkdir "$program" "$work/earlier"
-cp "$exe" "$program/zav_setting"
+cp "$exe" "$program/$name"
 start_xvfb
 
-start_program "$program/zav_setting"
+start_program "$program/$name"
 focus_window ZAV_Setting
 # The focus starts in the pet's name box; 22 Tabs lead to the editor's image box, then come
 # its message and time boxes.
@@ -28,7 +35,7 @@ xdotool type --delay 40 "hello"
 xdotool key Tab
 xdotool type --delay 40 "1e3"
 xdotool key alt+s
-sleep 0.3
+sleep "$settle"
 output_and_leave
 
 for f in zav_setting.ini zav_const.js zav_action.js; do
@@ -40,7 +47,7 @@ grep -aqF '   this.Action2 = new BeAction("e2e.gif", "hello", ZAV_Type_Move, 1e3
     fail "session 1 did not write the new action"
 cp "$work/earlier/zav_const.js" "$work/earlier/zav_action.js" "$program/"
 
-start_program "$program/zav_setting"
+start_program "$program/$name"
 # The question comes before the window; Return takes its default answer, Yes.
 focus_window "ZAV Setting"
 xdotool key Return
