@@ -50,6 +50,18 @@ int LineCount(const std::string& bytes) { return static_cast<int>(std::count(byt
 
 QLineEdit* Box(const WindowUnderTest& ui, const QString& name) { return ui.window->findChild<QLineEdit*>(name); }
 
+// Puts text where a case names it: "row R C" (column C of action row R) or a box's name; gives
+// the control that a refusal must leave the focus in.
+QWidget* PutText(WindowUnderTest& ui, const QString& where, const QString& text) {
+    if (!where.startsWith(u"row ")) {
+        TypeInto(Box(ui, where), text);
+        return Box(ui, where);
+    }
+    const QStringList parts = where.split(u' ');
+    ui.window->lsvAction->topLevelItem(parts[1].toInt() - 1)->setText(parts[2].toInt(), text);
+    return ui.window->lsvAction;
+}
+
 void ExpectOnlyBox(MessageKind kind, const QString& text) {
     QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{kind});
     QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{text});
@@ -222,14 +234,7 @@ void OutputCommandTest::unencodableText() {
     WindowUnderTest ui(SampleRecord(3));
     PutOldFiles(ui);
     const SettingsRecord before = ui.record;
-    QWidget* focus = ui.window->lsvAction;
-    if (box.startsWith(u"row ")) {
-        const QStringList where = box.split(u' ');
-        ui.window->lsvAction->topLevelItem(where[1].toInt() - 1)->setText(where[2].toInt(), QStringLiteral("a😀"));
-    } else {
-        focus = Box(ui, box);
-        TypeInto(Box(ui, box), QStringLiteral("a😀"));
-    }
+    QWidget* focus = PutText(ui, box, QStringLiteral("a😀"));
     ui.window->txtAct_Image->setFocus();
 
     Output(ui);
@@ -497,14 +502,7 @@ void OutputCommandTest::unparsableScriptLine() {
     WindowUnderTest ui(SampleRecord(3));
     PutOldFiles(ui);
     const SettingsRecord before = ui.record;
-    QWidget* focus = ui.window->lsvAction;
-    if (box.startsWith(u"row ")) {
-        const QStringList where = box.split(u' ');
-        ui.window->lsvAction->topLevelItem(where[1].toInt() - 1)->setText(where[2].toInt(), text);
-    } else {
-        focus = Box(ui, box);
-        TypeInto(Box(ui, box), text);
-    }
+    QWidget* focus = PutText(ui, box, text);
     ui.window->txtAct_Image->setFocus();
 
     Output(ui);
