@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -41,7 +42,12 @@ WindowUnderTest::WindowUnderTest(const SettingsRecord& start) : record(start), m
     if (!QTest::qWaitForWindowExposed(window.get())) qWarning("the window was not exposed");
     // Window shortcuts (Esc) work only in the active window; a real window system (Windows,
     // also under Wine) activates it a moment after it is shown.
-    if (!QTest::qWaitForWindowActive(window.get())) qWarning("the window did not become active");
+    if (!QTest::qWaitForWindowActive(window.get())) {
+        // Wine without a window manager now and then leaves a new window inactive; Qt's own
+        // active window is what routes the shortcuts, so the test sets it as the system would.
+        QApplication::setActiveWindow(window.get());
+        if (!window->isActiveWindow()) qWarning("the window did not become active");
+    }
 }
 
 WindowUnderTest::~WindowUnderTest() {

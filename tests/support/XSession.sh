@@ -45,9 +45,16 @@ start_xvfb() {
 # The newest window with exactly this title, waited for up to 20 seconds, and given the focus
 # (no window manager runs to do that). Wine leaves a closed box's window mapped for a while.
 focus_window() {
-    local id
-    id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | tail -n 1) || fail "no window \"$1\""
-    xdotool windowfocus --sync "$id"
+    local id="" tries
+    # A window that closes while xdotool looks at the others makes that search fail with an X
+    # error (BadWindow), so each search is one try of many within 20 seconds.
+    for ((tries = 0; tries < 100; tries++)); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1) || id=""
+        [ -n "$id" ] && xdotool windowfocus --sync "$id" 2>/dev/null && break
+        id=""
+        sleep 0.2
+    done
+    [ -n "$id" ] || fail "no window \"$1\""
     sleep "$settle"
 }
 
