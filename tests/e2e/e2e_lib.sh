@@ -21,6 +21,19 @@ use_runner() {
     return 0
 }
 
+# Copies the program $1 alone into a fresh folder: $work/program, or for a Windows one
+# $work/デスクトップ, as on a Japanese desktop. Sets program (the folder) and name (its file).
+copy_program() {
+    program="$work/program"
+    name=zav_setting
+    if [[ "$1" == *.exe ]]; then
+        program="$work/デスクトップ"
+        name=zav_setting.exe
+    fi
+    mkdir "$program"
+    cp "$1" "$program/$name"
+}
+
 # Starts the program $1 in the background; its messages go to $work/program.log.
 start_program() {
     "${runner[@]}" "$1" 2>"$work/program.log" &

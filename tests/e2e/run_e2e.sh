@@ -14,14 +14,7 @@ work=$(mktemp -d)
 source "$(dirname "$0")/e2e_lib.sh"
 use_runner "$@"
 
-program="$work/program"
-name=zav_setting
-if [[ "$exe" == *.exe ]]; then
-    program="$work/デスクトップ"
-    name=zav_setting.exe
-fi
-mkdir "$program"
-cp "$exe" "$program/$name"
+copy_program "$exe"
 
 start_xvfb
 start_program "$program/$name"

@@ -13,14 +13,8 @@ work=$(mktemp -d)
 source "$(dirname "$0")/e2e_lib.sh"
 use_runner "$@"
 
-program="$work/program"
-name=zav_setting
-if [[ "$exe" == *.exe ]]; then
-    program="$work/デスクトップ"
-    name=zav_setting.exe
-fi
-mkdir "$program" "$work/earlier"
-cp "$exe" "$program/$name"
+copy_program "$exe"
+mkdir "$work/earlier"
 start_xvfb
 
 start_program "$program/$name"
