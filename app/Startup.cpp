@@ -9,12 +9,11 @@
 
 #include "Controls.h"
 #include "Errors.h"
-#include "FileErrorText.h"
 #include "FileIo.h"
 #include "FolderLock.h"
 #include "MessageBox.h"
+#include "Messages.h"
 #include "ScriptImport.h"
-#include "ScriptImportText.h"
 #include "basINI.h"
 #include "frmMain.h"
 

@@ -13,8 +13,8 @@
 #include "ChoiceLists.h"
 #include "Controls.h"
 #include "Errors.h"
-#include "FileErrorText.h"
 #include "MessageBox.h"
+#include "Messages.h"
 #include "Numbers.h"
 #include "Output.h"
 

@@ -1,5 +1,5 @@
-// The Japanese texts of reading the settings back from the two scripts at start: the question,
-// and the notice of what could not be read.
+// Every sentence the user reads, worded once. The core reports kinds and what they are about;
+// this unit turns them into Japanese, so that each message has one wording wherever it is shown.
 #pragma once
 
 #include <QString>
@@ -7,6 +7,16 @@
 #include <vector>
 
 #include "ScriptImport.h"
+
+class FileError;
+
+// Files
+
+// Why it failed, without the file's name: the kind's own sentence, or the system's reason
+// when the system refused (Kind::System).
+QString FileErrorReasonText(const FileError& error);
+
+// Reading the settings back from the two scripts at start
 
 // "設定ファイルがありません。zav_const.js と zav_action.js から設定を読み込みますか？"
 QString ImportQuestionText(ImportOffer offer);
