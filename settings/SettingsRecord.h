@@ -152,6 +152,12 @@ inline constexpr std::array<ActionKey, 4> kActionKeys = {{
     {"_Time", "Time", StoredForm::Bare, "", &ActionEntry::Time},
 }};
 
+// An action's field by identity, in kActionKeys' order; findings and refusals carry this
+// instead of the field's name.
+enum class ActionField { Image, Message, Move, Time };
+
+constexpr const ActionKey& KeyOf(ActionField field) { return kActionKeys[static_cast<std::size_t>(field)]; }
+
 // The key of section SETTING with this exact name, or nullptr.
 const SettingKey* FindSettingKey(std::string_view name);
 
