@@ -27,7 +27,3 @@ class frmMain;
 // record must outlive the window; the caller runs the event loop, which ends when the window
 // closes.
 std::unique_ptr<frmMain> Main(SettingsRecord& record, bool tellFolder = false);
-
-// The Japanese text of the start-up box: the encoding the file was read in, then what the load
-// repaired, one line per finding, "key: found → used". Long lists end in a count of the rest.
-QString LoadNoticeText(const SettingsLoad& load);

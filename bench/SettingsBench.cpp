@@ -94,7 +94,7 @@ void SaveOurs(benchmark::State& state) {
 void SaveBaseline(benchmark::State& state) {
     const std::string& text = Shared().fileText;
     const std::string path = IniFilePath();
-    for (auto _ : state) ReplaceFileAtomically(path, EncodeCp932(text, "file"));
+    for (auto _ : state) ReplaceFileAtomically(path, EncodeCp932(text));
 }
 
 BENCHMARK(LoadOurs)->Name("Load/ours");

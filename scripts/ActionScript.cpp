@@ -67,7 +67,7 @@ void AppendActionPieces(std::string& out, const ActionEntry& entry, int n, Text 
     out += "   this.Action";
     out += IntegerToText(n);
     out += " = new BeAction(\"";
-    out += text(entry.Image, "Image");
+    out += text(entry.Image, ActionField::Image);
     out += "\", ";
     if (entry.Message == "0") {
         out += "ZAV_Type_NoMessage, ";
@@ -77,21 +77,21 @@ void AppendActionPieces(std::string& out, const ActionEntry& entry, int n, Text 
         out += "ZAV_Type_AnchorMsgAft, ";
     } else {
         out += '"';
-        out += text(entry.Message, "Message");
+        out += text(entry.Message, ActionField::Message);
         out += "\", ";
     }
     out += entry.Move == "0" ? "ZAV_Type_NoMove, " : "ZAV_Type_Move, ";
     if (entry.Time.empty()) {
         out += "ZAV_Act_S_time);";
     } else {
-        out += text(entry.Time, "Time");
+        out += text(entry.Time, ActionField::Time);
         out += ");";
     }
 }
 
 void AppendActionLine(std::string& out, const ActionEntry& entry, int n) {
-    AppendActionPieces(out, entry, n, [n](const std::string& value, const char* field) {
-        return EncodeCp932Line(value, field, n);
+    AppendActionPieces(out, entry, n, [n](const std::string& value, ActionField field) {
+        return EncodeCp932Line(value, FieldPlace::Action(n, field));
     });
     out += kLineEnd;
 }
@@ -104,15 +104,12 @@ std::string BuildActionLine(const ActionEntry& entry, int n) {
     return line;
 }
 
-std::string ActionScriptPath() { return JoinPath(ProgramFolder(), "zav_action.js"); }
+std::string ActionScriptPath() { return JoinPath(ProgramFolder(), kActionScriptName); }
 
 std::string BuildActionScript(const SettingsRecord& record) {
     const int count = record.ZAV_Pet_Action_Count;
     // The table has no slot behind the last one; reading on would read beyond the record.
-    if (count > kActionSlots) {
-        throw ZavError("アクションは " + IntegerToText(kActionSlots) + " 個までしか書き出せません（" +
-                       IntegerToText(count) + " 個あります）。");
-    }
+    CheckActionCount(record);
     std::string bytes = OpeningBytes();
     bytes.reserve(OpeningBytes().size() + ClosingBytes().size() + static_cast<std::size_t>(count > 0 ? count : 0) * 128);
     for (int n = 1; n <= count; ++n) {
@@ -126,6 +123,6 @@ void WriteActionScript(const SettingsRecord& record) { ReplaceFileAtomically(Act
 
 std::string ActionLineText(const ActionEntry& entry, int n) {
     std::string line;
-    AppendActionPieces(line, entry, n, [](const std::string& value, const char*) -> const std::string& { return value; });
+    AppendActionPieces(line, entry, n, [](const std::string& value, ActionField) -> const std::string& { return value; });
     return line;
 }

@@ -3,16 +3,19 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "SettingsRecord.h"
 
-// JoinPath(ProgramFolder(), "zav_action.js").
+inline constexpr std::string_view kActionScriptName = "zav_action.js";
+
+// JoinPath(ProgramFolder(), kActionScriptName).
 std::string ActionScriptPath();
 
 // The whole file as CP932 bytes, built in memory from actions 1..ZAV_Pet_Action_Count (none
-// when the count is below 1). Throws EncodeError naming the action number and field when a
-// text holds a character CP932 cannot hold or a line break (which would break the script), and
-// ZavError when the count is above the 501 slots of the table.
+// when the count is below 1). Throws ActionCountError when the count is above kActionSlots, and
+// EncodeError naming the action and its field when a text holds a character CP932 cannot hold
+// or a line break (which would break the script).
 std::string BuildActionScript(const SettingsRecord& record);
 
 // Action n stands on line kFirstActionLine + n - 1, after the fixed opening lines.

@@ -139,7 +139,7 @@ const std::vector<EncodedLine>& EncodedLines() {
 
 }  // namespace
 
-std::string ConstScriptPath() { return JoinPath(ProgramFolder(), "zav_const.js"); }
+std::string ConstScriptPath() { return JoinPath(ProgramFolder(), kConstScriptName); }
 
 std::string BuildConstScript(const SettingsRecord& record) {
     std::string bytes;
@@ -147,7 +147,7 @@ std::string BuildConstScript(const SettingsRecord& record) {
     for (const EncodedLine& line : EncodedLines()) {
         bytes += line.head;
         if (!line.key) continue;
-        bytes += EncodeCp932Line(StoredValue(FieldText(record, *line.key), line.key->form), std::string(line.key->name));
+        bytes += EncodeCp932Line(StoredValue(FieldText(record, *line.key), line.key->form), FieldPlace::Setting(*line.key));
         bytes += line.tail;
     }
     return bytes;

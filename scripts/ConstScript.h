@@ -3,10 +3,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "SettingsRecord.h"
 
-// JoinPath(ProgramFolder(), "zav_const.js").
+inline constexpr std::string_view kConstScriptName = "zav_const.js";
+
+// JoinPath(ProgramFolder(), kConstScriptName).
 std::string ConstScriptPath();
 
 // The whole file as CP932 bytes, built in memory. Throws EncodeError naming the field when a

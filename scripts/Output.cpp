@@ -10,37 +10,26 @@
 
 namespace {
 
-OutputRefusal Refusal(OutputRefusal::Kind kind) { return OutputRefusal{kind, {}, 0, {}, {}, 0, 0, {}, {}}; }
+OutputRefusal Refusal(OutputRefusal::Kind kind) { return OutputRefusal{kind, {}, {}, {}, 0, 0, {}, {}}; }
 
 OutputRefusal EncodeRefusal(const EncodeError& error) {
-    const bool lineBreak = error.Character() == "\r" || error.Character() == "\n";
-    OutputRefusal refusal = Refusal(lineBreak ? OutputRefusal::Kind::LineBreak : OutputRefusal::Kind::Unencodable);
-    refusal.field = error.Field();
-    refusal.action = error.Action();
+    OutputRefusal refusal = Refusal(error.IsLineBreak() ? OutputRefusal::Kind::LineBreak : OutputRefusal::Kind::Unencodable);
+    refusal.place = error.Place();
     refusal.text = error.Character();
-    refusal.reason = error.what();
     return refusal;
 }
 
 // The text the failing line carries, for the message.
-std::string ProblemText(const SettingsRecord& record, const ScriptProblem& problem) {
-    if (problem.field.empty()) return {};
-    if (problem.action == 0) {
-        const SettingKey* key = FindSettingKey(problem.field);
-        return key ? FieldText(record, *key) : std::string();
-    }
-    const ActionEntry& entry = record.ActionTable[static_cast<std::size_t>(problem.action - 1)];
-    for (const ActionKey& key : kActionKeys) {
-        if (key.field == problem.field) return entry.*key.member;
-    }
-    return {};
+std::string ProblemText(const SettingsRecord& record, const FieldPlace& place) {
+    if (place.key) return FieldText(record, *place.key);
+    if (place.action == 0 || !place.field) return {};
+    return record.ActionTable[static_cast<std::size_t>(place.action - 1)].*KeyOf(*place.field).member;
 }
 
 OutputRefusal SyntaxRefusal(const SettingsRecord& record, const ScriptProblem& problem) {
     OutputRefusal refusal = Refusal(OutputRefusal::Kind::ScriptSyntax);
-    refusal.field = problem.field;
-    refusal.action = problem.action;
-    refusal.text = ProblemText(record, problem);
+    refusal.place = problem.place;
+    refusal.text = ProblemText(record, problem.place);
     refusal.script = problem.script;
     refusal.line = problem.line;
     refusal.reason = problem.reason;
@@ -55,25 +44,22 @@ EncodedOutput EncodeOutput(const SettingsRecord& record, const std::optional<Fil
         refusal.file = loadFailure;
         return refusal;
     }
-    if (record.ZAV_Pet_Action_Count > kActionSlots) {
-        OutputRefusal refusal = Refusal(OutputRefusal::Kind::TooManyActions);
-        refusal.count = record.ZAV_Pet_Action_Count;
-        return refusal;
-    }
     OutputFiles files;
     try {
+        // Before the settings file is read: a count the table cannot hold is told first.
+        CheckActionCount(record);
         files[0] = {IniFilePath(), EncodeSettingsFile(record)};
         files[1] = {ConstScriptPath(), BuildConstScript(record)};
         files[2] = {ActionScriptPath(), BuildActionScript(record)};
+    } catch (const ActionCountError& error) {
+        OutputRefusal refusal = Refusal(OutputRefusal::Kind::TooManyActions);
+        refusal.count = error.Count();
+        return refusal;
     } catch (const EncodeError& error) {
         return EncodeRefusal(error);
     } catch (const FileError& error) {
         OutputRefusal refusal = Refusal(OutputRefusal::Kind::Unreadable);
         refusal.file = error;
-        return refusal;
-    } catch (const ZavError& error) {
-        OutputRefusal refusal = Refusal(OutputRefusal::Kind::Other);
-        refusal.reason = error.what();
         return refusal;
     }
     if (const std::optional<ScriptProblem> problem = CheckScripts(record, files[1].bytes, files[2].bytes)) {

@@ -28,22 +28,20 @@ struct OutputRefusal {
         LoadFailed,      // the start-up could not read the settings file (file): the record holds
                          // the template's values, which would overwrite the user's
         TooManyActions,  // the count is above the table's slots (count)
-        Unencodable,     // a text holds a character CP932 cannot hold (field, action, text)
-        LineBreak,       // a text holds CR or LF, which would split its line (field, action, text)
-        ScriptSyntax,    // a script line does not compile (script, field, action, line, text, reason)
-        Unreadable,      // the settings file cannot be read now (file)
-        Other            // any other failure of the core (reason: its own sentence)
+        Unencodable,     // a text holds a character CP932 cannot hold (place, text)
+        LineBreak,       // a text holds CR or LF, which would split its line (place, text)
+        ScriptSyntax,    // a script line does not compile (script, place, line, text, reason)
+        Unreadable       // the settings file cannot be read now (file)
     };
 
     Kind kind;
-    std::string field;  // the setting's key name, or the action field when action > 0; may be empty
-    int action = 0;     // the action number (1-based), 0 for a basic setting
+    FieldPlace place;  // the text refused; for ScriptSyntax it may name only the action, or nothing
     // Unencodable and LineBreak: the character (UTF-8); ScriptSyntax: the field's whole text.
     std::string text;
     std::string script;  // ScriptSyntax: the script's file name
     int line = 0;        // ScriptSyntax: the 1-based line in that script
     int count = 0;       // TooManyActions: the record's action count
-    std::string reason;  // ScriptSyntax: the engine's message; Other: the core's message
+    std::string reason;  // ScriptSyntax: the engine's message
     std::optional<FileError> file;  // LoadFailed and Unreadable
 };
 

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr std::string_view kConstScriptName = "zav_const.js";
-constexpr std::string_view kActionScriptName = "zav_action.js";
-
 // The line without its CR LF that starts at offset, and the offset of the next line.
 std::string_view LineAt(std::string_view bytes, std::size_t& offset) {
     const std::size_t end = bytes.find(kLineEnd, offset);
@@ -63,24 +60,23 @@ std::optional<ScriptProblem> CheckConstLines(LineCompiler& compiler, const Setti
         if (key && (key->type != FieldType::Text || !TextNeedsEngine(record.*key->text, key->form))) continue;
         const std::optional<JsFailure> failure = compiler.Compile(line);
         if (!failure) continue;
-        return ScriptProblem{std::string(kConstScriptName), n, 0, key ? std::string(key->name) : std::string(),
-                             Reason(*failure)};
+        return ScriptProblem{std::string(kConstScriptName), n, FieldPlace{key}, Reason(*failure)};
     }
     return std::nullopt;
 }
 
 // The text of the action that breaks its line by itself: each text is tried in the line with
 // the other texts left empty.
-std::string BreakingField(LineCompiler& compiler, const ActionEntry& entry, int n) {
+std::optional<ActionField> BreakingField(LineCompiler& compiler, const ActionEntry& entry, int n) {
     for (const ActionKey& key : kActionKeys) {
         if (key.member == &ActionEntry::Move) continue;
         ActionEntry alone{{}, {}, entry.Move, {}};
         alone.*key.member = entry.*key.member;
         std::string line = BuildActionLine(alone, n);
         line.resize(line.size() - kLineEnd.size());
-        if (compiler.Compile(line)) return std::string(key.field);
+        if (compiler.Compile(line)) return FieldOf(key);
     }
-    return {};
+    return std::nullopt;
 }
 
 std::optional<ScriptProblem> CheckActionLines(LineCompiler& compiler, const SettingsRecord& record,
@@ -93,8 +89,8 @@ std::optional<ScriptProblem> CheckActionLines(LineCompiler& compiler, const Sett
         if (!ActionNeedsEngine(entry)) continue;
         const std::optional<JsFailure> failure = compiler.Compile(line);
         if (!failure) continue;
-        return ScriptProblem{std::string(kActionScriptName), kFirstActionLine + n - 1, n,
-                             BreakingField(compiler, entry, n), Reason(*failure)};
+        return ScriptProblem{std::string(kActionScriptName), kFirstActionLine + n - 1,
+                             FieldPlace::Action(n, BreakingField(compiler, entry, n)), Reason(*failure)};
     }
     return std::nullopt;
 }

@@ -14,13 +14,11 @@
 
 // The first line that did not compile, and what it carries.
 struct ScriptProblem {
-    std::string script;  // "zav_const.js" or "zav_action.js"
+    std::string script;  // kConstScriptName or kActionScriptName
     int line = 0;        // 1-based line of that script
-    int action = 0;      // the action number for an action line, 0 for a constants line
-    // The setting's key name ("ZAV_Pet_Name") on a constants line; on an action line the
-    // field ("Image", "Message", "Time") whose text alone breaks the line; empty when no one
-    // text alone does.
-    std::string field;
+    // The setting on a constants line (none on a fixed line); on an action line the action,
+    // with the field (Image, Message, Time) whose text alone breaks the line, when one does.
+    FieldPlace place;
     // The engine's own message without the line of the one-line compile ("SyntaxError:
     // unterminated statement").
     std::string reason;

@@ -8,5 +8,5 @@ std::string EncodeFixedLines(std::span<const std::string_view> lines) {
         text += line;
         text += kLineEnd;
     }
-    return EncodeCp932(text, "script");
+    return EncodeCp932(text);
 }

@@ -243,32 +243,19 @@ std::optional<std::string> TryEncodeCp932(std::string_view utf8, UnencodableChar
     return out;
 }
 
-namespace {
-
-// The place of a text in messages: the field, or the action number and field.
-std::string Place(const std::string& field, int action) {
-    return action > 0 ? "アクション " + std::to_string(action) + " の " + field : field;
-}
-
-}  // namespace
-
-std::string EncodeCp932(std::string_view utf8, const std::string& field, int action) {
+std::string EncodeCp932(std::string_view utf8, const FieldPlace& place) {
     UnencodableChar bad{};
     std::optional<std::string> bytes = TryEncodeCp932(utf8, &bad);
     if (bytes) return *std::move(bytes);
-    throw EncodeError(field, action, bad.character,
-                      Place(field, action) + " に CP932 で保存できない文字「" + bad.character + "」があります。");
+    throw EncodeError(place, bad.character);
 }
 
-std::string EncodeCp932Line(std::string_view utf8, const std::string& field, int action) {
+std::string EncodeCp932Line(std::string_view utf8, const FieldPlace& place) {
     // One pass over the text: find_first_of would search the set once per byte.
     std::size_t at = 0;
     while (at < utf8.size() && utf8[at] != '\r' && utf8[at] != '\n') ++at;
-    if (at < utf8.size()) {
-        throw EncodeError(field, action, std::string(1, utf8[at]),
-                          Place(field, action) + " に改行があります。改行はファイルの 1 行に収まらないため保存できません。");
-    }
-    return EncodeCp932(utf8, field, action);
+    if (at < utf8.size()) throw EncodeError(place, std::string(1, utf8[at]));
+    return EncodeCp932(utf8, place);
 }
 
 std::string DecodeCp932(std::string_view bytes, bool* hadInvalid) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "SettingsRecord.h"
+
 // Where a UTF-8 text first holds a character that CP932 cannot hold.
 struct UnencodableChar {
     std::size_t offset;     // byte offset of the character in the UTF-8 text
@@ -23,14 +25,14 @@ struct UnencodableChar {
 // unencodable.
 std::optional<std::string> TryEncodeCp932(std::string_view utf8, UnencodableChar* bad = nullptr);
 
-// As TryEncodeCp932, but throws EncodeError naming the field (and action number, 0 for a basic
-// setting) on a character CP932 cannot hold.
-std::string EncodeCp932(std::string_view utf8, const std::string& field, int action = 0);
+// As TryEncodeCp932, but throws EncodeError naming place (the text's field; nothing for a text
+// that is none of the record's) on a character CP932 cannot hold.
+std::string EncodeCp932(std::string_view utf8, const FieldPlace& place = {});
 
 // As EncodeCp932, for a text that stands within one line of a file (a settings value, a script
 // value): a line break would split that line, so CR or LF is refused too, with EncodeError whose
 // character is "\r" or "\n".
-std::string EncodeCp932Line(std::string_view utf8, const std::string& field, int action = 0);
+std::string EncodeCp932Line(std::string_view utf8, const FieldPlace& place = {});
 
 // Converts CP932 bytes to UTF-8 by the rule of TryEncodeCp932 (the five single bytes included).
 // Never fails: a byte that does not start a CP932 character becomes U+FFFD, one per bad byte.

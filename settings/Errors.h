@@ -1,37 +1,56 @@
-// Error types of the core. The core never shows anything: failures travel up as these
-// exceptions and the window turns them into a message box.
+// Error types of the core. The core never shows anything and words nothing: failures travel
+// up as these exceptions, each with its kind and what it is about, and the window words them
+// (ui/Messages).
 #pragma once
 
 #include <stdexcept>
 #include <string>
 
-// Base of every failure the core reports. what() is a Japanese sentence in UTF-8 that can be
-// shown to the user as it stands.
+#include "SettingsRecord.h"
+
+// Base of every failure the core reports; only its kinds below are thrown. what() is a short
+// English description for logs and tests, never shown to the user.
 class ZavError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+protected:
+    explicit ZavError(const std::string& description) : std::runtime_error(description) {}
 };
 
-// A text holds a character that CP932 cannot hold, so the file that would carry it is not
-// written. Names the place of the text so that the window can point the user at it.
+// A text holds a character that CP932 cannot hold, or a line break where the text stands in
+// one line, so the file that would carry it is not written. Names the text's place, so that
+// the window can point the user at it.
 class EncodeError : public ZavError {
 public:
-    // field: the key name of a basic setting ("ZAV_Pet_Name"), or of an action field
-    //        ("Image", "Message", "Move", "Time") when action > 0; may also name a file line.
-    // action: the action number (1-based), or 0 for a basic setting.
-    // character: the UTF-8 form of the offending character.
-    EncodeError(std::string field, int action, std::string character, const std::string& message)
-        : ZavError(message), m_field(std::move(field)), m_action(action), m_character(std::move(character)) {}
+    // place: the text (nothing for a text that is none of the record's, such as a fixed line);
+    // character: the UTF-8 form of the offending character ("\r" or "\n" for a line break).
+    EncodeError(FieldPlace place, std::string character)
+        : ZavError(character == "\r" || character == "\n" ? "line break in a one-line text"
+                                                          : "character CP932 cannot hold"),
+          m_place(place), m_character(std::move(character)) {}
 
-    const std::string& Field() const { return m_field; }
-    int Action() const { return m_action; }
+    const FieldPlace& Place() const { return m_place; }
+    bool IsLineBreak() const { return m_character == "\r" || m_character == "\n"; }
     const std::string& Character() const { return m_character; }
 
 private:
-    std::string m_field;
-    int m_action;
+    FieldPlace m_place;
     std::string m_character;
 };
+
+// The record's action count is above the table's kActionSlots slots: nothing is written,
+// since the writer would read beyond the table.
+class ActionCountError : public ZavError {
+public:
+    explicit ActionCountError(int count) : ZavError("more actions than the table has slots"), m_count(count) {}
+
+    int Count() const { return m_count; }
+
+private:
+    int m_count;
+};
+
+// Throws ActionCountError when record's action count is above kActionSlots: the one guard of
+// every writer of the actions.
+void CheckActionCount(const SettingsRecord& record);
 
 // A file could not be read, written or replaced. The old file is left as it was.
 class FileError : public ZavError {
@@ -51,7 +70,7 @@ public:
     // path: the file concerned; reason: the system's own reason (strerror or the like);
     // action: whether reading or writing it failed, for the message.
     FileError(std::string path, std::string reason, Action action = Action::Write, Kind kind = Kind::System)
-        : ZavError(path + (action == Action::Read ? " を読み込めませんでした: " : " に書き込めませんでした: ") + reason),
+        : ZavError((action == Action::Read ? "cannot read " : "cannot write ") + path + ": " + reason),
           m_path(std::move(path)), m_reason(std::move(reason)), m_action(action), m_kind(kind) {}
 
     const std::string& Path() const { return m_path; }

@@ -1,5 +1,6 @@
 #include "SettingsRecord.h"
 
+#include "Errors.h"
 #include "Numbers.h"
 
 const SettingKey* FindSettingKey(std::string_view name) {
@@ -61,4 +62,8 @@ void StoredValueInto(std::string& out, std::string_view text, StoredForm form) {
     out += '"';
     out += text;
     out += '"';
+}
+
+void CheckActionCount(const SettingsRecord& record) {
+    if (record.ZAV_Pet_Action_Count > kActionSlots) throw ActionCountError(record.ZAV_Pet_Action_Count);
 }

@@ -157,6 +157,21 @@ inline constexpr std::array<ActionKey, 4> kActionKeys = {{
 enum class ActionField { Image, Message, Move, Time };
 
 constexpr const ActionKey& KeyOf(ActionField field) { return kActionKeys[static_cast<std::size_t>(field)]; }
+// The field of one of kActionKeys' own entries.
+constexpr ActionField FieldOf(const ActionKey& key) { return static_cast<ActionField>(&key - kActionKeys.data()); }
+
+// Which text of the record something is about: a key of section SETTING, an action's field, or
+// an action as a whole (no field). Neither key nor action: a text that is none of the record's.
+struct FieldPlace {
+    const SettingKey* key = nullptr;   // a basic setting
+    int action = 0;                    // the action number (1-based), 0 for a basic setting
+    std::optional<ActionField> field;  // the action's field, when one text is meant
+
+    static FieldPlace Setting(const SettingKey& key) { return FieldPlace{&key, 0, std::nullopt}; }
+    static FieldPlace Action(int n, std::optional<ActionField> field) { return FieldPlace{nullptr, n, field}; }
+
+    bool operator==(const FieldPlace&) const = default;
+};
 
 // The key of section SETTING with this exact name, or nullptr.
 const SettingKey* FindSettingKey(std::string_view name);

@@ -156,11 +156,11 @@ std::optional<std::string> SettingsText::Read(std::string_view section, std::str
 }
 
 void SettingsText::Write(std::string_view section, std::string_view key, std::string_view value,
-                         const std::string& field, int action) {
+                         const FieldPlace& place) {
     // ASCII without line breaks, the names and most values, is the same in every encoding.
     const auto inFile = [&](std::string_view text, std::string& converted) -> std::string_view {
         if (IsAsciiLine(text)) return text;
-        converted = EncodeCp932Line(text, field, action);
+        converted = EncodeCp932Line(text, place);
         return m_encoding == FileEncoding::Cp932 ? std::string_view(converted) : text;
     };
     std::string s, k, v;

@@ -8,6 +8,7 @@
 
 #include "FileEncoding.h"
 #include "Profile.h"
+#include "SettingsRecord.h"
 
 // The encoding the bytes announce with a byte-order mark, or Cp932 when they have none.
 FileEncoding MarkedEncoding(std::string_view bytes);
@@ -34,10 +35,9 @@ public:
     // Stores a UTF-8 value under key in section (ProfileText::Write), in the file's encoding.
     // Every text of the program is one CP932 can hold (it also goes into the scripts): CP932
     // files store it as CP932 (folds included), the others as it is. Throws EncodeError naming
-    // field (and the action number, 0 for none) when section, key or value holds a character
-    // CP932 cannot hold or a line break, which would split the line; nothing is changed then.
-    void Write(std::string_view section, std::string_view key, std::string_view value, const std::string& field,
-               int action = 0);
+    // place when section, key or value holds a character CP932 cannot hold or a line break,
+    // which would split the line; nothing is changed then.
+    void Write(std::string_view section, std::string_view key, std::string_view value, const FieldPlace& place = {});
 
     // The whole file as bytes in its encoding, its byte-order mark included. Unchanged lines
     // keep their bytes exactly.

@@ -28,7 +28,8 @@ std::string ReadIni(const std::string& section, const std::string& key, const st
 void WriteIni(const std::string& section, const std::string& key, const std::string& value) {
     const std::string path = IniFilePath();
     SettingsText text(ReadWholeFile(path).value_or(std::string()));
-    text.Write(section, key, value, key);
+    // A key of section SETTING is one of the record's texts; any other is the file's own.
+    text.Write(section, key, value, FieldPlace{section == kSettingSection ? FindSettingKey(key) : nullptr});
     ReplaceFileAtomically(path, text.Bytes());
 }
 
@@ -43,7 +44,7 @@ std::string DefaultIniBytes() {
     for (const ActionKey& key : kActionKeys) {
         AppendLine(text, {ActionKeyName(1, key), "=", StoredValue(key.templateValue, key.form)});
     }
-    return EncodeCp932(text, std::string(kIniFileName));
+    return EncodeCp932(text);
 }
 
 void CreateDefaultIni() {

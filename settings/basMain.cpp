@@ -24,16 +24,16 @@ public:
         : m_text(text), m_notices(notices), m_decimalSeparator(decimalSeparator) {}
 
     // The key's text, or nullopt when it is missing; unreadable bytes are noted.
-    std::optional<std::string> Read(std::string_view section, const std::string& key) {
+    std::optional<std::string> Read(std::string_view section, std::string_view key, const FieldPlace& place) {
         bool hadInvalid = false;
         std::optional<std::string> text = m_text.Read(section, key, &hadInvalid);
-        if (hadInvalid) Note(key, LoadNotice::Kind::UnreadableBytes, *text, *text);
+        if (hadInvalid) Note(place, LoadNotice::Kind::UnreadableBytes, *text, *text);
         return text;
     }
 
     void LoadSetting(const SettingKey& key, SettingsRecord& record) {
-        const std::string name(key.name);
-        std::optional<std::string> text = Read(kSettingSection, name);
+        const FieldPlace place = FieldPlace::Setting(key);
+        std::optional<std::string> text = Read(kSettingSection, key.name, place);
         if (key.type == FieldType::Text) {
             record.*key.text = std::move(text).value_or(std::string());
             return;
@@ -41,33 +41,34 @@ public:
         const std::optional<NumberProblem> problem = SetIntegerFieldFromText(record, key, text.value_or(std::string()), m_decimalSeparator);
         if (!problem) return;
         // A hand-edited or damaged file: the template's value keeps the program usable.
-        Note(name, text ? KindOf(*problem) : LoadNotice::Kind::Missing, text.value_or(std::string()), key.templateValue);
+        Note(place, text ? KindOf(*problem) : LoadNotice::Kind::Missing, text.value_or(std::string()), key.templateValue);
         SetIntegerFieldFromText(record, key, key.templateValue);
     }
 
     void LoadActions(SettingsRecord& record) {
-        constexpr std::string_view kCount = "ZAV_Pet_Action_Count";
+        const FieldPlace count = FieldPlace::Setting(SettingKeyNamed("ZAV_Pet_Action_Count"));
         if (record.ZAV_Pet_Action_Count > kActionSlots) {
-            Note(kCount, LoadNotice::Kind::TooManyActions, IntegerToText(record.ZAV_Pet_Action_Count),
+            Note(count, LoadNotice::Kind::TooManyActions, IntegerToText(record.ZAV_Pet_Action_Count),
                  IntegerToText(kActionSlots));
             record.ZAV_Pet_Action_Count = kActionSlots;
         }
         // A count below 0 gives no action, in the window and on the page: 0 says so.
         if (record.ZAV_Pet_Action_Count < 0) {
-            Note(kCount, LoadNotice::Kind::NegativeCount, IntegerToText(record.ZAV_Pet_Action_Count), "0");
+            Note(count, LoadNotice::Kind::NegativeCount, IntegerToText(record.ZAV_Pet_Action_Count), "0");
             record.ZAV_Pet_Action_Count = 0;
         }
         for (int n = 1; n <= record.ZAV_Pet_Action_Count; ++n) {
             ActionEntry& entry = record.ActionTable[static_cast<std::size_t>(n - 1)];
             for (const ActionKey& key : kActionKeys) {
-                entry.*key.member = Read(kActionSection, ActionKeyName(n, key)).value_or(std::string());
+                entry.*key.member =
+                    Read(kActionSection, ActionKeyName(n, key), FieldPlace::Action(n, FieldOf(key))).value_or(std::string());
             }
         }
     }
 
 private:
-    void Note(std::string_view key, LoadNotice::Kind kind, std::string_view found, std::string_view used) {
-        m_notices.push_back(LoadNotice{std::string(key), kind, std::string(found), std::string(used)});
+    void Note(const FieldPlace& place, LoadNotice::Kind kind, std::string_view found, std::string_view used) {
+        m_notices.push_back(LoadNotice{place, kind, std::string(found), std::string(used)});
     }
 
     const SettingsText& m_text;
@@ -76,20 +77,16 @@ private:
 };
 
 void WriteRecord(SettingsText& text, const SettingsRecord& record) {
-    if (record.ZAV_Pet_Action_Count > kActionSlots) {
-        throw ZavError("アクションは " + IntegerToText(kActionSlots) + " 個までしか保存できません（" +
-                       IntegerToText(record.ZAV_Pet_Action_Count) + " 個あります）。");
-    }
+    CheckActionCount(record);
     for (const SettingKey& key : kSettingKeys) {
-        const std::string name(key.name);
-        text.Write(kSettingSection, name, StoredValue(FieldText(record, key), key.form), name);
+        text.Write(kSettingSection, key.name, StoredValue(FieldText(record, key), key.form), FieldPlace::Setting(key));
     }
     std::string value;
     for (int n = 1; n <= record.ZAV_Pet_Action_Count; ++n) {
         const ActionEntry& entry = record.ActionTable[static_cast<std::size_t>(n - 1)];
         for (const ActionKey& key : kActionKeys) {
             StoredValueInto(value, entry.*key.member, key.form);
-            text.Write(kActionSection, ActionKeyName(n, key), value, std::string(key.field), n);
+            text.Write(kActionSection, ActionKeyName(n, key), value, FieldPlace::Action(n, FieldOf(key)));
         }
     }
 }

@@ -21,7 +21,7 @@ struct LoadNotice {
         NegativeCount     // an action count below 0
     };
 
-    std::string key;    // the key ("ZAV_Pet_Top", "Act3_Image")
+    FieldPlace place;   // the key: a basic setting's, or an action's field (Act3_Image)
     Kind kind;
     std::string found;  // the value as it stands in the file (empty when missing)
     std::string used;   // what the record holds now
@@ -52,9 +52,9 @@ SettingsLoad LoadSettings(SettingsRecord& record, std::string_view decimalSepara
 // The bytes SaveSettings would write: the current file (or nothing) with the 23 keys and the
 // 4 x count action keys written in order by WriteIni's rules, all in memory, in the encoding
 // the file has (a file without a byte-order mark, or a missing one, in record.Encoding).
-// Exactly what the key-by-key writes would leave. Throws EncodeError naming the field (or the
-// action number and field) and the character when a text holds a character CP932 cannot hold
-// or a line break, and ZavError when the count is above 501 (the table has no more slots).
+// Exactly what the key-by-key writes would leave. Throws ActionCountError when the count is
+// above kActionSlots, and EncodeError naming the text and the character when a text holds a
+// character CP932 cannot hold or a line break.
 std::string EncodeSettingsFile(const SettingsRecord& record);
 
 // Replaces the settings file with EncodeSettingsFile(record), atomically, one read and one

@@ -2,6 +2,8 @@
 
 #include "Errors.h"
 
+#include <QStringList>
+
 QString FileErrorReasonText(const FileError& error) {
     const QString system = QString::fromStdString(error.Reason());
     switch (error.GetKind()) {
@@ -106,3 +108,192 @@ QString ImportNoticeText(const std::vector<ImportFinding>& findings) {
     if (findings.size() > kNoticeLines) text += QStringLiteral("\nほか %1 件").arg(findings.size() - kNoticeLines);
     return text;
 }
+
+// The output command and the action list
+
+namespace {
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+QString FileName(const std::string& path) {
+    const std::size_t cut = path.find_last_of("/\\");
+    return FromUtf8(cut == std::string::npos ? path : path.substr(cut + 1));
+}
+
+QString LoadFailedText(const FileError& failure) {
+    return QStringLiteral("起動時に設定ファイルを読み込めなかったため、出力できません。\n%1\n理由: %2\n\n"
+                          "今出力すると、ファイルにある設定が初期設定の値で上書きされます。\n"
+                          "ファイルを読めるように直してから起動し直すと、その設定が読み込まれます。\n"
+                          "どのファイルも書き込んでいません。")
+        .arg(FromUtf8(failure.Path()), FileErrorReasonText(failure));
+}
+
+QString ScriptSyntaxText(const OutputRefusal& refusal, const QString& label) {
+    QString what;
+    if (!label.isEmpty()) {
+        what = refusal.text.empty() ? QStringLiteral("「%1」では、").arg(label)
+                                    : QStringLiteral("「%1」の「%2」では、").arg(label, FromUtf8(refusal.text));
+    }
+    return what + QStringLiteral("%1 の %2 行目が JavaScript として読めなくなります。\n"
+                                 "文字としての「\"」は「\\\"」と書いてください。"
+                                 "最後の「\\」は閉じる「\"」を打ち消します。\n"
+                                 "理由: %3\nどのファイルも書き込んでいません。")
+                      .arg(FromUtf8(refusal.script))
+                      .arg(refusal.line)
+                      .arg(FromUtf8(refusal.reason));
+}
+
+QString UnencodableText(const QString& label, const std::string& character) {
+    const QString what = label.isEmpty() ? QStringLiteral("「%1」は保存できない文字です。").arg(FromUtf8(character))
+                                         : QStringLiteral("「%1」の「%2」は保存できない文字です。").arg(label, FromUtf8(character));
+    return what + QStringLiteral("\nShift_JIS（CP932）で表せる文字だけを使ってください。");
+}
+
+QString LineBreakText(const QString& label) {
+    return label.isEmpty() ? QStringLiteral("改行があります。改行は保存できません。")
+                           : QStringLiteral("「%1」に改行があります。改行は保存できません。").arg(label);
+}
+
+}  // namespace
+
+QString ActionRowLabel(int row, const QString& column) {
+    if (column.isEmpty()) return QStringLiteral("アクション %1 行目").arg(row);
+    return QStringLiteral("アクション %1 行目の %2").arg(row).arg(column);
+}
+
+QString NumberProblemText(const QString& label, const QString& text, NumberProblem problem, IntWidth width) {
+    QString what;
+    switch (problem) {
+        case NumberProblem::Empty: what = QStringLiteral("「%1」が入力されていません。").arg(label); break;
+        case NumberProblem::NotNumber: what = QStringLiteral("「%1」の「%2」は数値ではありません。").arg(label, text); break;
+        case NumberProblem::OutOfRange: what = QStringLiteral("「%1」の「%2」は範囲外です。").arg(label, text); break;
+    }
+    return what + QStringLiteral("\n%1 の整数を半角数字で入力してください。").arg(FromUtf8(RangeText(width)));
+}
+
+QString TooManyActionsText(int rows) {
+    return QStringLiteral("アクションが %1 件あります。保存できるのは %2 件までです。\n%3 件以下になるまで削除してください。")
+        .arg(rows)
+        .arg(kActionSlots)
+        .arg(kActionSlots);
+}
+
+QString ActionListFullText() { return QStringLiteral("アクションは最大 %1 件まで設定できます。").arg(kActionSlots); }
+
+QString OutputRefusalText(const OutputRefusal& refusal, const QString& label) {
+    using Kind = OutputRefusal::Kind;
+    switch (refusal.kind) {
+        case Kind::LoadFailed: return LoadFailedText(*refusal.file);
+        case Kind::TooManyActions: return TooManyActionsText(refusal.count);
+        case Kind::Unreadable:
+            return QStringLiteral("%1 を読み込めませんでした。\n理由: %2\nどのファイルも書き込んでいません。")
+                .arg(FromUtf8(refusal.file->Path()), FileErrorReasonText(*refusal.file));
+        case Kind::ScriptSyntax: return ScriptSyntaxText(refusal, label);
+        case Kind::LineBreak: return LineBreakText(label);
+        case Kind::Unencodable: return UnencodableText(label, refusal.text);
+    }
+    return {};
+}
+
+QString WriteFailureText(const OutputReport& report) {
+    QStringList written;
+    for (const std::string& path : report.written) written.append(FileName(path));
+    const QString done = written.isEmpty()
+                             ? QStringLiteral("書き込み済みのファイルはありません。")
+                             : QStringLiteral("書き込み済みのファイル: %1").arg(written.join(QStringLiteral("、")));
+    if (report.stage == OutputReport::Stage::Sync) {
+        return QStringLiteral("%1 への書き込みをディスクに確定できませんでした。\n理由: %2\n%3\n"
+                              "この直後に電源が切れると、前の内容に戻ることがあります。")
+            .arg(FromUtf8(report.failure->Path()), FileErrorReasonText(*report.failure), done);
+    }
+    return QStringLiteral("%1 に書き込めませんでした。\n理由: %2\n%3")
+        .arg(FromUtf8(report.failure->Path()), FileErrorReasonText(*report.failure), done);
+}
+
+QString OutputDoneText() { return QStringLiteral("出力しました。"); }
+
+QString ExitQuestionText() {
+    return QStringLiteral("Scriptを出力しないと設定は保存されません。\n終了してもよろしいですか？");
+}
+
+// The start
+
+namespace {
+
+QString EncodingName(FileEncoding encoding) {
+    switch (encoding) {
+        case FileEncoding::Cp932: return QStringLiteral("CP932");
+        case FileEncoding::Utf8: return QStringLiteral("BOM なしの UTF-8");
+        case FileEncoding::Utf8WithMark: return QStringLiteral("BOM 付きの UTF-8");
+        case FileEncoding::Utf16Le: return QStringLiteral("BOM 付きの UTF-16 LE");
+        case FileEncoding::Utf16Be: return QStringLiteral("BOM 付きの UTF-16 BE");
+    }
+    return {};
+}
+
+// The key as the file has it: "ZAV_Pet_Top", "Act3_Image".
+QString KeyName(const FieldPlace& place) {
+    if (place.key) return FromUtf8(std::string(place.key->name));
+    if (place.action > 0 && place.field) return FromUtf8(ActionKeyName(place.action, KeyOf(*place.field)));
+    return {};
+}
+
+// "key: found → used", with what was wrong where the found text does not say it.
+QString NoticeLine(const LoadNotice& notice, FileEncoding encoding) {
+    const QString key = KeyName(notice.place);
+    const QString found = FromUtf8(notice.found);
+    const QString used = FromUtf8(notice.used);
+    switch (notice.kind) {
+        case LoadNotice::Kind::Missing: return QStringLiteral("%1: （なし） → %2").arg(key, used);
+        case LoadNotice::Kind::Empty: return QStringLiteral("%1: （空） → %2").arg(key, used);
+        case LoadNotice::Kind::NotNumber: return QStringLiteral("%1: %2 → %3（数値ではありません）").arg(key, found, used);
+        case LoadNotice::Kind::OutOfRange: return QStringLiteral("%1: %2 → %3（範囲外の数値です）").arg(key, found, used);
+        case LoadNotice::Kind::UnreadableBytes:
+            return QStringLiteral("%1: %2 として読めないバイト → %3").arg(key, EncodingName(encoding), used);
+        case LoadNotice::Kind::TooManyActions:
+            return QStringLiteral("%1: %2 → %3（アクションは %3 個までです）").arg(key, found, used);
+        case LoadNotice::Kind::NegativeCount:
+            return QStringLiteral("%1: %2 → %3（負の数はアクションなしと同じです）").arg(key, found, used);
+    }
+    return key;
+}
+
+}  // namespace
+
+QString LoadNoticeText(const SettingsLoad& load) {
+    QString text = QStringLiteral("設定ファイル zav_setting.ini を %1 で読み込みました。保存も同じ文字コードで行います。")
+                       .arg(EncodingName(load.encoding));
+    if (load.notices.empty()) return text;
+    text += QStringLiteral("\n読み込めない値がありました。次の値に置き換えて開きます。\n");
+    for (std::size_t i = 0; i < load.notices.size() && i < kNoticeLines; ++i) {
+        text += QStringLiteral("\n") + NoticeLine(load.notices[i], load.encoding);
+    }
+    if (load.notices.size() > kNoticeLines) {
+        text += QStringLiteral("\nほか %1 件").arg(load.notices.size() - kNoticeLines);
+    }
+    return text;
+}
+
+QString ReadAsUtf8QuestionText() {
+    return QStringLiteral("このファイルは UTF-8 で保存されている可能性があります。UTF-8 として読み込みますか？");
+}
+
+QString SettingsFileProblemText(const FileError& error) {
+    return QStringLiteral("設定ファイルを用意できませんでした。\n") + FromUtf8(error.Path()) + QStringLiteral("\n") +
+           FileErrorReasonText(error) + QStringLiteral("\n\n初期設定の値で開きます。");
+}
+
+QString FolderPreparationText(const FileError& error, bool locked) {
+    QString text = QStringLiteral("フォルダーを使う準備ができませんでした。\n") + FromUtf8(error.Path()) +
+                   QStringLiteral("\n") + FileErrorReasonText(error);
+    if (!locked) text += QStringLiteral("\n\n同じフォルダーを別の ZAV Setting が開いていても気付けません。");
+    return text;
+}
+
+QString FolderIntroText(const std::string& folder) {
+    return QStringLiteral("設定ファイル zav_setting.ini と、スクリプト出力で書き出す zav_const.js・zav_action.js は、"
+                          "次のフォルダーに置きます。\n") +
+           FromUtf8(folder);
+}
+
+QString FolderInUseText() { return QStringLiteral("このフォルダーの設定はすでに別の ZAV Setting で開かれています。"); }

@@ -6,7 +6,10 @@
 
 #include <vector>
 
+#include "Numbers.h"
+#include "Output.h"
 #include "ScriptImport.h"
+#include "basMain.h"
 
 class FileError;
 
@@ -25,3 +28,52 @@ QString ImportQuestionText(ImportOffer offer);
 // it, after a heading that says the template's values are used for these. Long lists end in a
 // count of the rest.
 QString ImportNoticeText(const std::vector<ImportFinding>& findings);
+
+// The output command and the action list
+
+// "アクション 3 行目の メッセージ": an action's row, with the list's caption of the column when
+// there is one.
+QString ActionRowLabel(int row, const QString& column = {});
+
+// A number box that is empty, no number or out of its range (width), with the range to use.
+QString NumberProblemText(const QString& label, const QString& text, NumberProblem problem, IntWidth width);
+
+// The list holds more rows than the output can store.
+QString TooManyActionsText(int rows);
+
+// "セット" on a full list: no row is added.
+QString ActionListFullText();
+
+// Why the output wrote nothing, for a refusal of the core; label: the window's name of the
+// text it names (a field's label or ActionRowLabel), empty for a text that is none of the window's.
+QString OutputRefusalText(const OutputRefusal& refusal, const QString& label);
+
+// How far a failed write came: the file and the reason, and which files were written.
+QString WriteFailureText(const OutputReport& report);
+
+QString OutputDoneText();
+
+// Asked before the window closes: nothing is saved without the output.
+QString ExitQuestionText();
+
+// The start
+
+// The box that tells about the settings file as the start read it: the encoding the file was
+// read in, then what the load repaired, one line per finding, "key: found → used". Long lists
+// end in a count of the rest.
+QString LoadNoticeText(const SettingsLoad& load);
+
+// Asked for a file without a byte-order mark whose bytes are valid UTF-8.
+QString ReadAsUtf8QuestionText();
+
+// The settings file could not be created or read: the window opens with the template's values.
+QString SettingsFileProblemText(const FileError& error);
+
+// The folder could not be locked or cleaned up; locked: the lock was taken all the same.
+QString FolderPreparationText(const FileError& error, bool locked);
+
+// The first start in a folder chosen for the user names it.
+QString FolderIntroText(const std::string& folder);
+
+// Another instance holds the folder.
+QString FolderInUseText();

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 
 #include "ChoiceLists.h"
@@ -46,29 +48,6 @@ struct OutputProblem {
     MessageKind kind = MessageKind::Warning;  // Critical when the system, not the input, failed
 };
 
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
-
-QString ActionRowLabel(const frmMain& window, int row, int column) {
-    return QStringLiteral("アクション %1 行目の %2").arg(row).arg(window.lsvAction->headerItem()->text(column));
-}
-
-QString NumberProblemText(const QString& label, const QString& text, NumberProblem problem, IntWidth width) {
-    QString what;
-    switch (problem) {
-        case NumberProblem::Empty: what = QStringLiteral("「%1」が入力されていません。").arg(label); break;
-        case NumberProblem::NotNumber: what = QStringLiteral("「%1」の「%2」は数値ではありません。").arg(label, text); break;
-        case NumberProblem::OutOfRange: what = QStringLiteral("「%1」の「%2」は範囲外です。").arg(label, text); break;
-    }
-    return what + QStringLiteral("\n%1 の整数を半角数字で入力してください。").arg(FromUtf8(RangeText(width)));
-}
-
-QString TooManyActionsText(int rows) {
-    return QStringLiteral("アクションが %1 件あります。保存できるのは %2 件までです。\n%3 件以下になるまで削除してください。")
-        .arg(rows)
-        .arg(kActionSlots)
-        .arg(kActionSlots);
-}
-
 // Copies the 22 inputs of Frame1 into record, numbers converted by the user's locale.
 std::optional<OutputProblem> ReadFields(const frmMain& window, SettingsRecord& record) {
     const std::string decimalPoint = DecimalSeparator();
@@ -90,12 +69,12 @@ std::optional<OutputProblem> ReadFields(const frmMain& window, SettingsRecord& r
     return std::nullopt;
 }
 
-// The list rows become actions 1..n; slots behind the count keep what they held.
-std::optional<OutputProblem> ReadActionRows(const frmMain& window, SettingsRecord& record) {
+// The list rows become actions 1..n; slots behind the count keep what they held. A count above
+// the slots is left for the output to refuse, with the rows the slots hold read.
+void ReadActionRows(const frmMain& window, SettingsRecord& record) {
     const int rows = window.lsvAction->topLevelItemCount();
-    if (rows > kActionSlots) return OutputProblem{TooManyActionsText(rows), window.lsvAction, kActionSlots + 1};
-    record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(rows);
-    for (int r = 1; r <= rows; ++r) {
+    record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(std::min<int>(rows, INT16_MAX));
+    for (int r = 1; r <= rows && r <= kActionSlots; ++r) {
         const QTreeWidgetItem* item = window.lsvAction->topLevelItem(r - 1);
         ActionEntry& entry = record.ActionTable[static_cast<std::size_t>(r - 1)];
         entry.Image = item->text(0).toStdString();
@@ -103,53 +82,27 @@ std::optional<OutputProblem> ReadActionRows(const frmMain& window, SettingsRecor
         entry.Move = ChoiceStored(MoveChoice(), item->text(2));
         entry.Time = item->text(3).toStdString();
     }
-    return std::nullopt;
 }
 
-// The window's name of a text a refusal names, with the control to point at: a Frame1 input,
-// or the list with the action's row. No label for a name that is no text of the window.
-OutputProblem FieldProblem(const frmMain& window, const std::string& field, int action, QString& label) {
+// The control a refusal's text belongs to, found by its key: a Frame1 input, or the list
+// with the action's row; with the window's name of that text. Nothing for a text that is
+// none of the window's.
+OutputProblem FieldProblem(const frmMain& window, const FieldPlace& place, QString& label) {
     OutputProblem problem;
-    if (action > 0) {
+    if (place.action > 0) {
         problem.focus = window.lsvAction;
-        problem.row = action;
-        label = QStringLiteral("アクション %1 行目").arg(action);
-        for (std::size_t column = 0; column < kActionKeys.size(); ++column) {
-            if (kActionKeys[column].field == field) label = ActionRowLabel(window, action, static_cast<int>(column));
-        }
+        problem.row = place.action;
+        const QString column =
+            place.field ? window.lsvAction->headerItem()->text(static_cast<int>(*place.field)) : QString();
+        label = ActionRowLabel(place.action, column);
         return problem;
     }
     for (const frmMain::FieldControl& control : window.FieldControls()) {
-        if (control.key->name != field) continue;
+        if (control.key != place.key) continue;
         label = control.label;
         problem.focus = control.control;
     }
     return problem;
-}
-
-QString FileName(const std::string& path) {
-    const std::size_t cut = path.find_last_of("/\\");
-    return FromUtf8(cut == std::string::npos ? path : path.substr(cut + 1));
-}
-
-QString LoadFailedText(const FileError& failure) {
-    return QStringLiteral("起動時に設定ファイルを読み込めなかったため、出力できません。\n%1\n理由: %2\n\n"
-                          "今出力すると、ファイルにある設定が初期設定の値で上書きされます。\n"
-                          "ファイルを読めるように直してから起動し直すと、その設定が読み込まれます。\n"
-                          "どのファイルも書き込んでいません。")
-        .arg(FromUtf8(failure.Path()), FileErrorReasonText(failure));
-}
-
-QString ScriptSyntaxText(const OutputRefusal& refusal, const QString& label) {
-    const QString what = refusal.text.empty() ? QStringLiteral("「%1」").arg(label)
-                                              : QStringLiteral("「%1」の「%2」").arg(label, FromUtf8(refusal.text));
-    return what + QStringLiteral("では、%1 の %2 行目が JavaScript として読めなくなります。\n"
-                                 "文字としての「\"」は「\\\"」と書いてください。"
-                                 "最後の「\\」は閉じる「\"」を打ち消します。\n"
-                                 "理由: %3\nどのファイルも書き込んでいません。")
-                      .arg(FromUtf8(refusal.script))
-                      .arg(refusal.line)
-                      .arg(FromUtf8(refusal.reason));
 }
 
 // The one wording of each refusal of the output, and the control to point at.
@@ -158,54 +111,18 @@ OutputProblem RefusalProblem(const frmMain& window, const OutputRefusal& refusal
     QString label;
     OutputProblem problem;
     switch (refusal.kind) {
-        case Kind::LoadFailed:
-            problem.text = LoadFailedText(*refusal.file);
-            return problem;
         case Kind::TooManyActions:
-            return OutputProblem{TooManyActionsText(refusal.count), window.lsvAction};
-        case Kind::Unreadable:
-            problem.text = QStringLiteral("%1 を読み込めませんでした。\n理由: %2\nどのファイルも書き込んでいません。")
-                               .arg(FromUtf8(refusal.file->Path()), FileErrorReasonText(*refusal.file));
-            problem.kind = MessageKind::Critical;
-            return problem;
-        case Kind::Other:
-            problem.text = FromUtf8(refusal.reason);
-            return problem;
+            problem.focus = window.lsvAction;
+            problem.row = kActionSlots + 1;
+            break;
+        case Kind::Unreadable: problem.kind = MessageKind::Critical; break;
+        case Kind::LoadFailed: break;
         case Kind::Unencodable:
         case Kind::LineBreak:
-        case Kind::ScriptSyntax:
-            break;
+        case Kind::ScriptSyntax: problem = FieldProblem(window, refusal.place, label); break;
     }
-    problem = FieldProblem(window, refusal.field, refusal.action, label);
-    if (refusal.kind == Kind::ScriptSyntax) {
-        problem.text = ScriptSyntaxText(refusal, label.isEmpty() ? FromUtf8(refusal.field) : label);
-    } else if (label.isEmpty()) {
-        // A line of the file itself (not one of the window's texts): its own message says where.
-        problem.text = FromUtf8(refusal.reason);
-    } else if (refusal.kind == Kind::LineBreak) {
-        problem.text = QStringLiteral("「%1」に改行があります。改行は保存できません。").arg(label);
-    } else {
-        problem.text = QStringLiteral("「%1」の「%2」は保存できない文字です。\n"
-                                      "Shift_JIS（CP932）で表せる文字だけを使ってください。")
-                           .arg(label, FromUtf8(refusal.text));
-    }
+    problem.text = OutputRefusalText(refusal, label);
     return problem;
-}
-
-// The text telling the user how far a failed write came.
-QString WriteFailureText(const OutputReport& report) {
-    QStringList written;
-    for (const std::string& path : report.written) written.append(FileName(path));
-    const QString done = written.isEmpty()
-                             ? QStringLiteral("書き込み済みのファイルはありません。")
-                             : QStringLiteral("書き込み済みのファイル: %1").arg(written.join(QStringLiteral("、")));
-    if (report.stage == OutputReport::Stage::Sync) {
-        return QStringLiteral("%1 への書き込みをディスクに確定できませんでした。\n理由: %2\n%3\n"
-                              "この直後に電源が切れると、前の内容に戻ることがあります。")
-            .arg(FromUtf8(report.failure->Path()), FileErrorReasonText(*report.failure), done);
-    }
-    return QStringLiteral("%1 に書き込めませんでした。\n理由: %2\n%3")
-        .arg(FromUtf8(report.failure->Path()), FileErrorReasonText(*report.failure), done);
 }
 
 QTreeWidgetItem* SelectedItem(const QTreeWidget& list) {
@@ -232,9 +149,7 @@ void SetEditorText(QLineEdit* edit, const QString& text) {
 }
 
 bool ConfirmExit(QWidget* parent) {
-    return ShowMessage(parent, MessageKind::Question,
-                       QStringLiteral("Scriptを出力しないと設定は保存されません。\n終了してもよろしいですか？")) ==
-           MessageAnswer::Yes;
+    return ShowMessage(parent, MessageKind::Question, ExitQuestionText()) == MessageAnswer::Yes;
 }
 
 }  // namespace
@@ -244,8 +159,7 @@ void frmMain::cmdActSet_Click() {
     if (!target) {
         // The output can store no more rows than the action table has slots.
         if (lsvAction->topLevelItemCount() >= kActionSlots) {
-            ShowMessage(this, MessageKind::Warning,
-                        QStringLiteral("アクションは最大 %1 件まで設定できます。").arg(kActionSlots));
+            ShowMessage(this, MessageKind::Warning, ActionListFullText());
             return;
         }
         target = new QTreeWidgetItem(lsvAction);
@@ -291,7 +205,7 @@ void frmMain::cmdCreateScript_Click() {
     // A copy, so that a refused output leaves the record as the last output left it.
     SettingsRecord record = m_record;
     std::optional<OutputProblem> problem = ReadFields(*this, record);
-    if (!problem) problem = ReadActionRows(*this, record);
+    if (!problem) ReadActionRows(*this, record);
     EncodedOutput encoded;
     if (!problem) {
         encoded = EncodeOutput(record, m_loadFailure);
@@ -316,7 +230,7 @@ void frmMain::cmdCreateScript_Click() {
         return;
     }
     m_record = std::move(record);
-    ShowMessage(this, MessageKind::Information, QStringLiteral("出力しました。"));
+    ShowMessage(this, MessageKind::Information, OutputDoneText());
 }
 
 void frmMain::cmdEnd_Click() {

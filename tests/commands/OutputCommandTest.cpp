@@ -42,7 +42,7 @@ void ExpectOldFiles(const WindowUnderTest& ui) {
 
 // The file's bytes hold this whole line, CP932 and CR LF.
 bool HasLine(const std::string& bytes, const std::string& line) {
-    const std::string wanted = EncodeCp932(line, "test") + "\r\n";
+    const std::string wanted = EncodeCp932(line) + "\r\n";
     return bytes.starts_with(wanted) || bytes.find("\r\n" + wanted) != std::string::npos;
 }
 

@@ -98,7 +98,7 @@ void WriteFixture(const std::filesystem::path& folder, const Fixture& fixture) {
     std::optional<ScriptProblem> refused;
     if (const auto* refusal = std::get_if<OutputRefusal>(&encoded)) {
         if (refusal->kind != OutputRefusal::Kind::ScriptSyntax) throw std::runtime_error(fixture.name + ": refused");
-        refused = ScriptProblem{refusal->script, refusal->line, refusal->action, refusal->field, refusal->reason};
+        refused = ScriptProblem{refusal->script, refusal->line, refusal->place, refusal->reason};
         WriteConstScript(fixture.record);
         WriteActionScript(fixture.record);
         std::printf("%s: refused, %s line %d\n", fixture.name.c_str(), refusal->script.c_str(), refusal->line);

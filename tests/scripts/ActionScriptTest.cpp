@@ -193,8 +193,7 @@ TEST_P(ActionScriptRefusal, NamesTheActionAndFieldAndKeepsTheOldFile) {
         WriteActionScript(record);
         ADD_FAILURE() << "written";
     } catch (const EncodeError& e) {
-        EXPECT_EQ(e.Field(), GetParam().field);
-        EXPECT_EQ(e.Action(), 3);
+        EXPECT_EQ(e.Place(), PlaceOf(GetParam().field, 3));
         EXPECT_EQ(e.Character(), GetParam().character);
     }
 

@@ -153,8 +153,7 @@ TEST_F(ConstScriptRefusal, CharacterCp932CannotHoldNamesTheFieldAndKeepsTheOldFi
             WriteConstScript(record);
             ADD_FAILURE() << "written";
         } catch (const EncodeError& e) {
-            EXPECT_EQ(e.Field(), key.name);
-            EXPECT_EQ(e.Action(), 0);
+            EXPECT_EQ(e.Place(), FieldPlace::Setting(key));
             EXPECT_EQ(e.Character(), "\xF0\x9F\x98\x80");
         }
 
@@ -172,7 +171,7 @@ TEST_F(ConstScriptRefusal, LineBreakInATextIsRefused) {
         WriteConstScript(record);
         ADD_FAILURE() << "written";
     } catch (const EncodeError& e) {
-        EXPECT_EQ(e.Field(), "ZAV_AnchorMsg_Msg");
+        EXPECT_EQ(e.Place(), PlaceOf("ZAV_AnchorMsg_Msg"));
     }
 
     EXPECT_EQ(FileBytes(path), "old");

@@ -37,7 +37,7 @@ protected:
     OutputFiles Encode(const SettingsRecord& record) {
         EncodedOutput encoded = EncodeOutput(record, std::nullopt);
         if (auto* refusal = std::get_if<OutputRefusal>(&encoded)) {
-            ADD_FAILURE() << "refused: " << static_cast<int>(refusal->kind) << " " << refusal->field;
+            ADD_FAILURE() << "refused: " << static_cast<int>(refusal->kind) << " " << ::testing::PrintToString(refusal->place);
             return {};
         }
         return std::get<OutputFiles>(encoded);
@@ -90,7 +90,7 @@ struct RefusalCase {
     std::string name;
     std::function<void(SettingsRecord&)> change;
     OutputRefusal::Kind kind;
-    std::string field;
+    std::string field;  // a basic setting's key, or the field of the action
     int action;
     std::string text;  // the character, or the field's text for a line that does not parse
     int line;
@@ -124,8 +124,7 @@ TEST_P(OutputRefusals, NothingIsWritten) {
     ASSERT_TRUE(std::holds_alternative<OutputRefusal>(encoded));
     const OutputRefusal& refusal = std::get<OutputRefusal>(encoded);
     EXPECT_EQ(refusal.kind, c.kind);
-    EXPECT_EQ(refusal.field, c.field);
-    EXPECT_EQ(refusal.action, c.action);
+    EXPECT_EQ(refusal.place, c.field.empty() ? FieldPlace{} : PlaceOf(c.field, c.action));
     EXPECT_EQ(refusal.text, c.text);
     EXPECT_EQ(refusal.line, c.line);
     if (c.kind == OutputRefusal::Kind::TooManyActions) {

@@ -42,8 +42,8 @@ SettingsRecord RecordWith(const TextCase& c) {
     return record;
 }
 
-ScriptProblem ConstLine(int line, const std::string& key) { return {"zav_const.js", line, 0, key, {}}; }
-ScriptProblem SecondAction(const std::string& field) { return {"zav_action.js", 20, 2, field, {}}; }
+ScriptProblem ConstLine(int line, const std::string& key) { return {"zav_const.js", line, PlaceOf(key), {}}; }
+ScriptProblem SecondAction(const std::string& field) { return {"zav_action.js", 20, PlaceOf(field, 2), {}}; }
 
 const TextCase kTextCases[] = {
     {"QuoteEndsTheNameEarly", "ZAV_Pet_Name", "ぴよ\"吉", ConstLine(3, "ZAV_Pet_Name")},
@@ -151,8 +151,7 @@ TEST(ScriptCheck, LateActionIsNamed) {
 
     ASSERT_TRUE(broken);
     EXPECT_EQ(broken->line, kFirstActionLine + 499);
-    EXPECT_EQ(broken->action, 500);
-    EXPECT_EQ(broken->field, "Image");
+    EXPECT_EQ(broken->place, FieldPlace::Action(500, ActionField::Image));
 }
 
 // Only the action lines stand alone; slots behind the count are no lines of the file.

@@ -180,7 +180,7 @@ Scripts Edited(const Scripts& scripts, const std::vector<Edit>& edits) {
         }
         text.replace(at, edit.from.size(), edit.to);
     }
-    return {EncodeCp932(constText, "test"), EncodeCp932(actionText, "test")};
+    return {EncodeCp932(constText), EncodeCp932(actionText)};
 }
 
 // A record whose values all differ from the template's, so that a template value shows.
@@ -434,7 +434,7 @@ TEST(ImportHandEdited, ValuesAreReadWhateverTheLayout) {
         "}\r\n";
 
     const ImportResult imported =
-        ImportScripts(EncodeCp932(constText, "test"), EncodeCp932(actionText, "test"));
+        ImportScripts(EncodeCp932(constText), EncodeCp932(actionText));
 
     EXPECT_EQ(imported.findings, (std::vector<ImportFinding>{Finding(Kind::CountDiffers, C, "ZAV_Pet_Action_Count", "1", "2")}))
         << Describe(imported.findings);
@@ -458,7 +458,7 @@ TEST(ImportHandEdited, ValuesWithQuotesBackslashesAndLineBreaksAreWrittenBackThe
         "function BeActions() { this.Action1 = new BeAction(" + literal + ", " + literal +
         ", ZAV_Type_Move, ZAV_Act_S_time); }\r\n";
 
-    const ImportResult imported = ImportScripts(EncodeCp932(constText, "test"), EncodeCp932(actionText, "test"));
+    const ImportResult imported = ImportScripts(EncodeCp932(constText), EncodeCp932(actionText));
     const EncodedOutput output = EncodeOutput(imported.record, std::nullopt);
 
     const OutputFiles* files = std::get_if<OutputFiles>(&output);
@@ -476,7 +476,7 @@ TEST(ImportHandEdited, ALineInACommentIsNotTaken) {
     std::string constText = DecodeCp932(BuildConstScript(record));
     constText += "/*\r\nvar ZAV_Pet_Name            = \"o\\\"ld\";                           //ペット名\r\n*/\r\n";
 
-    const ImportResult imported = ImportScripts(EncodeCp932(constText, "test"), BuildActionScript(record));
+    const ImportResult imported = ImportScripts(EncodeCp932(constText), BuildActionScript(record));
 
     EXPECT_TRUE(imported.findings.empty()) << Describe(imported.findings);
     EXPECT_EQ(imported.record.ZAV_Pet_Name, "new");

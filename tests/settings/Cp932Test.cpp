@@ -207,13 +207,12 @@ TEST(Cp932, MalformedUtf8IsUnencodable) {
 
 TEST(Cp932, EncodeErrorNamesFieldActionAndCharacter) {
     try {
-        EncodeCp932("x안", "Message", 7);
+        EncodeCp932("x안", FieldPlace::Action(7, ActionField::Message));
         FAIL() << "no EncodeError";
     } catch (const EncodeError& e) {
-        EXPECT_EQ(e.Field(), "Message");
-        EXPECT_EQ(e.Action(), 7);
+        EXPECT_EQ(e.Place(), FieldPlace::Action(7, ActionField::Message));
         EXPECT_EQ(e.Character(), "안");
-        EXPECT_EQ(std::string(e.what()), "アクション 7 の Message に CP932 で保存できない文字「안」があります。");
+        EXPECT_FALSE(e.IsLineBreak());
     }
 }
 

@@ -128,7 +128,7 @@ TEST(ReadWholeFile, FolderIsAReadError) {
         FAIL() << "no FileError";
     } catch (const FileError& e) {
         EXPECT_EQ(e.Path(), folder.File("zav_setting.ini"));
-        EXPECT_NE(std::string(e.what()).find("を読み込めませんでした"), std::string::npos) << e.what();
+        EXPECT_EQ(e.GetAction(), FileError::Action::Read) << e.what();
     }
 }
 

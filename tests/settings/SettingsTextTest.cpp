@@ -79,7 +79,7 @@ TEST_P(SettingsTextWrite, StoresTheValueInTheFilesEncoding) {
     const WriteCase& c = GetParam();
     SettingsText text(c.before, c.preferred);
 
-    text.Write("S", "k", c.value, "k");
+    text.Write("S", "k", c.value);
 
     EXPECT_EQ(text.Bytes(), c.after);
     EXPECT_EQ(text.Read("S", "k"), c.value);
@@ -115,10 +115,10 @@ TEST_P(SettingsTextRefusal, RefusesWhatCp932CannotHoldInEveryEncoding) {
     SettingsText text(c.before);
 
     try {
-        text.Write("S", "k", c.value, "ZAV_Pet_Name");
+        text.Write("S", "k", c.value, PlaceOf("ZAV_Pet_Name"));
         FAIL() << "written";
     } catch (const EncodeError& e) {
-        EXPECT_EQ(e.Field(), "ZAV_Pet_Name");
+        EXPECT_EQ(e.Place(), PlaceOf("ZAV_Pet_Name"));
         EXPECT_EQ(e.Character(), c.character);
     }
     EXPECT_EQ(text.Bytes(), c.before);
@@ -134,8 +134,8 @@ TEST(SettingsText, FoldsOnlyWhereTheFileCannotHoldTheCharacter) {
     SettingsText cp932("");
     SettingsText utf8(kUtf8Mark);
 
-    cp932.Write("S", "k", "〜¥", "k");
-    utf8.Write("S", "k", "〜¥", "k");
+    cp932.Write("S", "k", "〜¥");
+    utf8.Write("S", "k", "〜¥");
 
     EXPECT_EQ(cp932.Read("S", "k"), "～￥");
     EXPECT_EQ(utf8.Read("S", "k"), "〜¥");

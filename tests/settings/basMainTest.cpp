@@ -262,12 +262,12 @@ TEST_P(DamagedInteger, TakesTheTemplatesValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedInteger, ::testing::Values(
-    DamageCase{"Missing", "", 60, LoadNotice{"ZAV_Pet_Top", Kind::Missing, "", "60"}},
-    DamageCase{"Empty", "ZAV_Pet_Top=", 60, LoadNotice{"ZAV_Pet_Top", Kind::Empty, "", "60"}},
-    DamageCase{"Blank", "ZAV_Pet_Top=\" \"", 60, LoadNotice{"ZAV_Pet_Top", Kind::Empty, " ", "60"}},
-    DamageCase{"NotANumber", "ZAV_Pet_Top=abc", 60, LoadNotice{"ZAV_Pet_Top", Kind::NotNumber, "abc", "60"}},
-    DamageCase{"AboveInt16", "ZAV_Pet_Top=32768", 60, LoadNotice{"ZAV_Pet_Top", Kind::OutOfRange, "32768", "60"}},
-    DamageCase{"BelowInt16", "ZAV_Pet_Top=-32769", 60, LoadNotice{"ZAV_Pet_Top", Kind::OutOfRange, "-32769", "60"}},
+    DamageCase{"Missing", "", 60, LoadNotice{PlaceOfKey("ZAV_Pet_Top"), Kind::Missing, "", "60"}},
+    DamageCase{"Empty", "ZAV_Pet_Top=", 60, LoadNotice{PlaceOfKey("ZAV_Pet_Top"), Kind::Empty, "", "60"}},
+    DamageCase{"Blank", "ZAV_Pet_Top=\" \"", 60, LoadNotice{PlaceOfKey("ZAV_Pet_Top"), Kind::Empty, " ", "60"}},
+    DamageCase{"NotANumber", "ZAV_Pet_Top=abc", 60, LoadNotice{PlaceOfKey("ZAV_Pet_Top"), Kind::NotNumber, "abc", "60"}},
+    DamageCase{"AboveInt16", "ZAV_Pet_Top=32768", 60, LoadNotice{PlaceOfKey("ZAV_Pet_Top"), Kind::OutOfRange, "32768", "60"}},
+    DamageCase{"BelowInt16", "ZAV_Pet_Top=-32769", 60, LoadNotice{PlaceOfKey("ZAV_Pet_Top"), Kind::OutOfRange, "-32769", "60"}},
     DamageCase{"Int16Limit", "ZAV_Pet_Top=-32768", -32768, std::nullopt},
     DamageCase{"HalfRoundsToEvenDown", "ZAV_Pet_Top=12.5", 12, std::nullopt},
     DamageCase{"HalfRoundsToEvenUp", "ZAV_Pet_Top=13.5", 14, std::nullopt},
@@ -283,7 +283,7 @@ TEST(DamagedFile, Int32RangeIsTheFieldsOwn) {
 
     EXPECT_EQ(record.ZAV_Move_Spd, 400);
     EXPECT_EQ(record.ZAV_Act_S_time, -2147483647 - 1);
-    EXPECT_EQ(notices, (std::vector<LoadNotice>{{"ZAV_Move_Spd", Kind::OutOfRange, "2147483648", "400"}}));
+    EXPECT_EQ(notices, (std::vector<LoadNotice>{{PlaceOfKey("ZAV_Move_Spd"), Kind::OutOfRange, "2147483648", "400"}}));
 }
 
 TEST(DamagedFile, BytesThatAreNotCp932BecomeReplacementCharacters) {
@@ -292,7 +292,7 @@ TEST(DamagedFile, BytesThatAreNotCp932BecomeReplacementCharacters) {
     const SettingsRecord record = Loaded(WithLine(Template(), "Act1_Move=\"0\"", "Act1_Move=\"\xFC\xFC\""), &notices);
 
     EXPECT_EQ(record.ActionTable[0].Move, "\uFFFD\uFFFD");
-    EXPECT_EQ(notices, (std::vector<LoadNotice>{{"Act1_Move", Kind::UnreadableBytes, "\uFFFD\uFFFD", "\uFFFD\uFFFD"}}));
+    EXPECT_EQ(notices, (std::vector<LoadNotice>{{PlaceOfKey("Act1_Move"), Kind::UnreadableBytes, "\uFFFD\uFFFD", "\uFFFD\uFFFD"}}));
 }
 
 TEST(DamagedFile, BadBytesInAUtf8FileBecomeReplacementCharacters) {
@@ -302,7 +302,7 @@ TEST(DamagedFile, BadBytesInAUtf8FileBecomeReplacementCharacters) {
         "\xEF\xBB\xBF" + WithLine(DecodeCp932(Template()), "ZAV_Pet_Name=\"\"", "ZAV_Pet_Name=\"a\xFF\""), &notices);
 
     EXPECT_EQ(record.ZAV_Pet_Name, "a\uFFFD");
-    EXPECT_EQ(notices, (std::vector<LoadNotice>{{"ZAV_Pet_Name", Kind::UnreadableBytes, "a\uFFFD", "a\uFFFD"}}));
+    EXPECT_EQ(notices, (std::vector<LoadNotice>{{PlaceOfKey("ZAV_Pet_Name"), Kind::UnreadableBytes, "a\uFFFD", "a\uFFFD"}}));
 }
 
 TEST(DamagedFile, CountAboveTheSlotsIsNoted) {
@@ -310,7 +310,7 @@ TEST(DamagedFile, CountAboveTheSlotsIsNoted) {
 
     Loaded(WithLine(Template(), "ZAV_Pet_Action_Count=1", "ZAV_Pet_Action_Count=600"), &notices);
 
-    EXPECT_EQ(notices, (std::vector<LoadNotice>{{"ZAV_Pet_Action_Count", Kind::TooManyActions, "600", "501"}}));
+    EXPECT_EQ(notices, (std::vector<LoadNotice>{{PlaceOfKey("ZAV_Pet_Action_Count"), Kind::TooManyActions, "600", "501"}}));
 }
 
 TEST(DamagedFile, NegativeCountIsNotedAndBecomesZero) {
@@ -319,7 +319,7 @@ TEST(DamagedFile, NegativeCountIsNotedAndBecomesZero) {
     const SettingsRecord record = Loaded(WithLine(Template(), "ZAV_Pet_Action_Count=1", "ZAV_Pet_Action_Count=-1"), &notices);
 
     EXPECT_EQ(record.ZAV_Pet_Action_Count, 0);
-    EXPECT_EQ(notices, (std::vector<LoadNotice>{{"ZAV_Pet_Action_Count", Kind::NegativeCount, "-1", "0"}}));
+    EXPECT_EQ(notices, (std::vector<LoadNotice>{{PlaceOfKey("ZAV_Pet_Action_Count"), Kind::NegativeCount, "-1", "0"}}));
 }
 
 // The template's texts all set to text (its Japanese ones; the name to name), its lines ended
@@ -350,7 +350,7 @@ std::string TemplateFile(const std::string& text, FileEncoding form, Ends ends, 
         file += line + lineEnd;
     }
     switch (form) {
-        case FileEncoding::Cp932: return EncodeCp932(file, "test");
+        case FileEncoding::Cp932: return EncodeCp932(file);
         case FileEncoding::Utf8: return file;
         case FileEncoding::Utf8WithMark: return "\xEF\xBB\xBF" + file;
         case FileEncoding::Utf16Le: return "\xFF\xFE" + Utf16Bytes(file, false);
@@ -466,10 +466,8 @@ TEST_P(RefusedText, NamesTheFieldAndLeavesTheFile) {
         SaveSettings(record);
         FAIL() << "saved";
     } catch (const EncodeError& e) {
-        EXPECT_EQ(e.Field(), c.field);
-        EXPECT_EQ(e.Action(), c.field == "ZAV_Pet_Name" ? 0 : 2);
+        EXPECT_EQ(e.Place(), PlaceOf(c.field, c.field == "ZAV_Pet_Name" ? 0 : 2));
         EXPECT_EQ(e.Character(), c.character);
-        EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos);
     }
     EXPECT_EQ(FileBytes(m_folder.File("zav_setting.ini")), Template());
 }

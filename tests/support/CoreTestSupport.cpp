@@ -42,3 +42,31 @@ std::string Utf16Bytes(std::string_view utf8, bool bigEndian) {
     }
     return bytes;
 }
+
+FieldPlace PlaceOf(std::string_view field, int action) {
+    if (action == 0) {
+        if (const SettingKey* key = FindSettingKey(field)) return FieldPlace::Setting(*key);
+    } else {
+        for (const ActionKey& key : kActionKeys) {
+            if (key.field == field) return FieldPlace::Action(action, FieldOf(key));
+        }
+    }
+    ADD_FAILURE() << "no text named " << field;
+    return {};
+}
+
+FieldPlace PlaceOfKey(std::string_view key) {
+    for (int n = 1; key.starts_with("Act") && n <= kActionSlots; ++n) {
+        for (const ActionKey& actionKey : kActionKeys) {
+            if (ActionKeyName(n, actionKey) == key) return FieldPlace::Action(n, FieldOf(actionKey));
+        }
+    }
+    return PlaceOf(key);
+}
+
+void PrintTo(const FieldPlace& place, std::ostream* os) {
+    if (place.key) *os << place.key->name;
+    if (place.action > 0) *os << "action " << place.action;
+    if (place.field) *os << " " << KeyOf(*place.field).field;
+    if (!place.key && place.action == 0) *os << "(none)";
+}

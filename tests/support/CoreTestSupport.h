@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "FileIo.h"
+#include "SettingsRecord.h"
 #include "TempFolder.h"
 
 // The bytes of a golden file under tests/data/.
@@ -20,6 +21,16 @@ std::string Utf16Bytes(std::string_view utf8, bool bigEndian);
 
 // The file's bytes; fails the test when it does not exist.
 std::string FileBytes(const std::string& path);
+
+// The place of a text as tables of cases name it: the key of a basic setting ("ZAV_Pet_Name")
+// when action is 0, else the action field ("Message") of action n. Fails the test for a name
+// that is neither.
+FieldPlace PlaceOf(std::string_view field, int action = 0);
+// The same by the key's name in the file: "ZAV_Pet_Top", "Act3_Image".
+FieldPlace PlaceOfKey(std::string_view key);
+
+// Readable failures of EXPECT_EQ on places.
+void PrintTo(const FieldPlace& place, std::ostream* os);
 
 // Points ProgramFolder at a fresh temporary folder for the test and back afterwards.
 class ProgramFolderTest : public ::testing::Test {

@@ -20,6 +20,7 @@
 #include "FileIo.h"
 #include "FolderLock.h"
 #include "MessageBox.h"
+#include "Messages.h"
 #include "Startup.h"
 #include "TempFolder.h"
 #include "basINI.h"
@@ -363,12 +364,12 @@ private slots:
     void noticeTextNamesEncodingKeyFoundAndUsed() {
         using Kind = LoadNotice::Kind;
         SettingsLoad load;
-        load.notices = {{"ZAV_Move_Spd", Kind::Empty, "", "400"},
-                        {"ZAV_Pet_Top", Kind::Missing, "", "60"},
-                        {"ZAV_Pet_Left", Kind::NotNumber, "abc", "10"},
-                        {"ZAV_Pet_Cookie_Date", Kind::OutOfRange, "99999", "30"},
-                        {"ZAV_Pet_Action_Count", Kind::NegativeCount, "-1", "0"},
-                        {"Act2_Image", Kind::UnreadableBytes, "a\xEF\xBF\xBD", "a\xEF\xBF\xBD"}};
+        load.notices = {{FieldPlace::Setting(SettingKeyNamed("ZAV_Move_Spd")), Kind::Empty, "", "400"},
+                        {FieldPlace::Setting(SettingKeyNamed("ZAV_Pet_Top")), Kind::Missing, "", "60"},
+                        {FieldPlace::Setting(SettingKeyNamed("ZAV_Pet_Left")), Kind::NotNumber, "abc", "10"},
+                        {FieldPlace::Setting(SettingKeyNamed("ZAV_Pet_Cookie_Date")), Kind::OutOfRange, "99999", "30"},
+                        {FieldPlace::Setting(SettingKeyNamed("ZAV_Pet_Action_Count")), Kind::NegativeCount, "-1", "0"},
+                        {FieldPlace::Action(2, ActionField::Image), Kind::UnreadableBytes, "a\xEF\xBF\xBD", "a\xEF\xBF\xBD"}};
 
         const QString text = LoadNoticeText(load);
 
@@ -386,7 +387,7 @@ private slots:
     void longNoticeListEndsInACount() {
         SettingsLoad load;
         for (int n = 1; n <= 25; ++n) {
-            load.notices.push_back({"Act" + std::to_string(n) + "_Image", LoadNotice::Kind::UnreadableBytes, "x", "y"});
+            load.notices.push_back({FieldPlace::Action(n, ActionField::Image), LoadNotice::Kind::UnreadableBytes, "x", "y"});
         }
 
         const QString text = LoadNoticeText(load);
