@@ -20,7 +20,17 @@ exe="$prefix/bin/zav_setting"
 
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate failed"
 grep -qx 'Exec=zav_setting %f' "$prefix/share/applications/$id.desktop" || fail "Exec does not take a folder"
-grep -qx 'MimeType=inode/directory;' "$prefix/share/applications/$id.desktop" || fail "folders are not its MIME type"
+# Where no file manager claims folders, a MIME type of folders would start this program on any
+# folder opened; KDE's file manager offers it in a folder's menu instead.
+! grep -q '^MimeType=' "$prefix/share/applications/$id.desktop" || fail "the desktop entry claims a MIME type"
+wmclass=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/$id.desktop")
+[ -n "$wmclass" ] || fail "the desktop entry has no StartupWMClass"
+menu="$prefix/share/kio/servicemenus/$id.desktop"
+[ -f "$menu" ] || fail "no KDE service menu"
+grep -qx 'MimeType=inode/directory;' "$menu" || fail "the service menu is not offered on folders"
+action=$(sed -n 's/^Actions=\([^;]*\);$/\1/p' "$menu")
+[ -n "$action" ] && sed -n "/^\[Desktop Action $action\]/,/^\[/p" "$menu" | grep -qx 'Exec=zav_setting %f' ||
+    fail "the service menu's action does not start the program on the folder"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" ||
     fail "appstreamcli validate failed: $(cat "$work/appstream.log")"
 for size in 16 22 24 32 48 64 128 256; do
@@ -73,6 +83,12 @@ start_xvfb
 (cd "$home" && env -u XDG_DATA_HOME HOME="$home" "${as_user[@]}" "$exe" 2>"$work/program.log") &
 app_pid=$!
 focus_window ZAV_Setting
+# Docks match the window to its entry by the window's class.
+found=""
+for window in $(xdotool search --onlyvisible --class "^$wmclass\$" 2>/dev/null); do
+    [ "$(xdotool getwindowname "$window")" = ZAV_Setting ] && found=$window
+done
+[ -n "$found" ] || fail "no window of class $wmclass"
 # The first start in the per-user folder names it in a box.
 focus_window "ZAV Setting"
 xdotool key Return
