@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #ifndef _WIN32
 #include <pwd.h>
@@ -41,7 +42,8 @@ QString HelpText() {
                "引数:\n"
                "  フォルダ        三つのファイルを置くフォルダ（相対パスは今のフォルダから）。\n"
                "                  省略すると、書き込めるときは実行ファイルのフォルダ、\n"
-               "                  書き込めないときは $XDG_DATA_HOME/%1\n"
+               "                  書き込めないときやインストールしたプログラムでは\n"
+               "                  $XDG_DATA_HOME/%1\n"
                "                  （未設定なら ~/.local/share/%1）。\n"
                "\n"
                "オプション:\n"
@@ -73,6 +75,20 @@ std::string WithoutTrailingSeparator(std::string path) {
 
 #ifndef _WIN32
 bool MayWrite(const std::string& folder) { return access(folder.c_str(), W_OK | X_OK) == 0; }
+
+// A folder that the system's packages or an installation put programs into: the files of a
+// user never go there, whoever may write it. Compared with links resolved (/bin is often a
+// link to /usr/bin).
+bool IsInstallFolder(const fs::path& folder, const FolderEnvironment& environment) {
+    std::error_code error;
+    const auto resolved = [&error](const fs::path& path) { return fs::weakly_canonical(path, error).lexically_normal(); };
+    const fs::path self = resolved(folder);
+    const fs::path opt = resolved("/opt");
+    if (std::mismatch(opt.begin(), opt.end(), self.begin(), self.end()).first == opt.end()) return true;
+    std::vector<fs::path> installed = {"/usr/bin", "/usr/local/bin", "/bin"};
+    if (!environment.installFolder.empty()) installed.emplace_back(environment.installFolder);
+    return std::any_of(installed.begin(), installed.end(), [&](const fs::path& path) { return resolved(path) == self; });
+}
 
 // Each missing folder on the way made with mode 0700, as the per-user data folder should be.
 void MakePrivateFolders(const fs::path& folder) {
@@ -148,6 +164,7 @@ FolderEnvironment CurrentFolderEnvironment() {
     environment.currentFolder = TextOf(fs::current_path(error));
     environment.dataHome = Getenv("XDG_DATA_HOME");
     environment.home = Getenv("HOME");
+    environment.installFolder = ZAV_INSTALL_BINDIR;
 #ifndef _WIN32
     if (environment.home.empty()) {
         if (const passwd* user = getpwuid(getuid())) environment.home = user->pw_dir;
@@ -174,7 +191,9 @@ std::string DefaultFolder(const FolderEnvironment& environment) {
 #ifdef _WIN32
     return environment.executableFolder;
 #else
-    if (MayWrite(environment.executableFolder)) return environment.executableFolder;
+    if (!IsInstallFolder(PathOf(environment.executableFolder), environment) && MayWrite(environment.executableFolder)) {
+        return environment.executableFolder;
+    }
     fs::path base;
     if (!environment.dataHome.empty() && PathOf(environment.dataHome).is_absolute()) {
         base = PathOf(environment.dataHome);

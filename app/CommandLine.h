@@ -31,6 +31,7 @@ struct FolderEnvironment {
     std::string currentFolder;     // where a relative FOLDER is taken from
     std::string dataHome;          // $XDG_DATA_HOME, empty when unset
     std::string home;              // the user's home folder
+    std::string installFolder;     // the bin folder of the install prefix the program was built for
 };
 
 // The environment of this process; call before SetProgramFolder, whose folder it starts from.
@@ -47,7 +48,9 @@ struct FolderChoice {
 // (or the argument is empty), NotFolder when something else is.
 FolderChoice FolderFromArgument(const std::string& argument, const FolderEnvironment& environment);
 
-// Without an argument: the executable's folder when this process may write there; otherwise,
+// Without an argument: the executable's folder when this process may write there and it is not
+// a folder that programs are installed into (environment.installFolder, /usr/bin,
+// /usr/local/bin, /bin, or anywhere under /opt; root too keeps out of those); otherwise,
 // on Linux, the per-user data folder $XDG_DATA_HOME/<program id> (a relative $XDG_DATA_HOME is
 // ignored), ~/.local/share/<program id> without it, created (mode 0700) when missing. Windows
 // keeps the executable's folder. A folder that cannot be created is still returned: the

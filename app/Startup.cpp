@@ -43,6 +43,11 @@ private:
 
 }  // namespace
 
+void SetDesktopIdentity() {
+    QCoreApplication::setApplicationName(QStringLiteral("zav_setting"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZAV_APP_ID));
+}
+
 std::unique_ptr<frmMain> Main(SettingsRecord& record, bool tellFolder) {
     QStringList problems;
     std::optional<FolderLock> lock;

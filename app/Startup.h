@@ -11,6 +11,11 @@
 
 class frmMain;
 
+// Names the program to the desktop: the desktop entry (also the Wayland app id) and the X
+// window class "zav_setting", whatever name the executable was started by, which the entry's
+// StartupWMClass gives. Call right after QApplication is made, before any window.
+void SetDesktopIdentity();
+
 // Main: takes the lock on the program's folder, removes temporary files that an interrupted
 // output left there. When zav_setting.ini is missing but both scripts are there, asks once
 // whether to read the settings from the scripts. Creates zav_setting.ini from the template when

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     if (!line.qtOption && !ChooseFolder(line, folder, chosenForUser)) return 2;
 
     QApplication app(argc, argv);
+    SetDesktopIdentity();
     if (line.qtOption) {
         line = ParseCommandLine(Arguments(argc, argv));  // without the options QApplication took
         if (line.exit) return Finish(line);

@@ -1,5 +1,7 @@
 #include "Controls.h"
 
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -206,6 +208,8 @@ QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, 
     frame->setObjectName(QString::fromLatin1(name));
     frame->setGeometry(at.x, at.y, at.w, at.h);
     frame->setStyle(style);
+    // A box inside a box would otherwise be heard by the outer box's caption.
+    frame->setAccessibleName(caption);
     return frame;
 }
 
@@ -289,3 +293,58 @@ QPoint CentredInside(const QRect& area, const QSize& size) {
 }
 
 std::string DecimalSeparator() { return QLocale().decimalPoint().toStdString(); }
+
+namespace {
+
+// A drop-down list that takes no typed text, as MakeCombo makes them: its name is its label,
+// its value the current choice, its one child the list that drops down.
+class NamedComboBox : public QAccessibleWidget {
+public:
+    explicit NamedComboBox(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return combo()->currentText();
+        if (t == QAccessible::Name && combo()->accessibleName().isEmpty()) return combo()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return combo()->view() ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(combo()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == combo()->view() ? 0 : -1;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = combo()->view() && combo()->view()->isVisible();
+        return s;
+    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action != showMenuAction() && action != pressAction()) return;
+        if (combo()->view()->isVisible()) {
+            combo()->hidePopup();
+        } else {
+            combo()->showPopup();
+        }
+    }
+
+private:
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+};
+
+QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget) return nullptr;
+    if (className == QLatin1String("QWidget") && widget->isWindow()) return new QAccessibleWidget(widget, QAccessible::Window);
+    if (className == QLatin1String("QComboBox")) {
+        auto* combo = static_cast<QComboBox*>(widget);
+        if (!combo->isEditable()) return new NamedComboBox(combo);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibleRoles() { QAccessible::installFactory(&AccessibleFactory); }

@@ -68,3 +68,9 @@ QPoint CentredInside(const QRect& area, const QSize& size);
 
 // The decimal separator of the user's locale, as the settings' numbers are read with it.
 std::string DecimalSeparator();
+
+// What screen readers hear (AT-SPI on Linux, UI Automation on Windows): a plain top-level
+// widget is a frame (a window of its own) named by its title, and a drop-down list is named by
+// its accessible name, its current choice being its value. Qt's own Linux drop-down list takes
+// the current choice as its name. Installed once for the whole program; safe to call again.
+void InstallAccessibleRoles();

@@ -186,6 +186,10 @@ QIcon ZavIcon() {
     return QIcon(QPixmap::fromImage(image));
 }
 
+QWidget* ControlOf(frmMain& window, const LayoutRow& row) {
+    return std::visit([&window](auto member) -> QWidget* { return window.*member; }, row.member);
+}
+
 // Makes the row's control and sets the window's member to it.
 void BuildControl(frmMain& window, const LayoutRow& row, QStyle* frameStyle) {
     QWidget* parent = row.parent ? static_cast<QWidget*>(window.*row.parent) : &window;
@@ -234,8 +238,10 @@ void frmMain::BuildControls() {
     // Owned by the window: QWidget::setStyle does not take ownership.
     m_frameStyle = MakeFrameStyle(QStyleFactory::create(QApplication::style()->name()));
     m_frameStyle->setParent(this);
+    InstallAccessibleRoles();
     for (const LayoutRow& row : kLayout) BuildControl(*this, row, m_frameStyle);
     BuildFieldControls();
+    BuildAccessibleNames();
     BuildTabOrder();
 
     connect(cmdActSet, &QPushButton::clicked, this, &frmMain::cmdActSet_Click);
@@ -260,6 +266,24 @@ void frmMain::BuildFieldControls() {
         const QString label = row.heading ? (this->*row.heading)->text() + u' ' + caption : caption;
         m_fieldControls.push_back({row.key, control, label});
     }
+}
+
+void frmMain::BuildAccessibleNames() {
+    // Each input is named by the label right before it in the layout table...
+    const LayoutRow* previous = nullptr;
+    for (const LayoutRow& row : kLayout) {
+        QWidget* control = ControlOf(*this, row);
+        const bool input = qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control);
+        if (input && previous && previous->parent == row.parent) {
+            if (auto* label = qobject_cast<QLabel*>(ControlOf(*this, *previous))) control->setAccessibleName(label->text());
+        }
+        previous = &row;
+    }
+    // ...a basic setting by the name its messages give it, which says where a caption stands
+    // twice ("初期表示位置 Top", "メッセージ枠 Top")...
+    for (const FieldControl& field : m_fieldControls) field.control->setAccessibleName(field.label);
+    // ...and the list by the caption above it.
+    lsvAction->setAccessibleName(Label28->text());
 }
 
 void frmMain::BuildTabOrder() {

@@ -103,6 +103,7 @@ protected:
 private:
     void BuildControls();
     void BuildFieldControls();
+    void BuildAccessibleNames();
     void BuildTabOrder();
     void CentreOnScreen();
     void Form_Load();

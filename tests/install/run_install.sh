@@ -20,7 +20,17 @@ exe="$prefix/bin/zav_setting"
 
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate failed"
 grep -qx 'Exec=zav_setting %f' "$prefix/share/applications/$id.desktop" || fail "Exec does not take a folder"
-grep -qx 'MimeType=inode/directory;' "$prefix/share/applications/$id.desktop" || fail "folders are not its MIME type"
+# Where no file manager claims folders, a MIME type of folders would start this program on any
+# folder opened; KDE's file manager offers it in a folder's menu instead.
+! grep -q '^MimeType=' "$prefix/share/applications/$id.desktop" || fail "the desktop entry claims a MIME type"
+wmclass=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/$id.desktop")
+[ -n "$wmclass" ] || fail "the desktop entry has no StartupWMClass"
+menu="$prefix/share/kio/servicemenus/$id.desktop"
+[ -f "$menu" ] || fail "no KDE service menu"
+grep -qx 'MimeType=inode/directory;' "$menu" || fail "the service menu is not offered on folders"
+action=$(sed -n 's/^Actions=\([^;]*\);$/\1/p' "$menu")
+[ -n "$action" ] && sed -n "/^\[Desktop Action $action\]/,/^\[/p" "$menu" | grep -qx 'Exec=zav_setting %f' ||
+    fail "the service menu's action does not start the program on the folder"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" ||
     fail "appstreamcli validate failed: $(cat "$work/appstream.log")"
 for size in 16 22 24 32 48 64 128 256; do
@@ -59,6 +69,28 @@ dpkg-deb -x "$deb" "$work/unpacked"
 [ "$(env -u DISPLAY "$work/unpacked/usr/bin/zav_setting" --version)" = "zav_setting 1.00" ] ||
     fail "the unpacked program does not run --version"
 
+# Goes through a first start without a folder argument: the box that names the per-user
+# folder, then output and leave. The program has been started in the background.
+first_start_output_and_leave() {
+    focus_window ZAV_Setting
+    # The first start in the per-user folder names it in a box.
+    focus_window "ZAV Setting"
+    xdotool key Return
+    sleep 0.3
+    focus_window ZAV_Setting
+    output_and_leave
+}
+
+# The three files are in the per-user folder of home $1, none beside the program.
+expect_per_user_files() {
+    local data="$1/.local/share/$id"
+    for f in zav_setting.ini zav_const.js zav_action.js; do
+        [ -f "$data/$f" ] || fail "$f is not in the per-user folder: $(cat "$work/program.log")"
+        [ ! -e "$prefix/bin/$f" ] || fail "$f was written beside the program"
+    done
+    [ "$(grep -c "$data" "$work/program.log")" -eq 1 ] || fail "the start notice does not name the folder once"
+}
+
 # A normal user with a home of its own cannot write the program's folder.
 home="$work/home"
 mkdir "$home"
@@ -73,17 +105,26 @@ start_xvfb
 (cd "$home" && env -u XDG_DATA_HOME HOME="$home" "${as_user[@]}" "$exe" 2>"$work/program.log") &
 app_pid=$!
 focus_window ZAV_Setting
-# The first start in the per-user folder names it in a box.
-focus_window "ZAV Setting"
-xdotool key Return
-sleep 0.3
-focus_window ZAV_Setting
-output_and_leave
-
-data="$home/.local/share/$id"
-for f in zav_setting.ini zav_const.js zav_action.js; do
-    [ -f "$data/$f" ] || fail "$f is not in the per-user folder: $(cat "$work/program.log")"
-    [ ! -e "$prefix/bin/$f" ] || fail "$f was written beside the program"
+# Docks match the window to its entry by the window's class.
+found=""
+for window in $(xdotool search --onlyvisible --class "^$wmclass\$" 2>/dev/null); do
+    [ "$(xdotool getwindowname "$window")" = ZAV_Setting ] && found=$window
 done
-[ "$(grep -c "$data" "$work/program.log")" -eq 1 ] || fail "the start notice does not name the folder once"
+[ -n "$found" ] || fail "no window of class $wmclass"
+first_start_output_and_leave
+expect_per_user_files "$home"
+
+# Root may write every folder, but an installed program keeps out of the bin folder it is in:
+# here /usr/local/bin, which in a mount namespace of its own is the fresh prefix's bin folder.
+if [ "$(id -u)" -eq 0 ] && [ -d /usr/local/bin ]; then
+    root_home="$work/root-home"
+    mkdir "$root_home"
+    (cd "$root_home" && env -u XDG_DATA_HOME HOME="$root_home" unshare --mount sh -c \
+        'mount --bind "$1" /usr/local/bin && exec /usr/local/bin/zav_setting' sh "$prefix/bin" 2>"$work/program.log") &
+    app_pid=$!
+    first_start_output_and_leave
+    expect_per_user_files "$root_home"
+else
+    echo "install: not root, the run as root is left out"
+fi
 echo "install: passed"

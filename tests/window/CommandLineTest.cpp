@@ -144,6 +144,43 @@ private slots:
         QVERIFY(!fs::exists(PathOf(temp.File("home"))));
     }
 
+    // Programs installed into a system folder or the configured prefix keep the files of each
+    // user in the per-user folder even where they could write (as root); a folder that only
+    // looks like one is the executable's own.
+    void installFolderIsNeverUsed_data() {
+        QTest::addColumn<QString>("executableFolder");  // "@/" stands for the temporary folder
+        QTest::addColumn<bool>("perUser");
+        QTest::newRow("/usr/bin") << "/usr/bin" << true;
+        QTest::newRow("/usr/local/bin") << "/usr/local/bin" << true;
+        QTest::newRow("/bin") << "/bin" << true;
+        QTest::newRow("/opt") << "/opt" << true;
+        QTest::newRow("under /opt") << "/opt/zav/bin" << true;
+        QTest::newRow("configured prefix") << "@/prefix/bin" << true;
+        QTest::newRow("configured prefix, trailing separator") << "@/prefix/bin/" << true;
+        QTest::newRow("a copy elsewhere") << "@/usr/bin" << false;
+        QTest::newRow("beside the configured prefix") << "@/prefix/binary" << false;
+    }
+
+    void installFolderIsNeverUsed() {
+#ifdef _WIN32
+        QSKIP("Windows always uses the executable's folder");
+#else
+        QFETCH(QString, executableFolder);
+        QFETCH(bool, perUser);
+        const TempFolder temp;
+        fs::create_directories(temp.File("prefix/bin"));
+        fs::create_directories(temp.File("usr/bin"));
+        fs::create_directories(temp.File("prefix/binary"));
+        FolderEnvironment environment;
+        environment.executableFolder = executableFolder.replace(QStringLiteral("@/"), QString::fromStdString(temp.File(""))).toStdString();
+        environment.installFolder = temp.File("prefix/bin");
+        environment.home = temp.File("home");
+
+        const std::string expected = perUser ? temp.File("home/.local/share/" ZAV_APP_ID) : environment.executableFolder;
+        QCOMPARE(DefaultFolder(environment), expected);
+#endif
+    }
+
     // A folder that cannot be written stands in for /usr/bin: the per-user folder is made.
     void perUserFolder_data() {
         QTest::addColumn<QString>("dataHome");  // relative to the temporary folder; "" for unset

@@ -1,4 +1,5 @@
 // The main window as built and filled: every control, the tab order, the keys, the filling.
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <memory>
 
 #include "ChoiceLists.h"
@@ -125,6 +127,38 @@ const char* const kTabOrder[] = {
     "cmdActDelete", "cmdCreateScript", "cmdEnd",
 };
 
+// What a screen reader hears for each input and the list; every other control of the layout
+// is heard by its caption, access-key marks left out.
+const std::pair<const char*, const char*> kAccessibleNames[] = {
+    {"txtZAV_Pet_Name", "名前"},
+    {"txtZAV_Pet_Top", "初期表示位置 Top"},
+    {"txtZAV_Pet_Left", "初期表示位置 Left"},
+    {"txtZAV_Cookie_Name", "クッキー 名前"},
+    {"cboZAV_Pet_Use_Cookie", "クッキー 使用"},
+    {"txtZAV_Pet_Cookie_Date", "クッキー 有効日数"},
+    {"txtZAV_Pet_Default_Image", "デフォルト時 画像"},
+    {"txtZAV_Pet_Default_Time", "デフォルト時 表示時間"},
+    {"txtZAV_Pet_DD_Image", "D&D時画像"},
+    {"txtZAV_Pet_Message_Top", "メッセージ枠 Top"},
+    {"txtZAV_Pet_Message_Left", "メッセージ枠 Left"},
+    {"txtZAV_Msg_Border", "メッセージ枠 border"},
+    {"txtZAV_Msg_BackgroundColor", "メッセージ枠 背景色"},
+    {"txtZAV_Msg_FontSize", "メッセージ枠 フォントサイズ"},
+    {"txtZAV_Msg_Width", "メッセージ枠 横幅"},
+    {"txtZAV_Msg_Height", "メッセージ枠 縦幅"},
+    {"txtZAV_Act_S_time", "アクション時表示時間"},
+    {"txtZAV_Move_Spd", "移動速度"},
+    {"txtZAV_NextAct_Pst", "デフォルト値"},
+    {"txtZAV_Cookie_Count_Msg", "メッセージ クッキー使用時"},
+    {"txtZAV_AnchorMsg_Msg", "メッセージ アンカーの後ろ"},
+    {"txtZAV_AnchorMsgAft_Msg", "メッセージ アンカーの前"},
+    {"lsvAction", "アクションリスト"},
+    {"txtAct_Image", "画像"},
+    {"txtAct_Message", "メッセージ"},
+    {"cboAct_Move", "移動"},
+    {"txtAct_Time", "表示時間"},
+};
+
 QString CaptionOf(const QWidget* widget) {
     if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
     if (auto* button = qobject_cast<const QPushButton*>(widget)) return button->text();
@@ -177,6 +211,7 @@ private slots:
     void noLabelIsHiddenOrLeavesItsBox();
     void windowFrame();
     void iconIsTheChick();
+    void screenReadersHearEachControlByItsLabel();
     void actionList();
     void fieldControlsFollowTheFilling();
     void tabCyclesThroughTheWindow();
@@ -352,6 +387,47 @@ void frmMainTest::iconIsTheChick() {
     }
     QVERIFY(colours.size() <= 256);
     QVERIFY2(yellow > 100, "mostly a yellow chick");
+}
+
+void frmMainTest::screenReadersHearEachControlByItsLabel() {
+    frmMain& window = Fill();
+    window.show();
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(&window);
+    QVERIFY(frame);
+    QCOMPARE(frame->role(), QAccessible::Window);
+    QCOMPARE(frame->text(QAccessible::Name), QStringLiteral("ZAV_Setting"));
+
+    QStringList inputNames;
+    for (const ExpectedControl& row : kControls) {
+        const QString name = QString::fromLatin1(row.name);
+        auto* widget = window.findChild<QWidget*>(name);
+        QVERIFY2(widget, row.name);
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY2(control, row.name);
+        const auto named = std::find_if(std::begin(kAccessibleNames), std::end(kAccessibleNames),
+                                        [&](const auto& entry) { return name == QLatin1String(entry.first); });
+        QString heard = control->text(QAccessible::Name);
+        if (named != std::end(kAccessibleNames)) {
+            QCOMPARE(heard, QString::fromUtf8(named->second));
+            inputNames << heard;
+        } else {
+            QCOMPARE(heard.remove(u'&'), QString::fromUtf8(row.caption).remove(u'&'));
+        }
+    }
+    QCOMPARE(inputNames.size(), static_cast<qsizetype>(std::size(kAccessibleNames)));
+    // Two inputs with one name would leave the listener guessing which is which.
+    QCOMPARE(QSet<QString>(inputNames.begin(), inputNames.end()).size(), inputNames.size());
+
+    // A drop-down list keeps its name whatever is chosen; the choice is its value.
+    QAccessibleInterface* cookie = QAccessible::queryAccessibleInterface(window.cboZAV_Pet_Use_Cookie);
+    for (int index : {0, 1}) {
+        window.cboZAV_Pet_Use_Cookie->setCurrentIndex(index);
+        QCOMPARE(cookie->text(QAccessible::Name), QStringLiteral("クッキー 使用"));
+        QCOMPARE(cookie->text(QAccessible::Value), window.cboZAV_Pet_Use_Cookie->itemText(index));
+    }
+    QCOMPARE(cookie->role(), QAccessible::ComboBox);
+    QCOMPARE(cookie->childCount(), 1);
+    QCOMPARE(cookie->child(0)->object(), window.cboZAV_Pet_Use_Cookie->view());
 }
 
 void frmMainTest::actionList() {
