@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 
 #include "FileIo.h"
+#include "Messages.h"
 
 #include <algorithm>
 #include <array>
@@ -33,32 +34,13 @@ const std::array<QString, 16> kQtOptions = {
     QStringLiteral("qmljsdebugger"),
 };
 
-QString HelpText() {
-    return QStringLiteral(
-               "使い方: zav_setting [オプション] [フォルダ]\n"
-               "ページのペットスクリプトの設定を編集し、zav_setting.ini に保存して、\n"
-               "ページが読み込む zav_const.js と zav_action.js を書き出します。\n"
-               "\n"
-               "引数:\n"
-               "  フォルダ        三つのファイルを置くフォルダ（相対パスは今のフォルダから）。\n"
-               "                  省略すると、書き込めるときは実行ファイルのフォルダ、\n"
-               "                  書き込めないときやインストールしたプログラムでは\n"
-               "                  $XDG_DATA_HOME/%1\n"
-               "                  （未設定なら ~/.local/share/%1）。\n"
-               "\n"
-               "オプション:\n"
-               "  -h, --help      この使い方を表示して終了します。\n"
-               "  -v, --version   バージョンを表示して終了します。\n")
-        .arg(QStringLiteral(ZAV_APP_ID));
-}
-
 CommandLine ErrorLine(const QString& text, bool qtOption = false) {
     CommandLine line;
     line.exit = true;
     line.status = 2;
     line.toError = true;
     line.qtOption = qtOption;
-    line.output = QStringLiteral("zav_setting: %1\n詳しくは zav_setting --help で表示できます。\n").arg(text);
+    line.output = CommandLineErrorText(text);
     return line;
 }
 
@@ -132,27 +114,27 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
             return std::find(kQtOptions.begin(), kQtOptions.end(), name) != kQtOptions.end();
         });
         const QString name = unknown.first();
-        return ErrorLine(QStringLiteral("不明なオプションです: %1%2").arg(name.size() == 1 ? "-" : "--", name), qtOwn);
+        return ErrorLine(UnknownOptionText(name), qtOwn);
     }
     CommandLine line;
     if (parser.isSet(help)) {
         line.exit = true;
-        line.output = HelpText();
+        line.output = HelpText(QStringLiteral(ZAV_APP_ID));
         return line;
     }
     if (parser.isSet(version)) {
         line.exit = true;
-        line.output = QStringLiteral("zav_setting %1\n").arg(QStringLiteral(ZAV_VERSION));
+        line.output = VersionText(QStringLiteral(ZAV_VERSION));
         return line;
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {
-        return ErrorLine(QStringLiteral("フォルダは一つだけ指定できます: %1").arg(positional.join(QStringLiteral(" "))));
+        return ErrorLine(TooManyFoldersText(positional));
     }
     if (!positional.isEmpty()) {
         line.folder = positional.first();
         // An empty argument names no folder at all; it must not fall back to a default.
-        if (line.folder.isEmpty()) return ErrorLine(QStringLiteral("フォルダが空の文字列です。"));
+        if (line.folder.isEmpty()) return ErrorLine(EmptyFolderText());
     }
     return line;
 }
@@ -206,15 +188,10 @@ std::string DefaultFolder(const FolderEnvironment& environment) {
 #endif
 }
 
-QString FolderNoticeText(const std::string& folder) {
-    return QStringLiteral("zav_setting: ファイルのフォルダ: %1\n").arg(QString::fromStdString(folder));
-}
-
-QString FolderProblemText(const std::string& argument, FolderProblem problem) {
-    const QString path = QString::fromStdString(argument);
+QString FolderArgumentText(const std::string& argument, FolderProblem problem) {
     switch (problem) {
-        case FolderProblem::Missing: return QStringLiteral("zav_setting: フォルダがありません: %1\n").arg(path);
-        case FolderProblem::NotFolder: return QStringLiteral("zav_setting: フォルダではありません: %1\n").arg(path);
+        case FolderProblem::Missing: return FolderMissingText(argument);
+        case FolderProblem::NotFolder: return NotAFolderText(argument);
         case FolderProblem::None: break;
     }
     return {};

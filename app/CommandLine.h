@@ -57,8 +57,5 @@ FolderChoice FolderFromArgument(const std::string& argument, const FolderEnviron
 // start-up then says that the settings file cannot be made there.
 std::string DefaultFolder(const FolderEnvironment& environment);
 
-// The start notice, one line for standard error: which folder holds the files.
-QString FolderNoticeText(const std::string& folder);
-
 // The error line for standard error when a FOLDER argument cannot serve (the path as given).
-QString FolderProblemText(const std::string& argument, FolderProblem problem);
+QString FolderArgumentText(const std::string& argument, FolderProblem problem);

@@ -6,6 +6,7 @@
 
 #include "CommandLine.h"
 #include "FileIo.h"
+#include "Messages.h"
 #include "Startup.h"
 #include "frmMain.h"
 
@@ -33,7 +34,7 @@ bool ChooseFolder(const CommandLine& line, std::string& folder, bool& chosenForU
     const std::string argument = line.folder.toStdString();
     const FolderChoice choice = FolderFromArgument(argument, environment);
     if (choice.problem != FolderProblem::None) {
-        std::fputs(FolderProblemText(argument, choice.problem).toLocal8Bit().constData(), stderr);
+        std::fputs(FolderArgumentText(argument, choice.problem).toLocal8Bit().constData(), stderr);
         return false;
     }
     folder = choice.path;

@@ -6,6 +6,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "FileIo_win.h"
 #include <psapi.h>
 #else
 #include <sys/resource.h>

@@ -2,9 +2,10 @@
 // Usage: make_icon <map.txt> <out.png> <out.ico> <out.inc> [<hicolor folder> <icon name>]
 // The map holds palette lines "<char> #rrggbb" or "<char> transparent", then 32 rows of 32
 // characters, one per pixel; lines starting with '#' and empty lines are comments.
-// The PNG is the window's icon (a Qt resource); the ICO, 256 colours with a transparency mask,
-// is the Windows icon group; the .inc, the 32 x 32 pixels as ARGB numbers, is the window's icon
-// compiled into the program (no image decoder to load at start). With a hicolor folder, the desktop's icons go into it as
+// The PNG is the 32 x 32 image as it is, for a look at the map's result (nothing is built from
+// it); the ICO, 256 colours with a transparency mask, is the Windows icon group; the .inc, the
+// 32 x 32 pixels as ARGB numbers, is the window's icon compiled into the program (no image
+// decoder to load at start). With a hicolor folder, the desktop's icons go into it as
 // <size>x<size>/apps/<icon name>.png at the sizes of the icon theme, 16 to 256.
 #include <QColor>
 #include <QDir>

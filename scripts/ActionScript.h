@@ -28,6 +28,7 @@ std::string BuildActionLine(const ActionEntry& entry, int n);
 // writes, before encoding.
 std::string ActionLineText(const ActionEntry& entry, int n);
 
-// Replaces ActionScriptPath() with BuildActionScript(record), atomically. Throws EncodeError
-// or FileError; the old file is then left as it was.
+// Replaces ActionScriptPath() with BuildActionScript(record), atomically. Throws EncodeError,
+// ActionCountError or FileError; the old file is then left as it was. The program itself
+// writes through Output; this serves tests and benchmarks of the script alone.
 void WriteActionScript(const SettingsRecord& record);

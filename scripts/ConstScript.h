@@ -24,5 +24,6 @@ const SettingKey* ConstLineKey(int line);
 std::string ConstLineText(const SettingKey& key, std::string_view text);
 
 // Replaces ConstScriptPath() with BuildConstScript(record), atomically. Throws EncodeError or
-// FileError; the old file is then left as it was.
+// FileError; the old file is then left as it was. The program itself writes through Output;
+// this serves tests and benchmarks of the script alone.
 void WriteConstScript(const SettingsRecord& record);

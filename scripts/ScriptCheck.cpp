@@ -60,7 +60,7 @@ std::optional<ScriptProblem> CheckConstLines(LineCompiler& compiler, const Setti
         if (key && (key->type != FieldType::Text || !TextNeedsEngine(record.*key->text, key->form))) continue;
         const std::optional<JsFailure> failure = compiler.Compile(line);
         if (!failure) continue;
-        return ScriptProblem{std::string(kConstScriptName), n, FieldPlace{key}, Reason(*failure)};
+        return ScriptProblem{std::string(kConstScriptName), n, FieldPlace{key, 0, std::nullopt}, Reason(*failure)};
     }
     return std::nullopt;
 }

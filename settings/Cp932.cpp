@@ -1,13 +1,9 @@
 #include "Cp932.h"
 
+#include "Cp932_p.h"
 #include "Errors.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <cerrno>
-#include <iconv.h>
-#endif
+using namespace cp932;
 
 namespace {
 
@@ -50,91 +46,6 @@ const Cp932Extra* FindExtraByte(unsigned char b) {
 // (glibc would drop the tag characters U+E0000..U+E007F without a word).
 bool HasOwnRule(char32_t c) { return c > 0xFFFF || FindExtra(c) != nullptr; }
 
-#ifndef _WIN32
-// iconv descriptor for one direction, opened once per process: opening it costs more than
-// converting a whole settings file.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    ~Converter() {
-        if (m_cd != reinterpret_cast<iconv_t>(-1)) iconv_close(m_cd);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool Ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-
-    // Converts as much as it can; returns false on the first sequence it cannot convert,
-    // with *consumed telling how many input bytes went through.
-    bool Convert(std::string_view in, std::string& out, std::size_t* consumed) {
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        char* src = const_cast<char*>(in.data());
-        std::size_t srcLeft = in.size();
-        char buffer[4096];
-        bool ok = true;
-        while (srcLeft > 0) {
-            char* dst = buffer;
-            std::size_t dstLeft = sizeof buffer;
-            const std::size_t r = iconv(m_cd, &src, &srcLeft, &dst, &dstLeft);
-            out.append(buffer, static_cast<std::size_t>(dst - buffer));
-            if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
-                ok = false;
-                break;
-            }
-        }
-        *consumed = in.size() - srcLeft;
-        return ok;
-    }
-
-private:
-    iconv_t m_cd;
-};
-
-Converter& ToCp932() {
-    static Converter c("CP932", "UTF-8");
-    return c;
-}
-
-Converter& FromCp932() {
-    static Converter c("UTF-8", "CP932");
-    return c;
-}
-#endif
-
-// Encodes valid UTF-8 without characters of our own rule through the system's table; on failure
-// *bad names the character, its offset counted from base.
-bool SystemEncode(std::string_view utf8, std::size_t base, std::string& out, UnencodableChar* bad) {
-    if (utf8.empty()) return true;
-#ifdef _WIN32
-    // Best fit is off so that a character Windows would silently replace is refused instead.
-    for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t len = Utf8CharAt(utf8, i).length;
-        wchar_t wide[2];
-        const int wlen = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data() + i,
-                                             static_cast<int>(len), wide, 2);
-        char narrow[4];
-        BOOL usedDefault = FALSE;
-        const int nlen = wlen > 0 ? WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide, wlen, narrow,
-                                                        sizeof narrow, nullptr, &usedDefault)
-                                  : 0;
-        if (nlen <= 0 || usedDefault) {
-            if (bad) *bad = {base + i, std::string(utf8.substr(i, len))};
-            return false;
-        }
-        out.append(narrow, static_cast<std::size_t>(nlen));
-        i += len;
-    }
-    return true;
-#else
-    std::size_t consumed = 0;
-    if (ToCp932().Ok() && ToCp932().Convert(utf8, out, &consumed)) return true;
-    if (bad) {
-        const std::size_t len = consumed < utf8.size() ? Utf8CharAt(utf8, consumed).length : 0;
-        *bad = {base + consumed, std::string(utf8.substr(consumed, len))};
-    }
-    return false;
-#endif
-}
 
 // A character of our own rule: its single byte, or its fold through the system's table.
 bool EncodeByOwnRule(char32_t c, std::string& out) {
@@ -150,6 +61,8 @@ bool EncodeByOwnRule(char32_t c, std::string& out) {
 }
 
 }  // namespace
+
+bool cp932::IsOwnByte(unsigned char b) { return FindExtraByte(b) != nullptr; }
 
 Utf8Char Utf8CharAt(std::string_view s, std::size_t i) {
     const auto b0 = static_cast<unsigned char>(s[i]);
@@ -272,39 +185,13 @@ std::string DecodeCp932(std::string_view bytes, bool* hadInvalid) {
         out += kReplacement;
         if (hadInvalid) *hadInvalid = true;
     };
-#ifdef _WIN32
-    // Decode character by character so that one bad byte costs one U+FFFD and no more.
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (FindExtraByte(b)) {
-            ownByte(b);
-            i += 1;
-            continue;
-        }
-        const std::size_t len = (IsDBCSLeadByteEx(932, b) && i + 1 < bytes.size()) ? 2 : 1;
-        wchar_t wide[2];
-        const int wlen = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.data() + i,
-                                             static_cast<int>(len), wide, 2);
-        char utf8[8];
-        const int ulen = wlen > 0 ? WideCharToMultiByte(CP_UTF8, 0, wide, wlen, utf8, sizeof utf8, nullptr, nullptr) : 0;
-        if (ulen <= 0) {
-            ownByte(b);
-            i += 1;
-            continue;
-        }
-        out.append(utf8, static_cast<std::size_t>(ulen));
-        i += len;
-    }
-#else
     std::string_view rest = bytes;
     while (!rest.empty()) {
         std::size_t consumed = 0;
-        if (FromCp932().Convert(rest, out, &consumed)) break;
+        if (SystemDecode(rest, out, &consumed)) break;
         ownByte(static_cast<unsigned char>(rest[consumed]));
         rest.remove_prefix(consumed + 1);
     }
-#endif
     return out;
 }
 

@@ -59,13 +59,3 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 // is writing one of them. A file that cannot be removed is left as it is (nothing reads it).
 // Throws FileError when the folder cannot be read.
 void RemoveStaleTemporaryFiles(const std::string& folder);
-
-// The system's own text for an error code, in the user's language: errno on POSIX,
-// GetLastError() on Windows. WidePath: the UTF-16 form of a UTF-8 path for the wide Windows
-// functions, a long one in its \\?\ form.
-#ifdef _WIN32
-std::string SystemReason(unsigned long code);
-std::wstring WidePath(const std::string& utf8);
-#else
-std::string SystemReason(int code);
-#endif

@@ -2,6 +2,7 @@
 // instances never mix one's settings file with the other's scripts. Adds no file to the folder.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,13 +23,9 @@ public:
     ~FolderLock();
 
 private:
-#ifdef _WIN32
-    using Handle = void*;
-    static constexpr Handle kNone = nullptr;
-#else
-    using Handle = int;
+    // A file descriptor (POSIX) or a mutex's HANDLE (Windows).
+    using Handle = std::intptr_t;
     static constexpr Handle kNone = -1;
-#endif
     explicit FolderLock(Handle handle) : m_handle(handle) {}
     void Release() noexcept;
 

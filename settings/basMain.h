@@ -58,7 +58,9 @@ SettingsLoad LoadSettings(SettingsRecord& record, std::string_view decimalSepara
 std::string EncodeSettingsFile(const SettingsRecord& record);
 
 // Replaces the settings file with EncodeSettingsFile(record), atomically, one read and one
-// write. Throws EncodeError or FileError; the file is then left as it was.
+// write. Throws EncodeError, ActionCountError or FileError; the file is then left as it was.
+// The program itself writes through Output (all three files or none); this serves tests and
+// benchmarks of the settings file alone.
 void SaveSettings(const SettingsRecord& record);
 
 // The record a first start loads: the first-run template read back as LoadSettings reads it

@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include "ActionScript.h"
+#include "ConstScript.h"
 #include "Errors.h"
 
 #include <QStringList>
@@ -32,7 +34,7 @@ constexpr std::size_t kNoticeLines = 20;
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
 QString ScriptName(ScriptFile script) {
-    return script == ScriptFile::Const ? QStringLiteral("zav_const.js") : QStringLiteral("zav_action.js");
+    return QString::fromUtf8(script == ScriptFile::Const ? kConstScriptName : kActionScriptName);
 }
 
 // Where the finding is: the variable, the action and its field, or the script.
@@ -297,3 +299,52 @@ QString FolderIntroText(const std::string& folder) {
 }
 
 QString FolderInUseText() { return QStringLiteral("このフォルダーの設定はすでに別の ZAV Setting で開かれています。"); }
+
+// The command line (lines for standard output and standard error)
+
+QString HelpText(const QString& appId) {
+    return QStringLiteral(
+               "使い方: zav_setting [オプション] [フォルダ]\n"
+               "ページのペットスクリプトの設定を編集し、zav_setting.ini に保存して、\n"
+               "ページが読み込む zav_const.js と zav_action.js を書き出します。\n"
+               "\n"
+               "引数:\n"
+               "  フォルダ        三つのファイルを置くフォルダ（相対パスは今のフォルダから）。\n"
+               "                  省略すると、書き込めるときは実行ファイルのフォルダ、\n"
+               "                  書き込めないときやインストールしたプログラムでは\n"
+               "                  $XDG_DATA_HOME/%1\n"
+               "                  （未設定なら ~/.local/share/%1）。\n"
+               "\n"
+               "オプション:\n"
+               "  -h, --help      この使い方を表示して終了します。\n"
+               "  -v, --version   バージョンを表示して終了します。\n")
+        .arg(appId);
+}
+
+QString VersionText(const QString& version) { return QStringLiteral("zav_setting %1\n").arg(version); }
+
+QString CommandLineErrorText(const QString& what) {
+    return QStringLiteral("zav_setting: %1\n詳しくは zav_setting --help で表示できます。\n").arg(what);
+}
+
+QString UnknownOptionText(const QString& name) {
+    return QStringLiteral("不明なオプションです: %1%2").arg(name.size() == 1 ? "-" : "--", name);
+}
+
+QString TooManyFoldersText(const QStringList& folders) {
+    return QStringLiteral("フォルダは一つだけ指定できます: %1").arg(folders.join(QStringLiteral(" ")));
+}
+
+QString EmptyFolderText() { return QStringLiteral("フォルダが空の文字列です。"); }
+
+QString FolderNoticeText(const std::string& folder) {
+    return QStringLiteral("zav_setting: ファイルのフォルダ: %1\n").arg(FromUtf8(folder));
+}
+
+QString FolderMissingText(const std::string& path) {
+    return QStringLiteral("zav_setting: フォルダがありません: %1\n").arg(FromUtf8(path));
+}
+
+QString NotAFolderText(const std::string& path) {
+    return QStringLiteral("zav_setting: フォルダではありません: %1\n").arg(FromUtf8(path));
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -77,3 +78,22 @@ QString FolderIntroText(const std::string& folder);
 
 // Another instance holds the folder.
 QString FolderInUseText();
+
+// The command line (lines for standard output and standard error)
+
+// The usage of --help; appId: the program's id, which names the per-user data folder.
+QString HelpText(const QString& appId);
+QString VersionText(const QString& version);
+
+// An error line, with the hint to --help; what: UnknownOptionText and the like, or Qt's own text.
+QString CommandLineErrorText(const QString& what);
+QString UnknownOptionText(const QString& name);
+QString TooManyFoldersText(const QStringList& folders);
+QString EmptyFolderText();
+
+// The start notice: which folder holds the files.
+QString FolderNoticeText(const std::string& folder);
+
+// A FOLDER argument that names nothing, or something that is no folder (the path as given).
+QString FolderMissingText(const std::string& path);
+QString NotAFolderText(const std::string& path);

@@ -12,6 +12,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "FileIo_win.h"
 #else
 #include <sys/stat.h>
 #include <unistd.h>

@@ -5,6 +5,8 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include "FileIo_win.h"
+
 #include <chrono>
 #include <thread>
 #include <vector>

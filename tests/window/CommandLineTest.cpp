@@ -8,6 +8,7 @@
 
 #include "CommandLine.h"
 #include "FileIo.h"
+#include "Messages.h"
 #include "TempFolder.h"
 #include "basINI.h"
 

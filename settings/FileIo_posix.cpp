@@ -1,0 +1,271 @@
+// The file layer on POSIX systems: paths as the system takes them, links followed by hand,
+// a replacement that keeps the old file's owner, mode, ACL and extended attributes.
+#include "FileIo.h"
+#include "FileIo_p.h"
+#include "FileIo_posix.h"
+
+#include <acl/libacl.h>
+#include <algorithm>
+#include <attr/error_context.h>
+#include <attr/libattr.h>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "Errors.h"
+
+using namespace file_io;
+
+namespace {
+
+FileError NotRegularFile(const std::string& path, mode_t mode, FileError::Action action) {
+    return FileError(path, SystemReason(S_ISDIR(mode) ? EISDIR : EINVAL), action, FileError::Kind::NotRegularFile);
+}
+
+// The file a path names, with symbolic links followed, so that replacing a linked settings
+// file replaces its target and keeps the link. Never gives back a link: rename would put a
+// regular file in its place.
+std::string ResolveLinks(const std::string& path) {
+    std::string current = path;
+    // Linux follows at most 40 links in one lookup; stat has said ELOOP for longer chains.
+    for (int depth = 0; depth <= 40; ++depth) {
+        struct stat st {};
+        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::vector<char> buffer(PATH_MAX);
+        const ssize_t n = readlink(current.c_str(), buffer.data(), buffer.size());
+        if (n < 0) throw FileError(path, SystemReason(errno));
+        if (n == 0 || static_cast<std::size_t>(n) >= buffer.size()) throw FileError(path, SystemReason(ENAMETOOLONG));
+        std::string target(buffer.data(), static_cast<std::size_t>(n));
+        if (target.front() != '/') {
+            const std::size_t cut = current.find_last_of('/');
+            target = cut == std::string::npos ? target : current.substr(0, cut + 1) + target;
+        }
+        current = target;
+    }
+    throw FileError(path, SystemReason(ELOOP), FileError::Action::Write, FileError::Kind::LinkLoop);
+}
+
+// Collects the first error that libacl or libattr reports, with its errno.
+struct CopyErrors {
+    error_context context{&Record, nullptr, nullptr};
+    int code = 0;
+
+    static void Record(error_context* context, const char*, ...) {
+        auto* self = reinterpret_cast<CopyErrors*>(context);
+        if (self->code == 0) self->code = errno;
+    }
+    int Code() const { return code != 0 ? code : errno; }
+};
+
+bool MayGiveGroup(gid_t group) {
+    if (group == getegid()) return true;
+    const int count = getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<std::size_t>(count > 0 ? count : 0));
+    if (count > 0 && getgroups(count, groups.data()) < 0) return false;
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// Only root may give a file to another user or to a group it is not in.
+bool MayKeepOwner(const struct stat& st) {
+    if (geteuid() == 0) return true;
+    return st.st_uid == geteuid() && MayGiveGroup(st.st_gid);
+}
+
+// Gives the temporary file fd what the old file target has: owner and group, mode, ACL and
+// extended attributes, in that order (a change of owner clears set-id bits, and the ACL
+// holds the group's own rights where the mode's group bits hold only the ACL's mask).
+void KeepOldFileAttributes(const std::string& path, const std::string& target, const struct stat& old,
+                           int fd, const std::string& temp) {
+    struct stat mine {};
+    if (fstat(fd, &mine) != 0) throw FileError(path, SystemReason(errno));
+    if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0) {
+        throw FileError(path, SystemReason(errno), FileError::Action::Write, FileError::Kind::OwnerNotKept);
+    }
+    if (fchmod(fd, old.st_mode & 07777) != 0) throw FileError(path, SystemReason(errno));
+
+    // A file the user may write but not read still gives its ACL by name.
+    const int source = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    CopyErrors errors;
+    const bool copied =
+        source >= 0 ? perm_copy_fd(target.c_str(), source, temp.c_str(), fd, &errors.context) == 0 &&
+                          attr_copy_fd(target.c_str(), source, temp.c_str(), fd, nullptr, &errors.context) == 0
+                    : perm_copy_file(target.c_str(), temp.c_str(), &errors.context) == 0 &&
+                          attr_copy_file(target.c_str(), temp.c_str(), nullptr, &errors.context) == 0;
+    const int code = copied ? 0 : errors.Code();
+    if (source >= 0) close(source);
+    if (!copied) throw FileError(path, SystemReason(code), FileError::Action::Write, FileError::Kind::AttributesNotKept);
+}
+
+void WriteAll(const std::string& path, int fd, std::string_view bytes) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(path, SystemReason(errno));
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace
+
+namespace file_io {
+
+bool IsSeparator(char c) { return c == '/'; }
+
+char PreferredSeparator() { return '/'; }
+
+std::size_t RootLength(std::string_view path) { return !path.empty() && path.front() == '/' ? 1 : 0; }
+
+std::string ExecutablePath() {
+    std::vector<char> buffer(PATH_MAX);
+    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    return n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : std::string(".");
+}
+
+}  // namespace file_io
+
+std::string SystemReason(int code) { return std::strerror(code); }
+
+std::string ReplacedFolder(const std::string& path) {
+    try {
+        return FolderOf(ResolveLinks(path));
+    } catch (const FileError&) {
+    }
+    return FolderOf(path);
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    const auto readError = [&path](int code) { return FileError(path, SystemReason(code), FileError::Action::Read); };
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        if (errno == ELOOP) throw FileError(path, SystemReason(ELOOP), FileError::Action::Read, FileError::Kind::LinkLoop);
+        throw readError(errno);
+    }
+    // A FIFO would wait for a writer for ever and a device may start something: look before
+    // opening, and open without waiting in case the name has changed hands in between.
+    if (!S_ISREG(st.st_mode)) throw NotRegularFile(path, st.st_mode, FileError::Action::Read);
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw readError(errno);
+    const auto fail = [fd](const FileError& error) {
+        close(fd);
+        throw error;
+    };
+    if (fstat(fd, &st) != 0) fail(readError(errno));
+    if (!S_ISREG(st.st_mode)) fail(NotRegularFile(path, st.st_mode, FileError::Action::Read));
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) fail(readError(errno));
+
+    std::string content;
+    if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(readError(errno));
+        }
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return content;
+}
+
+void CheckReplaceable(const std::string& path) {
+    const auto refuse = [&path](int code, FileError::Kind kind) {
+        throw FileError(path, SystemReason(code), FileError::Action::Write, kind);
+    };
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        if (errno == ELOOP) refuse(ELOOP, FileError::Kind::LinkLoop);
+        return;  // missing (or a link to nothing): the replacement creates it
+    }
+    if (!S_ISREG(st.st_mode)) throw NotRegularFile(path, st.st_mode, FileError::Action::Write);
+    // Windows refuses to write a read-only file; with no write bit at all the user has said
+    // the same here, also to root, whom the access check would let through.
+    if ((st.st_mode & 0222) == 0) refuse(EACCES, FileError::Kind::ReadOnly);
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        if (errno == EACCES) refuse(EACCES, FileError::Kind::ReadOnly);
+        if (errno == EROFS) refuse(EROFS, FileError::Kind::System);  // a read-only file system: its own reason says so
+    }
+    if (!MayKeepOwner(st)) refuse(EPERM, FileError::Kind::OwnerNotKept);
+}
+
+void SyncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw FileError(folder, SystemReason(errno));
+    if (fsync(fd) != 0 && errno != EINVAL) {
+        const int code = errno;
+        close(fd);
+        throw FileError(folder, SystemReason(code));
+    }
+    close(fd);
+}
+
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+    CheckReplaceable(path);
+    const std::string target = ResolveLinks(path);
+    std::string temp = JoinPath(FolderOf(target), std::string(kTemporaryPrefix) + std::string(kTemporaryRandomChars, 'X'));
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) throw FileError(path, SystemReason(errno));
+
+    try {
+        struct stat old {};
+        if (stat(target.c_str(), &old) == 0) {
+            KeepOldFileAttributes(path, target, old, fd, temp);
+        } else {
+            // A new file gets the permissions that creating it would have given.
+            const mode_t mask = umask(0);
+            umask(mask);
+            if (fchmod(fd, 0666 & ~mask) != 0) throw FileError(path, SystemReason(errno));
+        }
+        WriteAll(path, fd, bytes);
+        if (fsync(fd) != 0) throw FileError(path, SystemReason(errno));
+    } catch (const FileError&) {
+        close(fd);
+        unlink(temp.c_str());
+        throw;
+    }
+    if (close(fd) != 0 || rename(temp.c_str(), target.c_str()) != 0) {
+        const int code = errno;
+        unlink(temp.c_str());
+        throw FileError(path, SystemReason(code));
+    }
+}
+
+void RemoveStaleTemporaryFiles(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw FileError(folder, SystemReason(errno), FileError::Action::Read);
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        const int code = errno;
+        close(fd);
+        throw FileError(folder, SystemReason(code), FileError::Action::Read);
+    }
+    std::vector<std::string> stale;
+    while (const dirent* entry = readdir(dir)) {
+        if (IsTemporaryName(entry->d_name)) stale.emplace_back(entry->d_name);
+    }
+    for (const std::string& name : stale) {
+        struct stat st {};
+        if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+            unlinkat(dirfd(dir), name.c_str(), 0);
+        }
+    }
+    closedir(dir);
+}

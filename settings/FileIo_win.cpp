@@ -1,0 +1,277 @@
+// The file layer on Windows: UTF-8 paths through the wide functions, long ones in the form
+// that starts with \\?\ (WidePath); a replacement through ReplaceFileW that keeps the old
+// file's identity.
+#include "FileIo.h"
+#include "FileIo_p.h"
+#include "FileIo_win.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "Errors.h"
+
+using namespace file_io;
+
+namespace file_io {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+char PreferredSeparator() { return '\\'; }
+
+std::size_t RootLength(std::string_view path) {
+    if (path.size() >= 3 && path[1] == ':' && IsSeparator(path[2])) return 3;
+    return !path.empty() && IsSeparator(path.front()) ? 1 : 0;
+}
+
+std::string ExecutablePath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return Narrow(path);
+}
+
+}  // namespace file_io
+
+std::wstring Widen(std::string_view utf8) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    return wide;
+}
+
+std::string Narrow(std::wstring_view wide) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
+    return utf8;
+}
+
+std::wstring WidePath(const std::string& utf8) {
+    std::wstring wide = Widen(utf8);
+    // A path of MAX_PATH (260) characters or more is only reachable in its \\?\ form, which
+    // the system takes as it stands: made from the full path, with "." and ".." resolved.
+    if (wide.size() < MAX_PATH - 12 || wide.starts_with(L"\\\\?\\")) return wide;
+    const DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (length == 0) return wide;
+    std::wstring full(length, L'\0');
+    const DWORD written = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+    if (written == 0 || written >= length) return wide;
+    full.resize(written);
+    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+std::string SystemReason(DWORD code) {
+    wchar_t* text = nullptr;
+    // Language 0: the user's own language, as the system words its messages for them.
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string reason;
+    if (text) {
+        reason = Narrow(text);
+        LocalFree(text);
+    }
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ')) reason.pop_back();
+    if (reason.empty()) reason = "Windows error " + std::to_string(code);
+    return reason;
+}
+
+std::string ReplacedFolder(const std::string& path) { return FolderOf(path); }
+
+bool FileExists(const std::string& path) { return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    const auto readError = [&path](DWORD code) { return FileError(path, SystemReason(code), FileError::Action::Read); };
+    if (!FileExists(path)) return std::nullopt;
+    if (GetFileAttributesW(WidePath(path).c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
+        throw FileError(path, SystemReason(ERROR_DIRECTORY), FileError::Action::Read, FileError::Kind::NotRegularFile);
+    }
+    std::ifstream in(WidePath(path).c_str(), std::ios::binary);
+    if (!in) throw readError(GetLastError());
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) throw readError(GetLastError());
+    return std::move(content).str();
+}
+
+void CheckReplaceable(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        throw FileError(path, SystemReason(ERROR_DIRECTORY), FileError::Action::Write, FileError::Kind::NotRegularFile);
+    }
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+        throw FileError(path, SystemReason(ERROR_ACCESS_DENIED), FileError::Action::Write, FileError::Kind::ReadOnly);
+    }
+}
+
+// Replacements through ReplaceFileW and MoveFileExW with MOVEFILE_WRITE_THROUGH are durable
+// when they return: only the folder's presence is checked.
+void SyncFolder(const std::string& folder) {
+    const DWORD attributes = GetFileAttributesW(WidePath(folder).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) throw FileError(folder, SystemReason(GetLastError()));
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) throw FileError(folder, SystemReason(ERROR_DIRECTORY));
+}
+
+namespace {
+
+// What other programs do for a moment to a file they look at (a virus scanner, an indexer, an
+// editor): while they hold it, replacing it fails with one of these.
+bool IsPassingRefusal(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION ||
+           error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+}
+
+// Runs step until it succeeds, again for about a second while other programs hold the file;
+// 0 on success, else the last error.
+template <typename Step>
+DWORD WithBriefRetry(Step step) {
+    constexpr int kAttempts = 20;
+    constexpr DWORD kPauseMs = 50;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (step()) return 0;
+        error = GetLastError();
+        if (!IsPassingRefusal(error)) break;
+        Sleep(kPauseMs);
+    }
+    return error;
+}
+
+// The file a path finally names, symbolic links followed; the path itself when nothing
+// exists under it.
+std::wstring FinalPath(const std::wstring& path) {
+    const HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return path;
+    std::wstring final(MAX_PATH, L'\0');
+    DWORD n = GetFinalPathNameByHandleW(h, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+    if (n >= final.size()) {
+        final.resize(n + 1);
+        n = GetFinalPathNameByHandleW(h, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+    }
+    CloseHandle(h);
+    if (n == 0 || n >= final.size()) return path;
+    final.resize(n);
+    return final;
+}
+
+// Whether no other program holds the file in a way that stops its replacement, asked by opening
+// it for deletion. ReplaceFileW itself, refused, may leave a renamed copy behind (Wine does).
+bool MayBeReplacedNow(const std::wstring& path) {
+    const HANDLE h = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
+
+// A new, empty file named as RemoveStaleTemporaryFiles knows it (".zav_tmp_" and six letters
+// or digits) in folder, opened for writing and shared with nobody; its name in *name.
+HANDLE CreateTemporaryFile(const std::wstring& folder, std::wstring* name) {
+    constexpr wchar_t kLetters[] = L"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    unsigned long long seed = GetTickCount64() ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 32) ^
+                              reinterpret_cast<std::uintptr_t>(name);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::wstring candidate = folder;
+        if (!IsSeparator(static_cast<char>(candidate.back()))) candidate += L'\\';
+        candidate += std::wstring(kTemporaryPrefix.begin(), kTemporaryPrefix.end());
+        for (std::size_t i = 0; i < kTemporaryRandomChars; ++i) {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            candidate += kLetters[(seed >> 33) % 62];
+        }
+        const HANDLE h = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
+            *name = std::move(candidate);
+            return h;
+        }
+    }
+    SetLastError(ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+    CheckReplaceable(path);
+    const std::wstring target = FinalPath(WidePath(path));
+    const DWORD oldAttributes = GetFileAttributesW(target.c_str());
+    const bool exists = oldAttributes != INVALID_FILE_ATTRIBUTES;
+    // The link's target may be read-only where the link is not.
+    if (exists && (oldAttributes & FILE_ATTRIBUTE_READONLY)) {
+        throw FileError(path, SystemReason(ERROR_ACCESS_DENIED), FileError::Action::Write, FileError::Kind::ReadOnly);
+    }
+
+    std::wstring temp;
+    const HANDLE h = CreateTemporaryFile(Widen(FolderOf(Narrow(target))), &temp);
+    if (h == INVALID_HANDLE_VALUE) throw FileError(path, SystemReason(GetLastError()));
+    const auto fail = [&](DWORD error) {
+        DeleteFileW(temp.c_str());
+        throw FileError(path, SystemReason(error));
+    };
+
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    bool ok = true;
+    while (ok && left > 0) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 20));
+        DWORD written = 0;
+        ok = WriteFile(h, data, chunk, &written, nullptr) && written == chunk;
+        data += chunk;
+        left -= chunk;
+    }
+    ok = ok && FlushFileBuffers(h);
+    const DWORD writeError = ok ? 0 : GetLastError();
+    CloseHandle(h);
+    if (!ok) fail(writeError ? writeError : ERROR_WRITE_FAULT);
+
+    DWORD error;
+    if (exists) {
+        // ReplaceFileW keeps the old file's identity: its attributes, ACL and streams. The
+        // visible marks are also set on the new file beforehand, for file systems that
+        // do not carry them over.
+        constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        if ((oldAttributes & kKept) != 0 && !SetFileAttributesW(temp.c_str(), oldAttributes & kKept)) {
+            fail(GetLastError());
+        }
+        error = WithBriefRetry([&] {
+            return MayBeReplacedNow(target) &&
+                   ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                                nullptr) != 0;
+        });
+    } else {
+        error = WithBriefRetry([&] { return MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0; });
+    }
+    if (error != 0) fail(error);
+}
+
+void RemoveStaleTemporaryFiles(const std::string& folder) {
+    const std::wstring pattern = WidePath(JoinPath(folder, std::string(kTemporaryPrefix) + "*"));
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) return;
+        throw FileError(folder, SystemReason(error), FileError::Action::Read);
+    }
+    std::vector<std::wstring> stale;
+    do {
+        const std::wstring name = found.cFileName;
+        const bool plainFile = (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+        const bool ascii = std::all_of(name.begin(), name.end(), [](wchar_t c) { return c < 0x80; });
+        if (plainFile && ascii && IsTemporaryName(std::string(name.begin(), name.end()))) stale.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    for (const std::wstring& name : stale) DeleteFileW((WidePath(folder) + L"\\" + name).c_str());
+}
