@@ -14,11 +14,12 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleOption>
-#include <QTreeWidget>
 #include <QValidator>
 #include <qdrawutil.h>
 
 #include <algorithm>
+
+#include "ActionListView.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX  // keeps std::min and std::max usable (Qt's build defines it already)
@@ -260,21 +261,25 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-QTreeWidget* MakeReportList(QWidget* parent, const char* name, Rect at, const QStringList& headers,
-                            const std::vector<int>& widths) {
-    auto* list = new QTreeWidget(parent);
+ActionListView* MakeReportList(QWidget* parent, const char* name, Rect at, const QStringList& headers,
+                               const std::vector<int>& widths) {
+    auto* list = new ActionListView(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setHeader(new PlainHeader(Qt::Horizontal, list));
     list->setGeometry(at.x, at.y, at.w, at.h);
-    list->setColumnCount(static_cast<int>(headers.size()));
-    list->setHeaderLabels(headers);
+    list->setModel(new ActionListModel(headers, list));
     list->setRootIsDecorated(false);
     list->setItemsExpandable(false);
     list->setUniformRowHeights(true);
     // Row n is entry n: the order must never change.
     list->setSortingEnabled(false);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setDragEnabled(true);
+    list->setAcceptDrops(true);
+    list->setDropIndicatorShown(true);
+    list->setDragDropMode(QAbstractItemView::InternalMove);
+    list->setDragDropOverwriteMode(false);
     list->setAllColumnsShowFocus(true);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -18,7 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStyle;
-class QTreeWidget;
+class ActionListView;
 class QWidget;
 
 // What a text box does with the input method (the Japanese conversion input) at its focus.
@@ -57,9 +57,10 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, Rect at);
 // while it has the focus, as Space does.
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, Rect at);
 
-// A report list: one row per entry, left-aligned headers, the columns at their widths, rows
-// in the order added (no sorting), one selected row, nothing editable in place.
-QTreeWidget* MakeReportList(QWidget* parent, const char* name, Rect at, const QStringList& headers,
+// A report list over a model of its rows: one row per entry, left-aligned headers, the columns
+// at their widths, rows in the order given (no sorting), whole rows selected (several with
+// Shift and Ctrl), rows dragged inside the list, nothing editable in place.
+ActionListView* MakeReportList(QWidget* parent, const char* name, Rect at, const QStringList& headers,
                             const std::vector<int>& widths);
 
 // The top-left corner of a window of this size (frame included) centred in area; a window

@@ -348,3 +348,22 @@ QString FolderMissingText(const std::string& path) {
 QString NotAFolderText(const std::string& path) {
     return QStringLiteral("zav_setting: フォルダではありません: %1\n").arg(FromUtf8(path));
 }
+
+// The action list's context menu and the row being edited
+
+QString EditedRowDescription() { return QStringLiteral("編集中"); }
+
+QString ListCommandCaption(ListCommand command) {
+    switch (command) {
+        case ListCommand::MoveUp: return QStringLiteral("上へ移動");
+        case ListCommand::MoveDown: return QStringLiteral("下へ移動");
+        case ListCommand::InsertBefore: return QStringLiteral("この前に挿入");
+        case ListCommand::Copy: return QStringLiteral("複製");
+        case ListCommand::Edit: return QStringLiteral("修正");
+        case ListCommand::Delete: return QStringLiteral("削除");
+        case ListCommand::SelectAll: return QStringLiteral("すべて選択");
+        case ListCommand::Undo: return QStringLiteral("元に戻す");
+        case ListCommand::Redo: return QStringLiteral("やり直し");
+    }
+    return {};
+}

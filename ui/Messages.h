@@ -97,3 +97,13 @@ QString FolderNoticeText(const std::string& folder);
 // A FOLDER argument that names nothing, or something that is no folder (the path as given).
 QString FolderMissingText(const std::string& path);
 QString NotAFolderText(const std::string& path);
+
+// The action list's context menu and the row being edited
+
+// 「編集中」: the accessible description of the row that the editor was loaded from.
+QString EditedRowDescription();
+
+// The commands of the action list's context menu, in the menu's order.
+enum class ListCommand { MoveUp, MoveDown, InsertBefore, Copy, Edit, Delete, SelectAll, Undo, Redo };
+// The menu caption of the command (its keys are shown beside it by the menu).
+QString ListCommandCaption(ListCommand command);

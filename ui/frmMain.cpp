@@ -13,13 +13,13 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyleFactory>
-#include <QTreeWidget>
 
 #include <cstdint>
 #include <iterator>
 #include <type_traits>
 #include <variant>
 
+#include "ActionListView.h"
 #include "ChoiceLists.h"
 #include "Controls.h"
 
@@ -29,7 +29,7 @@ using F = frmMain;
 
 // Which member a layout row fills; the member's type is the control's kind.
 using Member = std::variant<QGroupBox* F::*, QLabel* F::*, QLineEdit* F::*, QComboBox* F::*, QPushButton* F::*,
-                            QTreeWidget* F::*>;
+                            ActionListView* F::*>;
 
 // One positioned control. parent is the group box that holds it, nullptr for the window.
 // limit: the most characters a text box takes from typing (0: none); for a label the x that
@@ -243,6 +243,7 @@ void frmMain::BuildControls() {
     BuildFieldControls();
     BuildAccessibleNames();
     BuildTabOrder();
+    BuildListCommands();
 
     connect(cmdActSet, &QPushButton::clicked, this, &frmMain::cmdActSet_Click);
     connect(cmdActSyusei, &QPushButton::clicked, this, &frmMain::cmdActSyusei_Click);
@@ -328,22 +329,17 @@ void frmMain::Form_Load() {
         }
     }
 
-    lsvAction->clear();
-    // Rows are made first and added in one go: 501 single insertions cost start-up time.
     const int count = m_record.ZAV_Pet_Action_Count;
-    QList<QTreeWidgetItem*> rows;
+    QList<ActionRow> rows;
+    rows.reserve(count);
     for (int n = 1; n <= count && n <= kActionSlots; ++n) {
         const ActionEntry& action = m_record.ActionTable[static_cast<std::size_t>(n - 1)];
-        auto* row = new QTreeWidgetItem;
-        row->setText(0, QString::fromStdString(action.Image));
-        row->setText(1, QString::fromStdString(action.Message));
-        row->setText(2, ChoiceWord(MoveChoice(), action.Move));
-        row->setText(3, QString::fromStdString(action.Time));
-        rows.append(row);
+        rows.append({QString::fromStdString(action.Image), QString::fromStdString(action.Message),
+                     ChoiceWord(MoveChoice(), action.Move), QString::fromStdString(action.Time)});
     }
-    lsvAction->addTopLevelItems(rows);
+    lsvAction->Rows()->SetRows(std::move(rows));
     // The edit and delete commands work on the selected row; start with the first one.
-    if (lsvAction->topLevelItemCount() > 0) lsvAction->setCurrentItem(lsvAction->topLevelItem(0));
+    if (lsvAction->Rows()->Count() > 0) lsvAction->setCurrentIndex(lsvAction->model()->index(0, 0));
 
     cboAct_Move->setCurrentText(MoveChoice().first);
 }

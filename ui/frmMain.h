@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "ActionListModel.h"
 #include "Errors.h"
 #include "SettingsRecord.h"
 
@@ -18,9 +19,14 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QAction;
+class QMenu;
 class QStyle;
-class QTreeWidget;
+class QUndoStack;
 class QCloseEvent;
+class ActionListView;
+struct EditorState;
+struct ListChange;
 
 class frmMain : public QWidget {
     Q_OBJECT
@@ -70,7 +76,7 @@ public:
     QLineEdit* txtZAV_AnchorMsgAft_Msg;
 
     // The list view: a report view of four columns (image, message, move word, time).
-    QTreeWidget* lsvAction;
+    ActionListView* lsvAction;
     QLineEdit* txtAct_Image;
     QLineEdit* txtAct_Message;
     QComboBox* cboAct_Move;
@@ -86,8 +92,12 @@ public:
     // output then refuses to write, so that those values never replace the user's.
     void SetLoadFailure(const FileError& failure) { m_loadFailure = failure; }
 
-    // 0: the next set appends a row; k >= 1: the next set overwrites row k (1-based).
+    // 0: the next set appends a row; k >= 1: the next set overwrites row k (1-based). Written
+    // only through SetEditIndex, which marks the row in the list.
     std::int16_t EditIndex = 0;
+
+    // The changes of the list (set, delete, move, insert, copy, drop), for undo and redo.
+    QUndoStack* ActionListHistory() const { return m_history; }
 
 public slots:
     void cmdActSet_Click();
@@ -95,6 +105,15 @@ public slots:
     void cmdActDelete_Click();
     void cmdCreateScript_Click();
     void cmdEnd_Click();
+
+    // The list's own commands (its keys, its context menu and the mouse): each works on the
+    // selected rows and keeps EditIndex on the row being edited.
+    void MoveSelectedUp();
+    void MoveSelectedDown();
+    void InsertBeforeSelected();
+    void CopySelected();
+    void DeleteSelected();
+    void DropSelected(int destination);
 
 protected:
     // A close request from the window manager asks the exit question like cmdEnd.
@@ -108,9 +127,27 @@ private:
     void CentreOnScreen();
     void Form_Load();
 
+    void BuildListCommands();
+    void UpdateListCommands();
+    void ShowListMenu(const QPoint& at);
+    ActionRow EditorTexts() const;
+    EditorState Editor() const;
+    void SetEditIndex(int editIndex);
+    void SetEditorTexts(const ActionRow& texts);
+    void PushListChange(ListChange change, const EditorState& after);
+    void MoveSelected(const std::vector<int>& order, const std::vector<int>& rows);
+    void DeleteRows(const std::vector<int>& rows);
+
     SettingsRecord& m_record;
     std::vector<FieldControl> m_fieldControls;
     QStyle* m_frameStyle = nullptr;  // the group boxes' style, owned by the window
     bool m_exitConfirmed = false;
     std::optional<FileError> m_loadFailure;
+
+    QUndoStack* m_history = nullptr;
+    QMenu* m_listMenu = nullptr;
+    // The list's commands, named as their objectName (actMoveUp, ...), in the menu's order.
+    QAction *m_actMoveUp = nullptr, *m_actMoveDown = nullptr, *m_actInsert = nullptr, *m_actCopy = nullptr;
+    QAction *m_actEdit = nullptr, *m_actDelete = nullptr, *m_actSelectAll = nullptr;
+    QAction *m_actUndo = nullptr, *m_actRedo = nullptr;
 };

@@ -4,14 +4,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QStringList>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <climits>
 #include <optional>
 
+#include "ActionListCommands.h"
+#include "ActionListView.h"
 #include "ChoiceLists.h"
 #include "Controls.h"
 #include "Errors.h"
@@ -72,15 +72,16 @@ std::optional<OutputProblem> ReadFields(const frmMain& window, SettingsRecord& r
 // The list rows become actions 1..n; slots behind the count keep what they held. A count above
 // the slots is left for the output to refuse, with the rows the slots hold read.
 void ReadActionRows(const frmMain& window, SettingsRecord& record) {
-    const int rows = window.lsvAction->topLevelItemCount();
+    const ActionListModel& list = *window.lsvAction->Rows();
+    const int rows = list.Count();
     record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(std::min<int>(rows, INT16_MAX));
     for (int r = 1; r <= rows && r <= kActionSlots; ++r) {
-        const QTreeWidgetItem* item = window.lsvAction->topLevelItem(r - 1);
+        const ActionRow& row = list.Row(r - 1);
         ActionEntry& entry = record.ActionTable[static_cast<std::size_t>(r - 1)];
-        entry.Image = item->text(0).toStdString();
-        entry.Message = item->text(1).toStdString();
-        entry.Move = ChoiceStored(MoveChoice(), item->text(2));
-        entry.Time = item->text(3).toStdString();
+        entry.Image = row[0].toStdString();
+        entry.Message = row[1].toStdString();
+        entry.Move = ChoiceStored(MoveChoice(), row[2]);
+        entry.Time = row[3].toStdString();
     }
 }
 
@@ -92,8 +93,9 @@ OutputProblem FieldProblem(const frmMain& window, const FieldPlace& place, QStri
     if (place.action > 0) {
         problem.focus = window.lsvAction;
         problem.row = place.action;
+        const QAbstractItemModel& rows = *window.lsvAction->model();
         const QString column =
-            place.field ? window.lsvAction->headerItem()->text(static_cast<int>(*place.field)) : QString();
+            place.field ? rows.headerData(static_cast<int>(*place.field), Qt::Horizontal).toString() : QString();
         label = ActionRowLabel(place.action, column);
         return problem;
     }
@@ -125,29 +127,6 @@ OutputProblem RefusalProblem(const frmMain& window, const OutputRefusal& refusal
     return problem;
 }
 
-QTreeWidgetItem* SelectedItem(const QTreeWidget& list) {
-    const QList<QTreeWidgetItem*> selected = list.selectedItems();
-    if (!selected.isEmpty()) return selected.first();
-    if (list.currentItem()) return list.currentItem();
-    return list.topLevelItem(0);
-}
-
-// Makes the row the current one and scrolls it into view, the list's sideways scroll kept
-// where the user left it (scrolling to a row would bring column 1 back).
-void ShowRow(QTreeWidget& list, QTreeWidgetItem* row, bool select) {
-    QScrollBar* sideways = list.horizontalScrollBar();
-    const int kept = sideways->value();
-    if (select) list.setCurrentItem(row);
-    list.scrollToItem(row);
-    sideways->setValue(kept);
-}
-
-void SetEditorText(QLineEdit* edit, const QString& text) {
-    edit->setText(text);
-    // Show a long text from its beginning, as the boxes of the basic settings do.
-    edit->setCursorPosition(0);
-}
-
 bool ConfirmExit(QWidget* parent) {
     return ShowMessage(parent, MessageKind::Question, ExitQuestionText()) == MessageAnswer::Yes;
 }
@@ -155,49 +134,34 @@ bool ConfirmExit(QWidget* parent) {
 }  // namespace
 
 void frmMain::cmdActSet_Click() {
-    QTreeWidgetItem* target = EditIndex > 0 ? lsvAction->topLevelItem(EditIndex - 1) : nullptr;
-    if (!target) {
-        // The output can store no more rows than the action table has slots.
-        if (lsvAction->topLevelItemCount() >= kActionSlots) {
-            ShowMessage(this, MessageKind::Warning, ActionListFullText());
-            return;
-        }
-        target = new QTreeWidgetItem(lsvAction);
+    const ActionListModel& list = *lsvAction->Rows();
+    const int rows = list.Count();
+    const ActionRow texts = EditorTexts();
+    const bool overwrite = EditIndex > 0 && EditIndex <= rows;
+    // The output can store no more rows than the action table has slots.
+    if (!overwrite && rows >= kActionSlots) {
+        ShowMessage(this, MessageKind::Warning, ActionListFullText());
+        return;
     }
-    target->setText(0, txtAct_Image->text());
-    target->setText(1, txtAct_Message->text());
-    target->setText(2, cboAct_Move->currentText());
-    target->setText(3, txtAct_Time->text());
-    EditIndex = 0;
+    const int target = overwrite ? EditIndex - 1 : rows;
+    const bool noneSelected = lsvAction->selectionModel()->selectedRows().isEmpty();
+    PushListChange(overwrite ? OverwriteChange(list.Rows(), target, texts) : InsertChange(target, texts), {texts, 0});
     // The first row of an empty list becomes the selected one, so edit and delete have a row.
-    if (lsvAction->selectedItems().isEmpty()) ShowRow(*lsvAction, SelectedItem(*lsvAction), true);
-    ShowRow(*lsvAction, target, false);
+    if (noneSelected) lsvAction->ShowRow(lsvAction->CurrentRow(), true);
+    lsvAction->ShowRow(target, false);
 }
 
 void frmMain::cmdActSyusei_Click() {
-    if (lsvAction->topLevelItemCount() == 0) return;
-    QTreeWidgetItem* row = SelectedItem(*lsvAction);
-    SetEditorText(txtAct_Image, row->text(0));
-    SetEditorText(txtAct_Message, row->text(1));
-    cboAct_Move->setCurrentText(row->text(2));
-    SetEditorText(txtAct_Time, row->text(3));
-    EditIndex = static_cast<std::int16_t>(lsvAction->indexOfTopLevelItem(row) + 1);
-    ShowRow(*lsvAction, row, true);
+    if (lsvAction->Rows()->Count() == 0) return;
+    const int row = lsvAction->CurrentRow();
+    SetEditorTexts(lsvAction->Rows()->Row(row));
+    SetEditIndex(row + 1);
+    lsvAction->ShowRow(row, true);
 }
 
 void frmMain::cmdActDelete_Click() {
-    if (lsvAction->topLevelItemCount() == 0) return;
-    const int index = lsvAction->indexOfTopLevelItem(SelectedItem(*lsvAction));
-    delete lsvAction->takeTopLevelItem(index);
-    // The row that moved up into the removed row's place, or the new last row.
-    const int rows = lsvAction->topLevelItemCount();
-    if (rows > 0) lsvAction->setCurrentItem(lsvAction->topLevelItem(index < rows ? index : rows - 1));
-    if (EditIndex == 0) return;
-    txtAct_Image->setText(QString());
-    txtAct_Message->setText(QString());
-    cboAct_Move->setCurrentText(MoveChoice().first);
-    txtAct_Time->setText(QString());
-    EditIndex = 0;
+    if (lsvAction->Rows()->Count() == 0) return;
+    DeleteRows({lsvAction->CurrentRow()});
 }
 
 void frmMain::cmdCreateScript_Click() {
@@ -214,8 +178,8 @@ void frmMain::cmdCreateScript_Click() {
     if (problem) {
         busy.Release();
         ShowMessage(this, problem->kind, problem->text);
-        if (problem->row > 0 && problem->row <= lsvAction->topLevelItemCount()) {
-            lsvAction->setCurrentItem(lsvAction->topLevelItem(problem->row - 1));
+        if (problem->row > 0 && problem->row <= lsvAction->Rows()->Count()) {
+            lsvAction->setCurrentIndex(lsvAction->model()->index(problem->row - 1, 0));
         }
         if (problem->focus) {
             problem->focus->setFocus(Qt::OtherFocusReason);

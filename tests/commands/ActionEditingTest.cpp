@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTreeWidget>
 
+#include "ActionListView.h"
 #include "CommandsTestSupport.h"
 #include "MessageBox.h"
 
@@ -19,7 +19,7 @@ void RunStep(frmMain& window, const QString& step) {
     if (step == u"edit") return Click(window.cmdActSyusei);
     if (step == u"delete") return Click(window.cmdActDelete);
     if (step.startsWith(u"select ")) {
-        window.lsvAction->setCurrentItem(window.lsvAction->topLevelItem(step.mid(7).toInt() - 1));
+        SelectRow(*window.lsvAction, step.mid(7).toInt());
         return;
     }
     if (step.startsWith(u"type ")) return TypeEditor(window, step.mid(5));
@@ -56,8 +56,8 @@ private slots:
 namespace {
 
 // Whether the row stands inside the list's visible area, whole.
-bool RowInSight(const QTreeWidget& list, int row) {
-    const QRect at = list.visualItemRect(list.topLevelItem(row - 1));
+bool RowInSight(const ActionListView& list, int row) {
+    const QRect at = list.visualRect(list.model()->index(row - 1, 0));
     return !at.isEmpty() && list.viewport()->rect().contains(QRect(0, at.top(), 1, at.height()));
 }
 
@@ -155,7 +155,7 @@ void ActionEditingTest::setRefusesTheRowBeyondTheTable() {
 
     Click(ui.window->cmdActSet);
 
-    QCOMPARE(ui.window->lsvAction->topLevelItemCount(), kActionSlots);
+    QCOMPARE(ui.window->lsvAction->Rows()->Count(), kActionSlots);
     QCOMPARE(RowText(*ui.window->lsvAction, kActionSlots), SampleRow(kActionSlots));
     QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Warning});
     QCOMPARE(MessageBoxTesting::ShownTexts().first(), QStringLiteral("アクションは最大 501 件まで設定できます。"));
@@ -164,20 +164,20 @@ void ActionEditingTest::setRefusesTheRowBeyondTheTable() {
 
 void ActionEditingTest::setOverwritesAtTheTablesEnd() {
     WindowUnderTest ui(SampleRecord(kActionSlots));
-    ui.window->lsvAction->setCurrentItem(ui.window->lsvAction->topLevelItem(kActionSlots - 1));
+    SelectRow(*ui.window->lsvAction, kActionSlots);
     Click(ui.window->cmdActSyusei);
     TypeEditor(*ui.window, QStringLiteral("z.gif|z|移動する|1"));
 
     Click(ui.window->cmdActSet);
 
-    QCOMPARE(ui.window->lsvAction->topLevelItemCount(), kActionSlots);
+    QCOMPARE(ui.window->lsvAction->Rows()->Count(), kActionSlots);
     QCOMPARE(RowText(*ui.window->lsvAction, kActionSlots), QStringLiteral("z.gif|z|移動する|1"));
     QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
 }
 
 void ActionEditingTest::setShowsTheNewRow() {
     WindowUnderTest ui(SampleRecord(60));
-    QTreeWidget* list = ui.window->lsvAction;
+    ActionListView* list = ui.window->lsvAction;
     QVERIFY(!RowInSight(*list, 60));
     list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
     const int sideways = list->horizontalScrollBar()->value();
@@ -185,22 +185,22 @@ void ActionEditingTest::setShowsTheNewRow() {
 
     Click(ui.window->cmdActSet);
 
-    QCOMPARE(list->topLevelItemCount(), 61);
+    QCOMPARE(list->Rows()->Count(), 61);
     QVERIFY(RowInSight(*list, 61));
     QCOMPARE(list->horizontalScrollBar()->value(), sideways);
 }
 
 void ActionEditingTest::editKeepsTheSidewaysScroll() {
     WindowUnderTest ui(SampleRecord(60));
-    QTreeWidget* list = ui.window->lsvAction;
-    list->scrollToItem(list->topLevelItem(44));
+    ActionListView* list = ui.window->lsvAction;
+    list->scrollTo(list->model()->index(44, 0));
     list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
     const int sideways = list->horizontalScrollBar()->value();
     QVERIFY(sideways > 0);
     // The user picks the row by clicking its time column, which stands in sight.
-    const QRect row = list->visualItemRect(list->topLevelItem(44));
+    const QRect row = list->visualRect(list->model()->index(44, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->viewport()->width() - 20, row.center().y()));
-    QCOMPARE(list->currentItem(), list->topLevelItem(44));
+    QCOMPARE(list->currentIndex().row(), 44);
 
     Click(ui.window->cmdActSyusei);
 

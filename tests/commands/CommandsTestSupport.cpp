@@ -7,8 +7,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
-#include <QTreeWidget>
 
+#include "ActionListCommands.h"
+#include "ActionListView.h"
 #include "FileIo.h"
 #include "MessageBox.h"
 #include "Startup.h"
@@ -56,17 +57,26 @@ WindowUnderTest::~WindowUnderTest() {
     SetProgramFolder(m_savedFolder);
 }
 
-QString RowText(const QTreeWidget& list, int row) {
-    const QTreeWidgetItem* item = list.topLevelItem(row - 1);
-    if (!item) return QStringLiteral("(no row)");
-    return QStringList{item->text(0), item->text(1), item->text(2), item->text(3)}.join(u'|');
+QString RowText(const ActionListView& list, int row) {
+    if (row < 1 || row > list.Rows()->Count()) return QStringLiteral("(no row)");
+    const ActionRow& texts = list.Rows()->Row(row - 1);
+    return QStringList{texts.begin(), texts.end()}.join(u'|');
 }
 
-QStringList RowTexts(const QTreeWidget& list) {
+QStringList RowTexts(const ActionListView& list) {
     QStringList rows;
-    for (int row = 1; row <= list.topLevelItemCount(); ++row) rows.append(RowText(list, row));
+    for (int row = 1; row <= list.Rows()->Count(); ++row) rows.append(RowText(list, row));
     return rows;
 }
+
+void SetRowText(ActionListView& list, int row, int column, const QString& text) {
+    ActionListModel& model = *list.Rows();
+    ActionRow texts = row <= model.Count() ? model.Row(row - 1) : ActionRow{};
+    texts[static_cast<std::size_t>(column)] = text;
+    model.Apply(row <= model.Count() ? OverwriteChange(model.Rows(), row - 1, texts) : InsertChange(row - 1, texts), true);
+}
+
+void SelectRow(ActionListView& list, int row) { list.setCurrentIndex(list.model()->index(row - 1, 0)); }
 
 QString EditorText(const frmMain& window) {
     return QStringList{window.txtAct_Image->text(), window.txtAct_Message->text(), window.cboAct_Move->currentText(),
@@ -74,11 +84,11 @@ QString EditorText(const frmMain& window) {
         .join(u'|');
 }
 
-int SelectedRow(const QTreeWidget& list) {
-    const QList<QTreeWidgetItem*> selected = list.selectedItems();
+int SelectedRow(const ActionListView& list) {
+    const QModelIndexList selected = list.selectionModel()->selectedRows();
     if (selected.isEmpty()) return 0;
-    if (selected.size() > 1 || selected.first() != list.currentItem()) return -1;
-    return list.indexOfTopLevelItem(selected.first()) + 1;
+    if (selected.size() > 1 || selected.first().row() != list.currentIndex().row()) return -1;
+    return selected.first().row() + 1;
 }
 
 void TypeEditor(frmMain& window, const QString& texts) {

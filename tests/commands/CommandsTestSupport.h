@@ -14,7 +14,7 @@
 
 class QAbstractButton;
 class QLineEdit;
-class QTreeWidget;
+class ActionListView;
 
 // Action n of the record the window starts from: "img<n>", "msg<n>", move "1" and time
 // "<n>000", except that action 2 stays ("0") and action 4 has an empty time.
@@ -47,13 +47,18 @@ private:
 };
 
 // A row as "image|message|move|time".
-QString RowText(const QTreeWidget& list, int row);
-QStringList RowTexts(const QTreeWidget& list);
+QString RowText(const ActionListView& list, int row);
+QStringList RowTexts(const ActionListView& list);
+// Changes column (0-based) of row (1-based) as a program would, not a user: for texts the
+// editor cannot make.
+void SetRowText(ActionListView& list, int row, int column, const QString& text);
+// Makes row (1-based) the current and only selected row, as a click on it does.
+void SelectRow(ActionListView& list, int row);
 // The action editor as "image|message|move|time".
 QString EditorText(const frmMain& window);
 // The 1-based position of the one selected row, 0 when none is selected, -1 when several are
 // or the selected row is not the current one.
-int SelectedRow(const QTreeWidget& list);
+int SelectedRow(const ActionListView& list);
 
 // Types into the editor from "image|message|move|time", as a user would.
 void TypeEditor(frmMain& window, const QString& texts);

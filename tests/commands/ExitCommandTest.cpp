@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include "ActionListView.h"
 
 #include "CommandsTestSupport.h"
 #include "MessageBox.h"
@@ -15,7 +15,7 @@ const QString kQuestion = QStringLiteral("Scriptを出力しないと設定は�
 
 // Starts an edit of row 2 with changed editor texts, so that a changed state would show.
 void StartEdit(frmMain& window) {
-    window.lsvAction->setCurrentItem(window.lsvAction->topLevelItem(1));
+    SelectRow(*window.lsvAction, 2);
     Click(window.cmdActSyusei);
     TypeEditor(window, QStringLiteral("new.gif|new|移動する|9"));
 }

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include "ActionListView.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -60,7 +60,7 @@ QWidget* PutText(WindowUnderTest& ui, const QString& where, const QString& text)
         return Box(ui, where);
     }
     const QStringList parts = where.split(u' ');
-    ui.window->lsvAction->topLevelItem(parts[1].toInt() - 1)->setText(parts[2].toInt(), text);
+    SetRowText(*ui.window->lsvAction, parts[1].toInt(), parts[2].toInt(), text);
     return ui.window->lsvAction;
 }
 
@@ -126,7 +126,7 @@ void OutputCommandTest::filesAfterEditsMatchTheGoldenFiles() {
         TypeEditor(w, QString::fromUtf8(row));
         Click(w.cmdActSet);
     }
-    w.lsvAction->setCurrentItem(w.lsvAction->topLevelItem(3));
+    SelectRow(*w.lsvAction, 4);
     Click(w.cmdActDelete);
 
     Output(ui);
@@ -265,8 +265,7 @@ void OutputCommandTest::allRowsOfTheTableAreStored() {
 void OutputCommandTest::rowsBeyondTheTableWriteNothing() {
     WindowUnderTest ui(SampleRecord(kActionSlots));
     PutOldFiles(ui);
-    auto* extra = new QTreeWidgetItem(ui.window->lsvAction);
-    extra->setText(0, QStringLiteral("img502"));
+    SetRowText(*ui.window->lsvAction, 502, 0, QStringLiteral("img502"));
     const SettingsRecord before = ui.record;
 
     Output(ui);
@@ -295,7 +294,7 @@ void OutputCommandTest::emptyListKeepsTheSlots() {
 
 void OutputCommandTest::pendingEditSurvivesTheOutput() {
     WindowUnderTest ui(SampleRecord(3));
-    ui.window->lsvAction->setCurrentItem(ui.window->lsvAction->topLevelItem(1));
+    SelectRow(*ui.window->lsvAction, 2);
     Click(ui.window->cmdActSyusei);
     TypeEditor(*ui.window, QStringLiteral("new.gif|new|移動する|7"));
     const QStringList rows = RowTexts(*ui.window->lsvAction);

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
-#include <QTreeWidget>
+#include "ActionListView.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -96,7 +96,7 @@ private slots:
         QVERIFY(window->isVisible());
         QCOMPARE(window->txtZAV_Pet_Top->text(), QStringLiteral("60"));
         QCOMPARE(window->txtZAV_Cookie_Name->text(), QStringLiteral("hoge_lumino_counter"));
-        QCOMPARE(window->lsvAction->topLevelItemCount(), 1);
+        QCOMPARE(window->lsvAction->Rows()->Count(), 1);
         QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
     }
 
@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(MessageBoxTesting::ShownKinds().first(), MessageKind::Question);
         QCOMPARE(window->txtZAV_Pet_Name->text(), QStringLiteral("ぴよ"));
         QCOMPARE(window->txtZAV_Pet_Top->text(), QStringLiteral("75"));
-        QCOMPARE(window->lsvAction->topLevelItemCount(), 2);
+        QCOMPARE(window->lsvAction->Rows()->Count(), 2);
         // Nothing but what a first start writes: the template.
         QCOMPARE(ReadWholeFile(m_folder->File("zav_setting.ini")), std::optional<std::string>(DefaultIniBytes()));
         QCOMPARE(ReadWholeFile(m_folder->File("zav_const.js")), std::optional<std::string>(BuildConstScript(written)));
@@ -407,7 +407,7 @@ private slots:
         QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
         QVERIFY(MessageBoxTesting::ShownTexts().first().contains(QStringLiteral("\nZAV_Pet_Action_Count: -1 → 0")));
         QCOMPARE(m_record.ZAV_Pet_Action_Count, 0);
-        QCOMPARE(window->lsvAction->topLevelItemCount(), 0);
+        QCOMPARE(window->lsvAction->Rows()->Count(), 0);
     }
 
     // A file without a byte-order mark whose bytes are valid UTF-8: CP932 "縺Ａ" is UTF-8 "あ`".

@@ -12,11 +12,12 @@
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QTest>
-#include <QTreeWidget>
+#include <QItemSelectionModel>
 
 #include <algorithm>
 #include <memory>
 
+#include "ActionListView.h"
 #include "ChoiceLists.h"
 #include "MessageBox.h"
 #include "Startup.h"
@@ -103,7 +104,7 @@ const ExpectedControl kControls[] = {
     {"Label28", "QLabel", "Frame2", 200, 24, 0, 0, "アクションリスト", 0, {}, Ime::Leave},
     {"cmdActSyusei", "QPushButton", "Frame2", 288, 16, 65, 25, "修正(&R)", 0, {}, Ime::Leave},
     {"cmdActDelete", "QPushButton", "Frame2", 360, 16, 65, 25, "削除(&D)", 0, {}, Ime::Leave},
-    {"lsvAction", "QTreeWidget", "Frame2", 200, 40, 417, 161, "", 0, {}, Ime::Leave},
+    {"lsvAction", "ActionListView", "Frame2", 200, 40, 417, 161, "", 0, {}, Ime::Leave},
     {"Frame3", "QGroupBox", "Frame2", 8, 48, 185, 145, "アクション", 0, {}, Ime::Leave},
 
     {"Label29", "QLabel", "Frame3", 8, 24, 0, 0, "画像", 0, {}, Ime::Leave},
@@ -166,8 +167,9 @@ QString CaptionOf(const QWidget* widget) {
     return {};
 }
 
-QStringList RowTexts(const QTreeWidgetItem* row) {
-    return {row->text(0), row->text(1), row->text(2), row->text(3)};
+QStringList RowTexts(const ActionListView* list, int row) {
+    const ActionRow& texts = list->Rows()->Row(row);
+    return {texts.begin(), texts.end()};
 }
 
 }  // namespace
@@ -432,13 +434,13 @@ void frmMainTest::screenReadersHearEachControlByItsLabel() {
 
 void frmMainTest::actionList() {
     frmMain& window = Fill();
-    QTreeWidget* list = window.lsvAction;
+    ActionListView* list = window.lsvAction;
 
-    QCOMPARE(list->columnCount(), 4);
+    QCOMPARE(list->model()->columnCount(), 4);
     const QStringList headers{"画像", "メッセージ", "移動", "表示時間"};
     const int widths[] = {100, 200, 100, 100};
     for (int column = 0; column < 4; ++column) {
-        QCOMPARE(list->headerItem()->text(column), headers[column]);
+        QCOMPARE(list->model()->headerData(column, Qt::Horizontal).toString(), headers[column]);
         QCOMPARE(list->columnWidth(column), widths[column]);
     }
     QCOMPARE(list->header()->defaultAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
@@ -446,7 +448,7 @@ void frmMainTest::actionList() {
     QVERIFY(!list->header()->sectionsClickable());
     QVERIFY(!list->rootIsDecorated());
     QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
-    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
 }
 
 void frmMainTest::fieldControlsFollowTheFilling() {
@@ -640,7 +642,7 @@ void frmMainTest::textsShowUnchanged() {
     QCOMPARE(window.txtZAV_Pet_Name->text(), QStringLiteral("  ぴよ \"ちゃん\"  "));
     QCOMPARE(window.txtZAV_Cookie_Count_Msg->text(), QStringLiteral("回目の<br>訪問 "));
     QCOMPARE(window.txtZAV_Msg_Border->text(), QStringLiteral("'1px' solid"));
-    QCOMPARE(RowTexts(window.lsvAction->topLevelItem(0)),
+    QCOMPARE(RowTexts(window.lsvAction, 0),
              QStringList({" a.gif ", "\"やあ\"<br>", "移動する", " 500 "}));
 }
 
@@ -665,10 +667,10 @@ void frmMainTest::actionRows() {
 
     frmMain& window = Fill();
 
-    QCOMPARE(window.lsvAction->topLevelItemCount(), rows);
+    QCOMPARE(window.lsvAction->Rows()->Count(), rows);
     for (int i = 0; i < rows; ++i) {
         const QString n = QString::number(i + 1);
-        QCOMPARE(RowTexts(window.lsvAction->topLevelItem(i)),
+        QCOMPARE(RowTexts(window.lsvAction, i),
                  QStringList({"img" + n + ".gif", "msg" + n, "移動する", n + "00"}));
     }
 }
@@ -682,10 +684,10 @@ void frmMainTest::moveColumnShowsTheChoiceWord() {
 
     frmMain& window = Fill();
 
-    QCOMPARE(RowTexts(window.lsvAction->topLevelItem(0)), QStringList({"", "a", "移動しない", ""}));
-    QCOMPARE(RowTexts(window.lsvAction->topLevelItem(1)), QStringList({"b.gif", "", "移動する", "1"}));
-    QCOMPARE(RowTexts(window.lsvAction->topLevelItem(2)), QStringList({"c.gif", "2", "移動する", ""}));
-    QCOMPARE(RowTexts(window.lsvAction->topLevelItem(3)), QStringList({"d.gif", "0", "移動する", "x"}));
+    QCOMPARE(RowTexts(window.lsvAction, 0), QStringList({"", "a", "移動しない", ""}));
+    QCOMPARE(RowTexts(window.lsvAction, 1), QStringList({"b.gif", "", "移動する", "1"}));
+    QCOMPARE(RowTexts(window.lsvAction, 2), QStringList({"c.gif", "2", "移動する", ""}));
+    QCOMPARE(RowTexts(window.lsvAction, 3), QStringList({"d.gif", "0", "移動する", "x"}));
 }
 
 void frmMainTest::editorStartsEmpty() {
@@ -704,8 +706,8 @@ void frmMainTest::editorStartsEmpty() {
     QVERIFY(window.txtAct_Time->text().isEmpty());
     QCOMPARE(window.EditIndex, 0);
     // The edit and delete commands need a selected row; the first one is.
-    QCOMPARE(window.lsvAction->currentItem(), window.lsvAction->topLevelItem(0));
-    QVERIFY(window.lsvAction->topLevelItem(0)->isSelected());
+    QCOMPARE(window.lsvAction->currentIndex().row(), 0);
+    QVERIFY(window.lsvAction->selectionModel()->isRowSelected(0));
 }
 
 // The picture of the window that the guide shows: the first start's window under the default

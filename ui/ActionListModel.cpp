@@ -1,0 +1,136 @@
+#include "ActionListModel.h"
+
+#include <QFont>
+#include <QMimeData>
+
+#include <algorithm>
+
+#include "Messages.h"
+
+const QString ActionListModel::kRowsMimeType = QStringLiteral("application/x-zav-setting-action-rows");
+
+std::vector<int> ChangedPositions(const ListChange& change, bool forward) {
+    std::vector<int> positions;
+    for (const RowAt& at : forward ? change.inserted : change.removed) positions.push_back(at.position);
+    return positions;
+}
+
+ActionListModel::ActionListModel(const QStringList& headers, QObject* parent)
+    : QAbstractTableModel(parent), m_headers(headers) {}
+
+int ActionListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
+
+int ActionListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_headers.size());
+}
+
+QVariant ActionListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= Count() || index.column() >= 4) return {};
+    const bool edited = index.row() == m_editedRow;
+    switch (role) {
+        case Qt::DisplayRole: return m_rows.at(index.row())[static_cast<std::size_t>(index.column())];
+        case Qt::FontRole:
+            if (edited) {
+                QFont bold;
+                bold.setBold(true);
+                return bold;
+            }
+            return {};
+        case Qt::AccessibleDescriptionRole: return edited ? EditedRowDescription() : QVariant();
+        default: return {};
+    }
+}
+
+QVariant ActionListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_headers.size()) {
+        return {};
+    }
+    return m_headers.at(section);
+}
+
+Qt::ItemFlags ActionListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+}
+
+QMimeData* ActionListModel::mimeData(const QModelIndexList& indexes) const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : indexes) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QStringList numbers;
+    for (int row : rows) numbers.append(QString::number(row));
+    auto* data = new QMimeData;
+    data->setData(kRowsMimeType, numbers.join(u' ').toLatin1());
+    return data;
+}
+
+void ActionListModel::SetRows(QList<ActionRow> rows) {
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_editedRow = -1;
+    endResetModel();
+}
+
+void ActionListModel::Apply(const ListChange& change, bool forward) {
+    const std::vector<RowAt>& out = forward ? change.removed : change.inserted;
+    const std::vector<RowAt>& in = forward ? change.inserted : change.removed;
+    if (ReplaceInPlace(out, in)) return;
+    RemoveRows(out);
+    InsertRows(in);
+}
+
+// An overwrite keeps the row's place, its selection and the list's scroll.
+bool ActionListModel::ReplaceInPlace(const std::vector<RowAt>& removed, const std::vector<RowAt>& inserted) {
+    if (removed.size() != inserted.size() || removed.empty()) return false;
+    for (std::size_t i = 0; i < removed.size(); ++i) {
+        if (removed[i].position != inserted[i].position) return false;
+    }
+    for (const RowAt& at : inserted) {
+        m_rows[at.position] = at.row;
+        emit dataChanged(index(at.position, 0), index(at.position, columnCount() - 1));
+    }
+    return true;
+}
+
+// From the last run of neighbouring rows to the first, so that each position still holds.
+void ActionListModel::RemoveRows(const std::vector<RowAt>& rows) {
+    std::size_t end = rows.size();
+    while (end > 0) {
+        std::size_t first = end - 1;
+        while (first > 0 && rows[first - 1].position + 1 == rows[first].position) --first;
+        const int from = rows[first].position;
+        const int to = rows[end - 1].position;
+        beginRemoveRows({}, from, to);
+        m_rows.remove(from, to - from + 1);
+        endRemoveRows();
+        end = first;
+    }
+}
+
+// From the first run to the last: each position counts the rows inserted before it.
+void ActionListModel::InsertRows(const std::vector<RowAt>& rows) {
+    std::size_t first = 0;
+    while (first < rows.size()) {
+        std::size_t end = first + 1;
+        while (end < rows.size() && rows[end - 1].position + 1 == rows[end].position) ++end;
+        const int from = rows[first].position;
+        beginInsertRows({}, from, from + static_cast<int>(end - first) - 1);
+        QList<ActionRow> run;
+        run.reserve(static_cast<qsizetype>(end - first));
+        for (std::size_t i = first; i < end; ++i) run.append(rows[i].row);
+        m_rows.insert(from, run.size(), ActionRow{});
+        std::copy(run.begin(), run.end(), m_rows.begin() + from);
+        endInsertRows();
+        first = end;
+    }
+}
+
+void ActionListModel::SetEditedRow(int row) {
+    if (row == m_editedRow) return;
+    const int before = m_editedRow;
+    m_editedRow = row;
+    for (int changed : {before, row}) {
+        if (changed >= 0 && changed < Count()) emit dataChanged(index(changed, 0), index(changed, columnCount() - 1));
+    }
+}

@@ -1,0 +1,91 @@
+#include "ActionListView.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDropEvent>
+#include <QItemSelectionModel>
+#include <QMimeData>
+#include <QScrollBar>
+
+#include <algorithm>
+
+ActionListView::ActionListView(QWidget* parent) : QTreeView(parent) {}
+
+int ActionListView::CurrentRow() const {
+    if (!model() || model()->rowCount() == 0) return -1;
+    if (currentIndex().isValid()) return currentIndex().row();
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    if (!selected.isEmpty()) return selected.first().row();
+    return 0;
+}
+
+std::vector<int> ActionListView::SelectedRows() const {
+    std::vector<int> rows;
+    if (!model()) return rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    if (rows.empty() && CurrentRow() >= 0) rows.push_back(CurrentRow());
+    return rows;
+}
+
+void ActionListView::SelectRows(const std::vector<int>& rows, int current) {
+    QItemSelection selection;
+    const int last = model()->columnCount() - 1;
+    for (int row : rows) selection.select(model()->index(row, 0), model()->index(row, last));
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (current >= 0 && current < model()->rowCount()) {
+        selectionModel()->setCurrentIndex(model()->index(current, 0), QItemSelectionModel::NoUpdate);
+        ShowRow(current, false);
+    }
+}
+
+// Scrolling to a row would bring column 1 back into view.
+void ActionListView::ShowRow(int row, bool makeCurrent) {
+    const QModelIndex index = model()->index(row, 0);
+    if (!index.isValid()) return;
+    QScrollBar* sideways = horizontalScrollBar();
+    const int kept = sideways->value();
+    if (makeCurrent) setCurrentIndex(index);
+    scrollTo(index);
+    sideways->setValue(kept);
+}
+
+// The view's own drag would remove the dragged rows itself after a move; here the window
+// moves them when they are dropped.
+void ActionListView::startDrag(Qt::DropActions) {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    if (rows.isEmpty()) return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(model()->mimeData(rows));
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+}
+
+bool ActionListView::IsOwnDrag(const QDropEvent* event) const {
+    return event->source() == this && event->mimeData()->hasFormat(ActionListModel::kRowsMimeType);
+}
+
+void ActionListView::dragEnterEvent(QDragEnterEvent* event) {
+    if (!IsOwnDrag(event)) return event->ignore();
+    QTreeView::dragEnterEvent(event);
+}
+
+void ActionListView::dragMoveEvent(QDragMoveEvent* event) {
+    if (!IsOwnDrag(event)) return event->ignore();
+    QTreeView::dragMoveEvent(event);
+}
+
+void ActionListView::dropEvent(QDropEvent* event) {
+    if (!IsOwnDrag(event)) return event->ignore();
+    // Before the row under the pointer when in its upper half, after it in its lower half.
+    const QPoint at = event->position().toPoint();
+    const QModelIndex under = indexAt(at);
+    int destination = model()->rowCount();
+    if (under.isValid()) destination = at.y() < visualRect(under).center().y() ? under.row() : under.row() + 1;
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    // Ends the drag state of the view: indicator, auto scroll.
+    QDragLeaveEvent leave;
+    QTreeView::dragLeaveEvent(&leave);
+    emit rowsDropped(destination);
+}

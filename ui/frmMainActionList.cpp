@@ -1,0 +1,202 @@
+// The action list's own commands: its keys, its context menu, the drag of rows, and the undo
+// history of every change to the list. The three buttons are in frmMainCommands.cpp.
+#include "frmMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QUndoStack>
+
+#include <limits>
+
+#include "ActionListCommands.h"
+#include "ActionListView.h"
+#include "ChoiceLists.h"
+#include "Messages.h"
+
+namespace {
+
+// EditIndex is 16 bits wide: a longer list would have rows that no edit could address.
+constexpr int kMostRows = std::numeric_limits<std::int16_t>::max();
+
+void SetEditorText(QLineEdit* edit, const QString& text) {
+    edit->setText(text);
+    // Show a long text from its beginning, as the boxes of the basic settings do.
+    edit->setCursorPosition(0);
+}
+
+}  // namespace
+
+void frmMain::BuildListCommands() {
+    m_history = new QUndoStack(this);
+    m_listMenu = new QMenu(this);
+    m_listMenu->setObjectName(QStringLiteral("mnuActionList"));
+
+    // Keys of the list's own commands work while the list has the focus; undo and redo
+    // anywhere in the window, except in a text box, which undoes its own typing.
+    const auto make = [this](QAction*& action, const char* name, ListCommand command, QList<QKeySequence> keys,
+                             Qt::ShortcutContext context, auto slot) {
+        action = new QAction(ListCommandCaption(command), lsvAction);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcuts(keys);
+        action->setShortcutContext(context);
+        action->setShortcutVisibleInContextMenu(true);
+        lsvAction->addAction(action);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    const Qt::ShortcutContext list = Qt::WidgetShortcut;
+    make(m_actMoveUp, "actMoveUp", ListCommand::MoveUp, {QKeySequence(Qt::CTRL | Qt::Key_Up)}, list,
+         &frmMain::MoveSelectedUp);
+    make(m_actMoveDown, "actMoveDown", ListCommand::MoveDown, {QKeySequence(Qt::CTRL | Qt::Key_Down)}, list,
+         &frmMain::MoveSelectedDown);
+    make(m_actInsert, "actInsert", ListCommand::InsertBefore, {QKeySequence(Qt::CTRL | Qt::Key_Insert)}, list,
+         &frmMain::InsertBeforeSelected);
+    make(m_actCopy, "actCopy", ListCommand::Copy, {QKeySequence(Qt::CTRL | Qt::Key_D)}, list, &frmMain::CopySelected);
+    make(m_actEdit, "actEdit", ListCommand::Edit, {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)}, list,
+         &frmMain::cmdActSyusei_Click);
+    make(m_actDelete, "actDelete", ListCommand::Delete, {QKeySequence(Qt::Key_Delete)}, list, &frmMain::DeleteSelected);
+    make(m_actSelectAll, "actSelectAll", ListCommand::SelectAll, {QKeySequence(Qt::CTRL | Qt::Key_A)}, list,
+         [this] { lsvAction->selectAll(); });
+    make(m_actUndo, "actUndo", ListCommand::Undo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}, Qt::WindowShortcut,
+         [this] { m_history->undo(); });
+    make(m_actRedo, "actRedo", ListCommand::Redo,
+         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}, Qt::WindowShortcut,
+         [this] { m_history->redo(); });
+    m_listMenu->addActions({m_actMoveUp, m_actMoveDown, m_actInsert, m_actCopy});
+    m_listMenu->addSeparator();
+    m_listMenu->addActions({m_actEdit, m_actDelete});
+    m_listMenu->addSeparator();
+    m_listMenu->addActions({m_actUndo, m_actRedo});
+    m_listMenu->addSeparator();
+    m_listMenu->addAction(m_actSelectAll);
+
+    lsvAction->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lsvAction, &QWidget::customContextMenuRequested, this, &frmMain::ShowListMenu);
+    connect(lsvAction, &QAbstractItemView::doubleClicked, this, &frmMain::cmdActSyusei_Click);
+    connect(lsvAction, &ActionListView::rowsDropped, this, &frmMain::DropSelected);
+
+    // A command that cannot apply is greyed, and its key does nothing.
+    QItemSelectionModel* selection = lsvAction->selectionModel();
+    connect(selection, &QItemSelectionModel::selectionChanged, this, &frmMain::UpdateListCommands);
+    connect(selection, &QItemSelectionModel::currentChanged, this, &frmMain::UpdateListCommands);
+    ActionListModel* model = lsvAction->Rows();
+    connect(model, &QAbstractItemModel::rowsInserted, this, &frmMain::UpdateListCommands);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &frmMain::UpdateListCommands);
+    connect(model, &QAbstractItemModel::modelReset, this, &frmMain::UpdateListCommands);
+    // The history ends after the list, whose actions are gone by then.
+    connect(m_history, &QUndoStack::canUndoChanged, m_actUndo, [this] { UpdateListCommands(); });
+    connect(m_history, &QUndoStack::canRedoChanged, m_actUndo, [this] { UpdateListCommands(); });
+    UpdateListCommands();
+}
+
+void frmMain::UpdateListCommands() {
+    const int count = lsvAction->Rows()->Count();
+    const std::vector<int> rows = lsvAction->SelectedRows();
+    m_actMoveUp->setEnabled(!IsIdentity(OrderMovedUp(count, rows)));
+    m_actMoveDown->setEnabled(!IsIdentity(OrderMovedDown(count, rows)));
+    m_actInsert->setEnabled(count > 0 && count < kMostRows);
+    m_actCopy->setEnabled(!rows.empty() && count + static_cast<int>(rows.size()) <= kMostRows);
+    m_actEdit->setEnabled(count > 0);
+    m_actDelete->setEnabled(!rows.empty());
+    m_actSelectAll->setEnabled(count > 0);
+    m_actUndo->setEnabled(m_history->canUndo());
+    m_actRedo->setEnabled(m_history->canRedo());
+}
+
+void frmMain::ShowListMenu(const QPoint& at) {
+    UpdateListCommands();
+    m_listMenu->popup(lsvAction->viewport()->mapToGlobal(at));
+}
+
+ActionRow frmMain::EditorTexts() const {
+    return {txtAct_Image->text(), txtAct_Message->text(), cboAct_Move->currentText(), txtAct_Time->text()};
+}
+
+EditorState frmMain::Editor() const { return {EditorTexts(), EditIndex}; }
+
+void frmMain::SetEditIndex(int editIndex) {
+    EditIndex = static_cast<std::int16_t>(editIndex);
+    lsvAction->Rows()->SetEditedRow(editIndex - 1);
+}
+
+void frmMain::SetEditorTexts(const ActionRow& texts) {
+    SetEditorText(txtAct_Image, texts[0]);
+    SetEditorText(txtAct_Message, texts[1]);
+    cboAct_Move->setCurrentText(texts[2]);
+    SetEditorText(txtAct_Time, texts[3]);
+}
+
+// The change runs at once, as the history's newest step.
+void frmMain::PushListChange(ListChange change, const EditorState& after) {
+    const auto restore = [this](const EditorState& state, bool restoreTexts, bool select, const std::vector<int>& rows,
+                                int current) {
+        if (restoreTexts) SetEditorTexts(state.texts);
+        SetEditIndex(state.editIndex);
+        if (select) lsvAction->SelectRows(rows, current);
+    };
+    m_history->push(new ActionListCommand(*lsvAction->Rows(), std::move(change), Editor(), after, restore));
+}
+
+void frmMain::MoveSelected(const std::vector<int>& order, const std::vector<int>& rows) {
+    if (rows.empty() || IsIdentity(order)) return;
+    const int current = PositionInOrder(lsvAction->CurrentRow(), order);
+    EditorState after = Editor();
+    if (EditIndex > 0) after.editIndex = static_cast<std::int16_t>(PositionInOrder(EditIndex - 1, order) + 1);
+    ListChange change = MoveChange(lsvAction->Rows()->Rows(), rows, order);
+    const std::vector<int> moved = ChangedPositions(change, true);
+    PushListChange(std::move(change), after);
+    lsvAction->SelectRows(moved, current);
+}
+
+void frmMain::MoveSelectedUp() {
+    const std::vector<int> rows = lsvAction->SelectedRows();
+    MoveSelected(OrderMovedUp(lsvAction->Rows()->Count(), rows), rows);
+}
+
+void frmMain::MoveSelectedDown() {
+    const std::vector<int> rows = lsvAction->SelectedRows();
+    MoveSelected(OrderMovedDown(lsvAction->Rows()->Count(), rows), rows);
+}
+
+void frmMain::DropSelected(int destination) {
+    const std::vector<int> rows = lsvAction->SelectedRows();
+    MoveSelected(OrderDropped(lsvAction->Rows()->Count(), rows, destination), rows);
+}
+
+void frmMain::InsertBeforeSelected() {
+    const int count = lsvAction->Rows()->Count();
+    const std::vector<int> rows = lsvAction->SelectedRows();
+    if (rows.empty() || count >= kMostRows) return;
+    ListChange change = InsertChange(rows.front(), EditorTexts());
+    EditorState after = Editor();
+    if (EditIndex > 0) after.editIndex = static_cast<std::int16_t>(PositionAfterInsertions(EditIndex - 1, change) + 1);
+    PushListChange(std::move(change), after);
+    lsvAction->SelectRows({rows.front()}, rows.front());
+}
+
+void frmMain::CopySelected() {
+    const int count = lsvAction->Rows()->Count();
+    const std::vector<int> rows = lsvAction->SelectedRows();
+    if (rows.empty() || count + static_cast<int>(rows.size()) > kMostRows) return;
+    ListChange change = CopyChange(lsvAction->Rows()->Rows(), rows);
+    EditorState after = Editor();
+    if (EditIndex > 0) after.editIndex = static_cast<std::int16_t>(PositionAfterInsertions(EditIndex - 1, change) + 1);
+    const std::vector<int> copies = ChangedPositions(change, true);
+    PushListChange(std::move(change), after);
+    lsvAction->SelectRows(copies, copies.front());
+}
+
+void frmMain::DeleteSelected() { DeleteRows(lsvAction->SelectedRows()); }
+
+// As the delete button does for one row: a pending edit is abandoned and the editor emptied.
+void frmMain::DeleteRows(const std::vector<int>& rows) {
+    if (rows.empty()) return;
+    EditorState after = Editor();
+    if (EditIndex != 0) after = {{QString(), QString(), MoveChoice().first, QString()}, 0};
+    PushListChange(RemoveChange(lsvAction->Rows()->Rows(), rows), after);
+    // The row that moved up into the first removed row's place, or the new last row.
+    const int count = lsvAction->Rows()->Count();
+    if (count > 0) lsvAction->ShowRow(std::min(rows.front(), count - 1), true);
+}
