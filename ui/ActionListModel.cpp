@@ -1,7 +1,6 @@
 #include "ActionListModel.h"
 
 #include <QFont>
-#include <QMimeData>
 
 #include <algorithm>
 
@@ -51,18 +50,6 @@ QVariant ActionListModel::headerData(int section, Qt::Orientation orientation, i
 Qt::ItemFlags ActionListModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::ItemIsDropEnabled;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
-}
-
-QMimeData* ActionListModel::mimeData(const QModelIndexList& indexes) const {
-    std::vector<int> rows;
-    for (const QModelIndex& index : indexes) rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    QStringList numbers;
-    for (int row : rows) numbers.append(QString::number(row));
-    auto* data = new QMimeData;
-    data->setData(kRowsMimeType, numbers.join(u' ').toLatin1());
-    return data;
 }
 
 void ActionListModel::SetRows(QList<ActionRow> rows) {

@@ -35,7 +35,7 @@ class ActionListModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    // The MIME type of the rows dragged inside the list: their 0-based positions.
+    // The MIME type of the rows dragged inside the list (the view fills it).
     static const QString kRowsMimeType;
 
     ActionListModel(const QStringList& headers, QObject* parent = nullptr);
@@ -49,7 +49,6 @@ public:
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
     Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
     QStringList mimeTypes() const override { return {kRowsMimeType}; }
-    QMimeData* mimeData(const QModelIndexList& indexes) const override;
 
     const QList<ActionRow>& Rows() const { return m_rows; }
     const ActionRow& Row(int row) const { return m_rows.at(row); }

@@ -1,5 +1,6 @@
 #include "ActionListView.h"
 
+#include <QCoreApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -54,15 +55,25 @@ void ActionListView::ShowRow(int row, bool makeCurrent) {
 // The view's own drag would remove the dragged rows itself after a move; here the window
 // moves them when they are dropped.
 void ActionListView::startDrag(Qt::DropActions) {
-    const QModelIndexList rows = selectionModel()->selectedRows();
-    if (rows.isEmpty()) return;
+    if (selectionModel()->selectedRows().isEmpty()) return;
     auto* drag = new QDrag(this);
-    drag->setMimeData(model()->mimeData(rows));
+    drag->setMimeData(DragData());
     drag->exec(Qt::MoveAction, Qt::MoveAction);
 }
 
+QByteArray ActionListView::DragMark() const {
+    return QByteArray::number(QCoreApplication::applicationPid()) + ' ' +
+           QByteArray::number(reinterpret_cast<quintptr>(this));
+}
+
+QMimeData* ActionListView::DragData() const {
+    auto* data = new QMimeData;
+    data->setData(ActionListModel::kRowsMimeType, DragMark());
+    return data;
+}
+
 bool ActionListView::IsOwnDrag(const QDropEvent* event) const {
-    return event->source() == this && event->mimeData()->hasFormat(ActionListModel::kRowsMimeType);
+    return event->mimeData() && event->mimeData()->data(ActionListModel::kRowsMimeType) == DragMark();
 }
 
 void ActionListView::dragEnterEvent(QDragEnterEvent* event) {

@@ -29,6 +29,10 @@ public:
     // either way the sideways scroll stays where the user left it.
     void ShowRow(int row, bool makeCurrent);
 
+    // What a drag of the selected rows carries: a mark of this list in this process, so that a
+    // drop takes only rows dragged from here (another program's drag names no rows of ours).
+    QMimeData* DragData() const;
+
 signals:
     // The selected rows were dropped before the row at destination (0-based; the row count
     // for below the last row).
@@ -41,5 +45,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    QByteArray DragMark() const;
     bool IsOwnDrag(const QDropEvent* event) const;
 };

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include "ActionListView.h"
 
+#include "ActionListView.h"
 #include "CommandsTestSupport.h"
 #include "MessageBox.h"
 

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include "ActionListView.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include <unistd.h>
 #endif
 
+#include "ActionListView.h"
 #include "CommandsTestSupport.h"
 #include "Cp932.h"
 #include "FileIo.h"
