@@ -278,7 +278,7 @@ ActionListView* MakeReportList(QWidget* parent, const char* name, Rect at, const
     list->setDragEnabled(true);
     list->setAcceptDrops(true);
     list->setDropIndicatorShown(true);
-    list->setDragDropMode(QAbstractItemView::InternalMove);
+    list->setDragDropMode(QAbstractItemView::DragDrop);
     list->setDragDropOverwriteMode(false);
     list->setAllColumnsShowFocus(true);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);

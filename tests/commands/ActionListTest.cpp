@@ -1,0 +1,726 @@
+// The action list's own commands, driven through its keys, its context menu and a drop of
+// dragged rows: the order the next output writes, EditIndex and the marked row, the menu's
+// greying, the history kept across the output, and random sequences of commands against a
+// plain list.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFont>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "ActionListView.h"
+#include "ChoiceLists.h"
+#include "CommandsTestSupport.h"
+#include "MessageBox.h"
+#include "Output.h"
+
+namespace {
+
+const QString kEditorRow = QStringLiteral("new.gif|新しい|移動しない|5");
+const QString kEmptyEditor = QStringLiteral("||移動する|");
+
+QMenu* ListMenu(const frmMain& window) { return window.findChild<QMenu*>(QStringLiteral("mnuActionList")); }
+
+QAction* ListAction(const frmMain& window, const QString& name) { return window.lsvAction->findChild<QAction*>(name); }
+
+QModelIndex RowIndex(const ActionListView& list, int row) { return list.model()->index(row - 1, 0); }
+
+// A click on row (1-based) with the modifiers, as the user makes it.
+void ClickRow(frmMain& window, int row, Qt::KeyboardModifiers modifiers, bool twice = false) {
+    ActionListView& list = *window.lsvAction;
+    list.scrollTo(RowIndex(list, row));
+    const QPoint at = list.visualRect(RowIndex(list, row)).center();
+    if (twice) {
+        // A double-click reaches a widget as a click and then its second press.
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, at);
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, modifiers, at);
+    } else {
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, at);
+    }
+}
+
+void PressKeys(frmMain& window, const QString& keys) {
+    window.lsvAction->setFocus();
+    QTest::keySequence(window.lsvAction, QKeySequence::fromString(keys));
+}
+
+// Opens the list's context menu at the current row and clicks the command's item.
+void ChooseFromMenu(frmMain& window, const QString& name) {
+    ActionListView& list = *window.lsvAction;
+    const QRect row = list.visualRect(list.currentIndex());
+    const QPoint at = row.isValid() ? row.center() : QPoint(20, 20);
+    QContextMenuEvent open(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list.viewport(), &open);
+    QMenu* menu = ListMenu(window);
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QAction* action = ListAction(window, name);
+    QVERIFY2(action && action->isEnabled(), qPrintable(name));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    QTRY_VERIFY(!menu->isVisible());
+}
+
+// The end of a drag of the selected rows: the pointer enters the list and lets go before row
+// (1-based; one past the last row for below it), in the row's upper half or the last row's
+// lower half.
+void DropBefore(frmMain& window, int row) {
+    ActionListView& list = *window.lsvAction;
+    const int count = list.Rows()->Count();
+    const int target = std::min(row, count);
+    list.scrollTo(RowIndex(list, target));
+    const QRect rect = list.visualRect(RowIndex(list, target));
+    const QPoint at(rect.center().x(), row > count ? rect.bottom() - 1 : rect.top() + 1);
+    const std::unique_ptr<QMimeData> data(list.DragData());
+    QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(list.viewport(), &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(list.viewport(), &move);
+    QDropEvent drop(QPointF(at), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(list.viewport(), &drop);
+}
+
+// One step: "click N", "ctrl-click N", "shift-click N", "dblclick N", "key <keys>",
+// "menu <action>", "drop N", "type" (the editor row), "set", "edit", "delete" (the buttons).
+void RunStep(frmMain& window, const QString& step) {
+    const QString verb = step.section(u' ', 0, 0);
+    const QString rest = step.section(u' ', 1);
+    if (verb == u"click") return ClickRow(window, rest.toInt(), {});
+    if (verb == u"ctrl-click") return ClickRow(window, rest.toInt(), Qt::ControlModifier);
+    if (verb == u"shift-click") return ClickRow(window, rest.toInt(), Qt::ShiftModifier);
+    if (verb == u"dblclick") return ClickRow(window, rest.toInt(), {}, true);
+    if (verb == u"key") return PressKeys(window, rest);
+    if (verb == u"menu") return ChooseFromMenu(window, rest);
+    if (verb == u"drop") return DropBefore(window, rest.toInt());
+    if (verb == u"type") return TypeEditor(window, kEditorRow);
+    if (verb == u"set") return Click(window.cmdActSet);
+    if (verb == u"edit") return Click(window.cmdActSyusei);
+    if (verb == u"delete") return Click(window.cmdActDelete);
+    QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+}
+
+// "4,1-3,e": sample rows by number, ranges of them, and "e" for the editor row.
+QStringList ExpandOrder(const QString& order) {
+    QStringList rows;
+    for (const QString& part : order.split(u',', Qt::SkipEmptyParts)) {
+        if (part == u"e") {
+            rows.append(kEditorRow);
+            continue;
+        }
+        const int from = part.section(u'-', 0, 0).toInt();
+        const int to = part.contains(u'-') ? part.section(u'-', 1).toInt() : from;
+        for (int n = from; n <= to; ++n) rows.append(SampleRow(n));
+    }
+    return rows;
+}
+
+// The editor: "" empty, "e" the editor row, a number that sample row.
+QString ExpandEditor(const QString& editor) {
+    if (editor.isEmpty()) return kEmptyEditor;
+    return editor == u"e" ? kEditorRow : SampleRow(editor.toInt());
+}
+
+// The record the output must write: the window's start with the actions in the given rows.
+SettingsRecord RecordWithRows(int startRows, const QStringList& rows) {
+    SettingsRecord record = SampleRecord(startRows);
+    record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList texts = rows[i].split(u'|');
+        record.ActionTable[static_cast<std::size_t>(i)] = {texts[0].toStdString(), texts[1].toStdString(),
+                                                           ChoiceStored(MoveChoice(), texts[2]),
+                                                           texts[3].toStdString()};
+    }
+    return record;
+}
+
+void Output(WindowUnderTest& ui) {
+    MessageBoxTesting::Reset();
+    MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+    Click(ui.window->cmdCreateScript);
+}
+
+QStringList EnabledCommands(const frmMain& window) {
+    QStringList enabled;
+    for (QAction* action : ListMenu(window)->actions()) {
+        if (!action->isSeparator() && action->isEnabled()) enabled.append(action->objectName());
+    }
+    return enabled;
+}
+
+}  // namespace
+
+class ActionListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void operationsReachTheFiles_data();
+    void operationsReachTheFiles();
+    void menuShowsCaptionsAndKeys();
+    void menuGreysWhatCannotApply_data();
+    void menuGreysWhatCannotApply();
+    void editedRowIsMarkedWhereverItGoes();
+    void copyPastTheTableIsRefusedByTheOutputWithTheCount();
+    void outputAndExitQuestionKeepTheHistory();
+    void dropFromElsewhereIsRefused();
+    void randomSequencesMatchAPlainList();
+};
+
+void ActionListTest::operationsReachTheFiles_data() {
+    QTest::addColumn<int>("startRows");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<int>("editIndex");
+    QTest::addColumn<QString>("editor");
+
+    QTest::newRow("1 row: Ctrl+Up and Ctrl+Down change nothing")
+        << 1 << QStringList{"key Ctrl+Up", "key Ctrl+Down"} << "1" << 0 << "";
+    QTest::newRow("1 row: Ctrl+D copies it below") << 1 << QStringList{"key Ctrl+D"} << "1,1" << 0 << "";
+    QTest::newRow("1 row: Ctrl+Insert puts the editor before it")
+        << 1 << QStringList{"type", "key Ctrl+Ins"} << "e,1" << 0 << "e";
+    QTest::newRow("1 row: the Delete key empties the list") << 1 << QStringList{"key Del"} << "" << 0 << "";
+    QTest::newRow("1 row: copy from the menu, then Ctrl+Z")
+        << 1 << QStringList{"menu actCopy", "key Ctrl+Z"} << "1" << 0 << "";
+    QTest::newRow("1 row: dropped below itself") << 1 << QStringList{"drop 2"} << "1" << 0 << "";
+    QTest::newRow("1 row: Enter edits, the copy leaves the original edited")
+        << 1 << QStringList{"key Return", "key Ctrl+D"} << "1,1" << 1 << "1";
+
+    QTest::newRow("3 rows: Ctrl+Down twice takes row 1 to the end")
+        << 3 << QStringList{"click 1", "key Ctrl+Down", "key Ctrl+Down"} << "2,3,1" << 0 << "";
+    QTest::newRow("3 rows: up from the menu") << 3 << QStringList{"click 3", "menu actMoveUp"} << "1,3,2" << 0 << "";
+    QTest::newRow("3 rows: down from the menu")
+        << 3 << QStringList{"click 1", "menu actMoveDown"} << "2,1,3" << 0 << "";
+    QTest::newRow("3 rows: two rows chosen with Shift move up together")
+        << 3 << QStringList{"click 2", "shift-click 3", "key Ctrl+Up"} << "2,3,1" << 0 << "";
+    QTest::newRow("3 rows: Shift+Down widens the choice, Ctrl+Down moves both")
+        << 3 << QStringList{"click 1", "key Shift+Down", "key Ctrl+Down"} << "3,1,2" << 0 << "";
+    QTest::newRow("3 rows: rows 1 and 3 dragged to the end")
+        << 3 << QStringList{"click 1", "ctrl-click 3", "drop 4"} << "2,1,3" << 0 << "";
+    QTest::newRow("3 rows: row 3 dragged to the top") << 3 << QStringList{"click 3", "drop 1"} << "3,1,2" << 0 << "";
+    QTest::newRow("3 rows: the copy of a run goes below the run")
+        << 3 << QStringList{"click 1", "shift-click 2", "key Ctrl+D"} << "1,2,1,2,3" << 0 << "";
+    QTest::newRow("3 rows: copies of rows apart go below each")
+        << 3 << QStringList{"click 1", "ctrl-click 3", "menu actCopy"} << "1,1,2,3,3" << 0 << "";
+    QTest::newRow("3 rows: insert before row 2 from the menu")
+        << 3 << QStringList{"type", "click 2", "menu actInsert"} << "1,e,2,3" << 0 << "e";
+    QTest::newRow("3 rows: the Delete key removes every chosen row")
+        << 3 << QStringList{"click 1", "ctrl-click 3", "key Del"} << "2" << 0 << "";
+    QTest::newRow("3 rows: delete from the menu") << 3 << QStringList{"click 2", "menu actDelete"} << "1,3" << 0 << "";
+    QTest::newRow("3 rows: Ctrl+A and Delete empty the list") << 3 << QStringList{"key Ctrl+A", "key Del"} << "" << 0
+                                                              << "";
+    QTest::newRow("3 rows: Ctrl+Z undoes a move, Ctrl+Y redoes it")
+        << 3 << QStringList{"click 1", "key Ctrl+Down", "key Ctrl+Z", "key Ctrl+Y"} << "2,1,3" << 0 << "";
+    QTest::newRow("3 rows: Ctrl+Shift+Z redoes too")
+        << 3 << QStringList{"click 1", "key Ctrl+Down", "key Ctrl+Z", "key Ctrl+Shift+Z"} << "2,1,3" << 0 << "";
+    QTest::newRow("3 rows: undo and redo from the menu")
+        << 3 << QStringList{"click 3", "key Del", "menu actUndo", "menu actRedo", "menu actUndo"} << "1,2,3" << 0
+        << "";
+    QTest::newRow("3 rows: Enter edits, the edited row moves up, set overwrites it there")
+        << 3 << QStringList{"click 2", "key Return", "key Ctrl+Up", "type", "set"} << "e,1,3" << 0 << "e";
+    QTest::newRow("3 rows: a double-click edits") << 3 << QStringList{"dblclick 3"} << "1,2,3" << 3 << "3";
+    QTest::newRow("3 rows: a double-click edits, a dragged row passes it, set overwrites the edited row")
+        << 3 << QStringList{"dblclick 1", "click 3", "drop 1", "type", "set"} << "3,e,2" << 0 << "e";
+    QTest::newRow("3 rows: an insert before the edited row keeps the edit on it")
+        << 3 << QStringList{"click 2", "key Return", "type", "click 1", "key Ctrl+Ins"} << "e,1,2,3" << 3 << "e";
+    QTest::newRow("3 rows: undoing a set brings the edit back")
+        << 3 << QStringList{"click 2", "key Return", "type", "set", "key Ctrl+Z"} << "1,2,3" << 2 << "e";
+    QTest::newRow("3 rows: the set after the undo overwrites the edited row again")
+        << 3 << QStringList{"click 2", "key Return", "type", "set", "key Ctrl+Z", "set"} << "1,e,3" << 0 << "e";
+    QTest::newRow("3 rows: the Delete key abandons the edit, undo brings editor and edit back")
+        << 3 << QStringList{"click 2", "key Return", "click 3", "key Del", "key Ctrl+Z"} << "1,2,3" << 2 << "2";
+    QTest::newRow("3 rows: redo of that delete empties the editor again")
+        << 3 << QStringList{"click 2", "key Return", "click 3", "key Del", "key Ctrl+Z", "key Ctrl+Y"} << "1,2" << 0
+        << "";
+    QTest::newRow("3 rows: undo of the delete button's delete")
+        << 3 << QStringList{"click 1", "delete", "key Ctrl+Z"} << "1,2,3" << 0 << "";
+
+    QTest::newRow("501 rows: row 1 dragged to the end") << 501 << QStringList{"click 1", "drop 502"} << "2-501,1" << 0
+                                                        << "";
+    QTest::newRow("501 rows: the last row dragged to the top")
+        << 501 << QStringList{"key End", "drop 1"} << "501,1-500" << 0 << "";
+    QTest::newRow("501 rows: Ctrl+Up on the last row") << 501 << QStringList{"key End", "key Ctrl+Up"}
+                                                       << "1-499,501,500" << 0 << "";
+    QTest::newRow("501 rows: down from the menu on row 1")
+        << 501 << QStringList{"key Home", "menu actMoveDown"} << "2,1,3-501" << 0 << "";
+    QTest::newRow("501 rows: Ctrl+A then Ctrl+Down changes nothing")
+        << 501 << QStringList{"key Ctrl+A", "key Ctrl+Down"} << "1-501" << 0 << "";
+    QTest::newRow("501 rows: the edited row 1 dragged to the end stays edited")
+        << 501 << QStringList{"key Return", "drop 502"} << "2-501,1" << 501 << "1";
+    QTest::newRow("501 rows: 500 rows deleted with Shift+End and Delete, then undone")
+        << 501 << QStringList{"key Down", "key Shift+End", "key Del", "key Ctrl+Z"} << "1-501" << 0 << "";
+    QTest::newRow("501 rows: 500 rows deleted with Shift+End and Delete")
+        << 501 << QStringList{"key Down", "key Shift+End", "key Del"} << "1" << 0 << "";
+}
+
+void ActionListTest::operationsReachTheFiles() {
+    QFETCH(int, startRows);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, order);
+    QFETCH(int, editIndex);
+    QFETCH(QString, editor);
+    WindowUnderTest ui(SampleRecord(startRows));
+
+    for (const QString& step : steps) {
+        RunStep(*ui.window, step);
+        if (QTest::currentTestFailed()) return;
+    }
+    const QStringList rows = ExpandOrder(order);
+    const EncodedOutput expected = EncodeOutput(RecordWithRows(startRows, rows), std::nullopt);
+    Output(ui);
+
+    QCOMPARE(RowTexts(*ui.window->lsvAction), rows);
+    QCOMPARE(int(ui.window->EditIndex), editIndex);
+    QCOMPARE(ui.window->lsvAction->Rows()->EditedRow(), editIndex - 1);
+    QCOMPARE(EditorText(*ui.window), ExpandEditor(editor));
+    QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{QStringLiteral("出力しました。")});
+    QVERIFY(std::holds_alternative<OutputFiles>(expected));
+    for (const OutputFile& file : std::get<OutputFiles>(expected)) {
+        QVERIFY2(FileOrNone(file.path) == file.bytes, file.path.c_str());
+    }
+}
+
+void ActionListTest::menuShowsCaptionsAndKeys() {
+    WindowUnderTest ui(SampleRecord(3));
+    const QStringList expected{"上へ移動\tCtrl+Up", "下へ移動\tCtrl+Down", "この前に挿入\tCtrl+Ins", "複製\tCtrl+D", "-",
+                               "修正\tEnter", "削除\tDel", "-", "元に戻す\tCtrl+Z", "やり直し\tCtrl+Y", "-",
+                               "すべて選択\tCtrl+A"};
+
+    QStringList shown;
+    for (QAction* action : ListMenu(*ui.window)->actions()) {
+        shown.append(action->isSeparator()
+                         ? QStringLiteral("-")
+                         : action->text() + u'\t' + action->shortcut().toString(QKeySequence::PortableText));
+        QVERIFY(action->isSeparator() || action->isShortcutVisibleInContextMenu());
+    }
+
+    QCOMPARE(shown, expected);
+}
+
+void ActionListTest::menuGreysWhatCannotApply_data() {
+    QTest::addColumn<int>("startRows");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("enabled");
+
+    const QStringList all{"actMoveUp", "actMoveDown", "actInsert", "actCopy", "actEdit", "actDelete", "actSelectAll"};
+    QTest::newRow("empty list: nothing applies") << 0 << QStringList{} << QStringList{};
+    QTest::newRow("one row: no move") << 1 << QStringList{}
+                                      << QStringList{"actInsert", "actCopy", "actEdit", "actDelete", "actSelectAll"};
+    QTest::newRow("the first row: no move up")
+        << 3 << QStringList{"click 1"}
+        << QStringList{"actMoveDown", "actInsert", "actCopy", "actEdit", "actDelete", "actSelectAll"};
+    QTest::newRow("the last row: no move down")
+        << 3 << QStringList{"click 3"}
+        << QStringList{"actMoveUp", "actInsert", "actCopy", "actEdit", "actDelete", "actSelectAll"};
+    QTest::newRow("every row chosen: no move")
+        << 3 << QStringList{"key Ctrl+A"}
+        << QStringList{"actInsert", "actCopy", "actEdit", "actDelete", "actSelectAll"};
+    QTest::newRow("a middle row: everything but undo and redo") << 3 << QStringList{"click 2"} << all;
+    QTest::newRow("after a change: undo") << 3 << QStringList{"click 2", "key Ctrl+D"} << all + QStringList{"actUndo"};
+    QTest::newRow("after an undo: redo")
+        << 3 << QStringList{"click 2", "key Ctrl+Up", "key Ctrl+Z"} << all + QStringList{"actRedo"};
+    QTest::newRow("after a new change the redo is gone")
+        << 3 << QStringList{"click 2", "key Ctrl+Up", "key Ctrl+Z", "key Ctrl+D"} << all + QStringList{"actUndo"};
+}
+
+void ActionListTest::menuGreysWhatCannotApply() {
+    QFETCH(int, startRows);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, enabled);
+    WindowUnderTest ui(SampleRecord(startRows));
+
+    for (const QString& step : steps) RunStep(*ui.window, step);
+    const QStringList afterSteps = RowTexts(*ui.window->lsvAction);
+    // A greyed command's key does nothing either.
+    for (const QString keys : {"Ctrl+Up", "Ctrl+Down"}) {
+        if (!enabled.contains(keys == u"Ctrl+Up" ? u"actMoveUp" : u"actMoveDown")) PressKeys(*ui.window, keys);
+    }
+
+    QStringList shown = EnabledCommands(*ui.window);
+    shown.sort();
+    enabled.sort();
+    QCOMPARE(shown, enabled);
+    QCOMPARE(RowTexts(*ui.window->lsvAction), afterSteps);
+}
+
+void ActionListTest::editedRowIsMarkedWhereverItGoes() {
+    WindowUnderTest ui(SampleRecord(3));
+    const ActionListModel& rows = *ui.window->lsvAction->Rows();
+    const auto marked = [&rows] {
+        QList<int> found;
+        for (int row = 0; row < rows.Count(); ++row) {
+            const bool bold = rows.index(row, 1).data(Qt::FontRole).value<QFont>().bold();
+            const QString description = rows.index(row, 0).data(Qt::AccessibleDescriptionRole).toString();
+            if (bold != (description == u"編集中")) return QList<int>{-1};
+            if (bold) found.append(row + 1);
+        }
+        return found;
+    };
+    QCOMPARE(marked(), QList<int>{});
+
+    RunStep(*ui.window, QStringLiteral("click 2"));
+    RunStep(*ui.window, QStringLiteral("edit"));
+    QCOMPARE(marked(), QList<int>{2});
+    RunStep(*ui.window, QStringLiteral("key Ctrl+Down"));
+    QCOMPARE(marked(), QList<int>{3});
+    RunStep(*ui.window, QStringLiteral("set"));
+    QCOMPARE(marked(), QList<int>{});
+    RunStep(*ui.window, QStringLiteral("key Ctrl+Z"));
+    QCOMPARE(marked(), QList<int>{3});
+}
+
+void ActionListTest::copyPastTheTableIsRefusedByTheOutputWithTheCount() {
+    WindowUnderTest ui(SampleRecord(kActionSlots));
+    RunStep(*ui.window, QStringLiteral("key Shift+Down"));
+    RunStep(*ui.window, QStringLiteral("key Ctrl+D"));
+    RunStep(*ui.window, QStringLiteral("key Ctrl+Ins"));
+    QCOMPARE(ui.window->lsvAction->Rows()->Count(), kActionSlots + 3);
+    QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
+
+    Output(ui);
+
+    QCOMPARE(MessageBoxTesting::ShownTexts(),
+             QStringList{QStringLiteral("アクションが 504 件あります。保存できるのは 501 件までです。\n"
+                                        "501 件以下になるまで削除してください。")});
+    for (const char* name : {"zav_setting.ini", "zav_const.js", "zav_action.js"}) {
+        QCOMPARE(FileOrNone(ui.File(name)), std::string("(none)"));
+    }
+}
+
+void ActionListTest::outputAndExitQuestionKeepTheHistory() {
+    WindowUnderTest ui(SampleRecord(3));
+    RunStep(*ui.window, QStringLiteral("click 1"));
+    RunStep(*ui.window, QStringLiteral("key Ctrl+Down"));
+    Output(ui);
+    MessageBoxTesting::QueueAnswer(MessageAnswer::No);
+    Click(ui.window->cmdEnd);
+    QCOMPARE(ui.window->ActionListHistory()->count(), 1);
+
+    RunStep(*ui.window, QStringLiteral("key Ctrl+Z"));
+
+    QCOMPARE(RowTexts(*ui.window->lsvAction), ExpandOrder(QStringLiteral("1-3")));
+    QVERIFY(ui.window->isVisible());
+}
+
+void ActionListTest::dropFromElsewhereIsRefused() {
+    WindowUnderTest ui(SampleRecord(3));
+    RunStep(*ui.window, QStringLiteral("click 1"));
+    ActionListView& list = *ui.window->lsvAction;
+    QMimeData foreign;
+    foreign.setData(ActionListModel::kRowsMimeType, QByteArrayLiteral("1 2"));
+    const QPoint at = list.visualRect(RowIndex(list, 3)).bottomLeft() - QPoint(-5, 1);
+
+    QDropEvent drop(QPointF(at), Qt::MoveAction, &foreign, Qt::LeftButton, {});
+    QApplication::sendEvent(list.viewport(), &drop);
+
+    QVERIFY(!drop.isAccepted());
+    QCOMPARE(RowTexts(list), ExpandOrder(QStringLiteral("1-3")));
+    QCOMPARE(ui.window->ActionListHistory()->count(), 0);
+}
+
+namespace {
+
+// The list as plainly as it can be kept: rows with an identity each, the editor, the edited
+// row's identity, and the history as whole states before and after each change.
+class PlainList {
+public:
+    struct Row {
+        int id;
+        QString text;
+    };
+
+    explicit PlainList(int rows) {
+        for (int n = 1; n <= rows; ++n) m_rows.push_back({m_nextId++, SampleRow(n)});
+    }
+
+    QStringList Texts() const {
+        QStringList texts;
+        for (const Row& row : m_rows) texts.append(row.text);
+        return texts;
+    }
+    int EditIndex() const {
+        for (std::size_t i = 0; i < m_rows.size(); ++i) {
+            if (m_rows[i].id == m_edited) return static_cast<int>(i) + 1;
+        }
+        return 0;
+    }
+    const QString& Editor() const { return m_editor; }
+    int Count() const { return static_cast<int>(m_rows.size()); }
+
+    void Type(const QString& texts) { m_editor = texts; }
+    void Set() {
+        Change([this] {
+            const auto edited = Find(m_edited);
+            if (edited != m_rows.end()) {
+                edited->text = m_editor;
+            } else {
+                m_rows.push_back({m_nextId++, m_editor});
+            }
+            m_edited = -1;
+        });
+    }
+    void Edit(int row) {
+        if (m_rows.empty()) return;
+        m_editor = m_rows[static_cast<std::size_t>(row)].text;
+        m_edited = m_rows[static_cast<std::size_t>(row)].id;
+    }
+    void Delete(const std::vector<int>& rows) {
+        if (rows.empty()) return;
+        Change([&] {
+            for (auto it = rows.rbegin(); it != rows.rend(); ++it) m_rows.erase(m_rows.begin() + *it);
+            if (m_edited != -1) {
+                m_editor = kEmptyEditor;
+                m_edited = -1;
+            }
+        });
+    }
+    // Each run of chosen rows takes the row above it to below the run.
+    void MoveUp(const std::vector<int>& rows) {
+        std::vector<Row> moved = m_rows;
+        for (const auto& [first, last] : Runs(rows)) {
+            if (first == 0) continue;
+            const Row above = moved[static_cast<std::size_t>(first - 1)];
+            moved.erase(moved.begin() + first - 1);
+            moved.insert(moved.begin() + last, above);
+        }
+        Reorder(moved);
+    }
+    void MoveDown(const std::vector<int>& rows) {
+        std::vector<Row> moved = m_rows;
+        const auto runs = Runs(rows);
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+            if (run->second + 1 >= Count()) continue;
+            const Row below = moved[static_cast<std::size_t>(run->second + 1)];
+            moved.erase(moved.begin() + run->second + 1);
+            moved.insert(moved.begin() + run->first, below);
+        }
+        Reorder(moved);
+    }
+    void Drop(const std::vector<int>& rows, int destination) {
+        std::vector<Row> taken;
+        std::vector<Row> rest;
+        int above = 0;
+        for (int i = 0; i < Count(); ++i) {
+            const bool chosen = std::find(rows.begin(), rows.end(), i) != rows.end();
+            (chosen ? taken : rest).push_back(m_rows[static_cast<std::size_t>(i)]);
+            if (chosen && i < destination) ++above;
+        }
+        rest.insert(rest.begin() + (destination - above), taken.begin(), taken.end());
+        Reorder(rest);
+    }
+    void InsertBefore(int row) {
+        Change([&] { m_rows.insert(m_rows.begin() + row, Row{m_nextId++, m_editor}); });
+    }
+    void Copy(const std::vector<int>& rows) {
+        Change([&] {
+            const auto runs = Runs(rows);
+            for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+                std::vector<Row> copies;
+                for (int i = run->first; i <= run->second; ++i) {
+                    copies.push_back({m_nextId++, m_rows[static_cast<std::size_t>(i)].text});
+                }
+                m_rows.insert(m_rows.begin() + run->second + 1, copies.begin(), copies.end());
+            }
+        });
+    }
+    void Undo() {
+        if (m_done.empty()) return;
+        const Step step = m_done.back();
+        m_done.pop_back();
+        Restore(step.before, step);
+        m_undone.push_back(step);
+    }
+    void Redo() {
+        if (m_undone.empty()) return;
+        const Step step = m_undone.back();
+        m_undone.pop_back();
+        Restore(step.after, step);
+        m_done.push_back(step);
+    }
+
+private:
+    struct State {
+        std::vector<Row> rows;
+        QString editor;
+        int edited;
+    };
+    struct Step {
+        State before;
+        State after;
+    };
+
+    State Now() const { return {m_rows, m_editor, m_edited}; }
+
+    template <typename Body>
+    void Change(Body body) {
+        const State before = Now();
+        body();
+        m_done.push_back({before, Now()});
+        m_undone.clear();
+    }
+    // A move that leaves every row where it was is no change.
+    void Reorder(const std::vector<Row>& rows) {
+        bool same = true;
+        for (std::size_t i = 0; i < rows.size(); ++i) same = same && rows[i].id == m_rows[i].id;
+        if (!same) Change([&] { m_rows = rows; });
+    }
+    // The editor's texts come back only where the change itself changed them.
+    void Restore(const State& state, const Step& step) {
+        m_rows = state.rows;
+        m_edited = state.edited;
+        if (step.before.editor != step.after.editor) m_editor = state.editor;
+    }
+    std::vector<Row>::iterator Find(int id) {
+        return std::find_if(m_rows.begin(), m_rows.end(), [id](const Row& row) { return row.id == id; });
+    }
+    static std::vector<std::pair<int, int>> Runs(const std::vector<int>& rows) {
+        std::vector<std::pair<int, int>> runs;
+        for (int row : rows) {
+            if (!runs.empty() && runs.back().second + 1 == row) {
+                runs.back().second = row;
+            } else {
+                runs.push_back({row, row});
+            }
+        }
+        return runs;
+    }
+
+    std::vector<Row> m_rows;
+    QString m_editor = kEmptyEditor;
+    int m_edited = -1;
+    int m_nextId = 1;
+    std::vector<Step> m_done;
+    std::vector<Step> m_undone;
+};
+
+}  // namespace
+
+void ActionListTest::randomSequencesMatchAPlainList() {
+    constexpr int kSequences = 25;
+    constexpr int kSteps = 60;
+    for (int seed = 1; seed <= kSequences; ++seed) {
+        QRandomGenerator random(static_cast<quint32>(seed));
+        const int startRows = random.bounded(7);
+        WindowUnderTest ui(SampleRecord(startRows));
+        frmMain& window = *ui.window;
+        ActionListView& list = *window.lsvAction;
+        PlainList plain(startRows);
+        QStringList done;
+
+        for (int step = 0; step < kSteps; ++step) {
+            std::vector<int> chosen;
+            int current = -1;
+            const int count = plain.Count();
+            if (count > 0) {
+                for (int row = 0; row < count; ++row) {
+                    if (random.bounded(3) == 0) chosen.push_back(row);
+                }
+                if (chosen.empty()) chosen.push_back(random.bounded(count));
+                current = chosen[static_cast<std::size_t>(random.bounded(static_cast<int>(chosen.size())))];
+                list.SelectRows(chosen, current);
+            }
+            QString name;
+            switch (random.bounded(count > 400 ? 11 : 12)) {
+                case 0: {
+                    const QString texts = QStringLiteral("t%1|m%2|%3|%4")
+                                              .arg(step)
+                                              .arg(seed)
+                                              .arg(random.bounded(2) ? MoveChoice().first : MoveChoice().second)
+                                              .arg(random.bounded(100));
+                    TypeEditor(window, texts);
+                    plain.Type(texts);
+                    name = "type";
+                    break;
+                }
+                case 1:
+                    Click(window.cmdActSyusei);
+                    plain.Edit(current);
+                    name = "edit button";
+                    break;
+                case 2:
+                    PressKeys(window, QStringLiteral("Return"));
+                    plain.Edit(current);
+                    name = "Enter";
+                    break;
+                case 3:
+                    Click(window.cmdActDelete);
+                    plain.Delete(count > 0 ? std::vector<int>{current} : std::vector<int>{});
+                    name = "delete button";
+                    break;
+                case 4:
+                    PressKeys(window, QStringLiteral("Del"));
+                    plain.Delete(chosen);
+                    name = "Delete key";
+                    break;
+                case 5:
+                    PressKeys(window, QStringLiteral("Ctrl+Up"));
+                    plain.MoveUp(chosen);
+                    name = "Ctrl+Up";
+                    break;
+                case 6:
+                    PressKeys(window, QStringLiteral("Ctrl+Down"));
+                    plain.MoveDown(chosen);
+                    name = "Ctrl+Down";
+                    break;
+                case 7: {
+                    if (count == 0) break;
+                    const int destination = random.bounded(count + 1);
+                    DropBefore(window, destination + 1);
+                    plain.Drop(chosen, destination);
+                    name = QStringLiteral("drop before %1").arg(destination + 1);
+                    break;
+                }
+                case 8:
+                    PressKeys(window, QStringLiteral("Ctrl+Ins"));
+                    if (count > 0) plain.InsertBefore(chosen.front());
+                    name = "Ctrl+Ins";
+                    break;
+                case 9:
+                    PressKeys(window, QStringLiteral("Ctrl+Z"));
+                    plain.Undo();
+                    name = "Ctrl+Z";
+                    break;
+                case 10:
+                    PressKeys(window, QStringLiteral("Ctrl+Y"));
+                    plain.Redo();
+                    name = "Ctrl+Y";
+                    break;
+                case 11:
+                    // Copies grow the list fastest; a list near the set's limit takes none.
+                    PressKeys(window, QStringLiteral("Ctrl+D"));
+                    plain.Copy(chosen);
+                    name = "Ctrl+D";
+                    break;
+            }
+            if (random.bounded(4) == 0 && plain.Count() < kActionSlots) {
+                Click(window.cmdActSet);
+                plain.Set();
+                name += " + set";
+            }
+            done.append(name);
+            const QByteArray where =
+                QStringLiteral("seed %1 after: %2").arg(seed).arg(done.join(QStringLiteral(", "))).toUtf8();
+
+            QVERIFY2(RowTexts(list) == plain.Texts(), where.constData());
+            QVERIFY2(EditorText(window) == plain.Editor(), where.constData());
+            QVERIFY2(int(window.EditIndex) == plain.EditIndex(), where.constData());
+            QVERIFY2(list.Rows()->EditedRow() == plain.EditIndex() - 1, where.constData());
+            QVERIFY2(MessageBoxTesting::ShownTexts().isEmpty(), where.constData());
+        }
+    }
+}
+
+QTEST_MAIN(ActionListTest)
+#include "ActionListTest.moc"
