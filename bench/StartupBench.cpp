@@ -1,5 +1,6 @@
 // Start-up to the first shown window with a settings file of 501 actions, beside a bare Qt
-// window of the same size that shows one Japanese label in the same font. Each iteration starts the program as a new process on the
+// window of the same size that shows one Japanese label in the same font, and beside the
+// program's own start with one action (what the list's 501 rows cost). Each iteration starts the program as a new process on the
 // offscreen platform and waits for it to quit after its first paint. Prints the peak memory
 // (maximum resident set) of both programs too.
 #include <benchmark/benchmark.h>
@@ -39,6 +40,7 @@ struct Program {
 
 Program g_ours;
 Program g_baseline;
+Program g_oneAction;
 
 // Runs the program to its end in its folder; false when it did not end with status 0.
 bool RunOnce(Program& program) {
@@ -90,13 +92,14 @@ void Run(benchmark::State& state, Program& program) {
 
 void StartupOurs(benchmark::State& state) { Run(state, g_ours); }
 void StartupBaseline(benchmark::State& state) { Run(state, g_baseline); }
+void StartupOneAction(benchmark::State& state) { Run(state, g_oneAction); }
 
-// A settings file with every action slot in use, next to a copy of the program, since the
-// program reads and writes its files in its own folder.
-void PrepareOurs(const TempFolder& folder) {
+// A settings file with that many action slots in use, next to a copy of the program, since
+// the program reads and writes its files in its own folder.
+void PrepareOurs(const TempFolder& folder, int actions, Program& program) {
     SettingsRecord record = TemplateRecord();
-    record.ZAV_Pet_Action_Count = kActionSlots;
-    for (int i = 0; i < kActionSlots; ++i) {
+    record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(actions);
+    for (int i = 0; i < actions; ++i) {
         const std::string n = std::to_string(i + 1);
         record.ActionTable[i] = {"http://example.com/action" + n + ".gif", "アクション " + n + "<br>です", "1", "3000"};
     }
@@ -104,20 +107,27 @@ void PrepareOurs(const TempFolder& folder) {
     SaveSettings(record);
     SettingsRecord loaded;
     LoadSettings(loaded);
-    if (loaded.ZAV_Pet_Action_Count != kActionSlots) throw std::runtime_error("the settings file does not hold 501 actions");
+    if (loaded.ZAV_Pet_Action_Count != actions) throw std::runtime_error("the settings file does not hold its actions");
 #ifdef _WIN32
-    g_ours.path = folder.File("zav_setting.exe");
+    program.path = folder.File("zav_setting.exe");
 #else
-    g_ours.path = folder.File("zav_setting");
+    program.path = folder.File("zav_setting");
 #endif
-    std::filesystem::copy_file(ZAV_STARTUP_PROBE, PathOf(g_ours.path));
-    g_ours.folder = folder.Path();
+    std::filesystem::copy_file(ZAV_STARTUP_PROBE, PathOf(program.path));
+    program.folder = folder.Path();
 }
 
 }  // namespace
 
 BENCHMARK(StartupOurs)->Name("Startup/ours")->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StartupBaseline)->Name("Startup/baseline")->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+// The same program, 501 actions beside one.
+BENCHMARK(StartupOurs)->Name("Startup501Actions/ours")->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupOneAction)
+    ->Name("Startup501Actions/baseline")
+    ->Iterations(20)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
 #ifndef _WIN32
@@ -126,7 +136,9 @@ int main(int argc, char** argv) {
 #endif
     const TempFolder oursFolder;
     const TempFolder baselineFolder;
-    PrepareOurs(oursFolder);
+    const TempFolder oneActionFolder;
+    PrepareOurs(oneActionFolder, 1, g_oneAction);
+    PrepareOurs(oursFolder, kActionSlots, g_ours);
     g_baseline.path = ZAV_STARTUP_BASELINE;
     g_baseline.folder = baselineFolder.Path();
 
