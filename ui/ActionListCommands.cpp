@@ -68,7 +68,8 @@ ListChange MoveChange(const QList<ActionRow>& rows, const std::vector<int>& move
     ListChange change = RemoveChange(rows, moved);
     const std::vector<bool> marked = Marks(static_cast<int>(rows.size()), moved);
     for (std::size_t p = 0; p < order.size(); ++p) {
-        if (marked[static_cast<std::size_t>(order[p])]) change.inserted.push_back({static_cast<int>(p), rows.at(order[p])});
+        if (marked[static_cast<std::size_t>(order[p])])
+            change.inserted.push_back({static_cast<int>(p), rows.at(order[p])});
     }
     return change;
 }
@@ -114,12 +115,9 @@ int PositionInOrder(int position, const std::vector<int>& order) {
     return found == order.end() ? -1 : static_cast<int>(found - order.begin());
 }
 
-ActionListCommand::ActionListCommand(ActionListModel& model, ListChange change, EditorState before,
-                                     EditorState after, Restore restore)
-    : m_model(model),
-      m_change(std::move(change)),
-      m_before(std::move(before)),
-      m_after(std::move(after)),
+ActionListCommand::ActionListCommand(ActionListModel& model, ListChange change, EditorState before, EditorState after,
+                                     Restore restore)
+    : m_model(model), m_change(std::move(change)), m_before(std::move(before)), m_after(std::move(after)),
       m_restore(std::move(restore)) {}
 
 void ActionListCommand::redo() {

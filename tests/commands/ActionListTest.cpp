@@ -147,12 +147,6 @@ SettingsRecord RecordWithRows(int startRows, const QStringList& rows) {
     return record;
 }
 
-void Output(WindowUnderTest& ui) {
-    MessageBoxTesting::Reset();
-    MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
-    Click(ui.window->cmdCreateScript);
-}
-
 QStringList EnabledCommands(const frmMain& window) {
     QStringList enabled;
     for (QAction* action : ListMenu(window)->actions()) {
@@ -219,15 +213,14 @@ void ActionListTest::operationsReachTheFiles_data() {
     QTest::newRow("3 rows: the Delete key removes every chosen row")
         << 3 << QStringList{"click 1", "ctrl-click 3", "key Del"} << "2" << 0 << "";
     QTest::newRow("3 rows: delete from the menu") << 3 << QStringList{"click 2", "menu actDelete"} << "1,3" << 0 << "";
-    QTest::newRow("3 rows: Ctrl+A and Delete empty the list") << 3 << QStringList{"key Ctrl+A", "key Del"} << "" << 0
-                                                              << "";
+    QTest::newRow("3 rows: Ctrl+A and Delete empty the list")
+        << 3 << QStringList{"key Ctrl+A", "key Del"} << "" << 0 << "";
     QTest::newRow("3 rows: Ctrl+Z undoes a move, Ctrl+Y redoes it")
         << 3 << QStringList{"click 1", "key Ctrl+Down", "key Ctrl+Z", "key Ctrl+Y"} << "2,1,3" << 0 << "";
     QTest::newRow("3 rows: Ctrl+Shift+Z redoes too")
         << 3 << QStringList{"click 1", "key Ctrl+Down", "key Ctrl+Z", "key Ctrl+Shift+Z"} << "2,1,3" << 0 << "";
     QTest::newRow("3 rows: undo and redo from the menu")
-        << 3 << QStringList{"click 3", "key Del", "menu actUndo", "menu actRedo", "menu actUndo"} << "1,2,3" << 0
-        << "";
+        << 3 << QStringList{"click 3", "key Del", "menu actUndo", "menu actRedo", "menu actUndo"} << "1,2,3" << 0 << "";
     QTest::newRow("3 rows: Enter edits, the edited row moves up, set overwrites it there")
         << 3 << QStringList{"click 2", "key Return", "key Ctrl+Up", "type", "set"} << "e,1,3" << 0 << "e";
     QTest::newRow("3 rows: a double-click edits") << 3 << QStringList{"dblclick 3"} << "1,2,3" << 3 << "3";
@@ -247,12 +240,12 @@ void ActionListTest::operationsReachTheFiles_data() {
     QTest::newRow("3 rows: undo of the delete button's delete")
         << 3 << QStringList{"click 1", "delete", "key Ctrl+Z"} << "1,2,3" << 0 << "";
 
-    QTest::newRow("501 rows: row 1 dragged to the end") << 501 << QStringList{"click 1", "drop 502"} << "2-501,1" << 0
-                                                        << "";
+    QTest::newRow("501 rows: row 1 dragged to the end")
+        << 501 << QStringList{"click 1", "drop 502"} << "2-501,1" << 0 << "";
     QTest::newRow("501 rows: the last row dragged to the top")
         << 501 << QStringList{"key End", "drop 1"} << "501,1-500" << 0 << "";
-    QTest::newRow("501 rows: Ctrl+Up on the last row") << 501 << QStringList{"key End", "key Ctrl+Up"}
-                                                       << "1-499,501,500" << 0 << "";
+    QTest::newRow("501 rows: Ctrl+Up on the last row")
+        << 501 << QStringList{"key End", "key Ctrl+Up"} << "1-499,501,500" << 0 << "";
     QTest::newRow("501 rows: down from the menu on row 1")
         << 501 << QStringList{"key Home", "menu actMoveDown"} << "2,1,3-501" << 0 << "";
     QTest::newRow("501 rows: Ctrl+A then Ctrl+Down changes nothing")
@@ -294,8 +287,17 @@ void ActionListTest::operationsReachTheFiles() {
 
 void ActionListTest::menuShowsCaptionsAndKeys() {
     WindowUnderTest ui(SampleRecord(3));
-    const QStringList expected{"上へ移動\tCtrl+Up", "下へ移動\tCtrl+Down", "この前に挿入\tCtrl+Ins", "複製\tCtrl+D", "-",
-                               "修正\tEnter", "削除\tDel", "-", "元に戻す\tCtrl+Z", "やり直し\tCtrl+Y", "-",
+    const QStringList expected{"上へ移動\tCtrl+Up",
+                               "下へ移動\tCtrl+Down",
+                               "この前に挿入\tCtrl+Ins",
+                               "複製\tCtrl+D",
+                               "-",
+                               "修正\tEnter",
+                               "削除\tDel",
+                               "-",
+                               "元に戻す\tCtrl+Z",
+                               "やり直し\tCtrl+Y",
+                               "-",
                                "すべて選択\tCtrl+A"};
 
     QStringList shown;
@@ -329,8 +331,8 @@ void ActionListTest::menuGreysWhatCannotApply_data() {
         << QStringList{"actInsert", "actCopy", "actEdit", "actDelete", "actSelectAll"};
     QTest::newRow("a middle row: everything but undo and redo") << 3 << QStringList{"click 2"} << all;
     QTest::newRow("after a change: undo") << 3 << QStringList{"click 2", "key Ctrl+D"} << all + QStringList{"actUndo"};
-    QTest::newRow("after an undo: redo")
-        << 3 << QStringList{"click 2", "key Ctrl+Up", "key Ctrl+Z"} << all + QStringList{"actRedo"};
+    QTest::newRow("after an undo: redo") << 3 << QStringList{"click 2", "key Ctrl+Up", "key Ctrl+Z"}
+                                         << all + QStringList{"actRedo"};
     QTest::newRow("after a new change the redo is gone")
         << 3 << QStringList{"click 2", "key Ctrl+Up", "key Ctrl+Z", "key Ctrl+D"} << all + QStringList{"actUndo"};
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "ActionListCommands.h"
@@ -115,6 +116,12 @@ void TypeInto(QLineEdit* box, const QString& text) {
 }
 
 void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+void Output(WindowUnderTest& ui) {
+    MessageBoxTesting::Reset();
+    MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+    Click(ui.window->cmdCreateScript);
+}
 
 std::string TestData(const std::string& name) {
     return ReadWholeFile(JoinPath(ZAV_TEST_DATA, name)).value_or("(no golden file " + name + ")");

@@ -65,6 +65,8 @@ void TypeEditor(frmMain& window, const QString& texts);
 // Replaces a box's text by typing, as a user would.
 void TypeInto(QLineEdit* box, const QString& text);
 void Click(QAbstractButton* button);
+// Clicks the output button with the answer to its box queued (the box queue emptied first).
+void Output(WindowUnderTest& ui);
 
 // The bytes of a golden file under tests/data/.
 std::string TestData(const std::string& name);

@@ -69,13 +69,6 @@ void ExpectOnlyBox(MessageKind kind, const QString& text) {
     QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{text});
 }
 
-// Clicks the output button with the answer to its box queued.
-void Output(WindowUnderTest& ui) {
-    MessageBoxTesting::Reset();
-    MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
-    Click(ui.window->cmdCreateScript);
-}
-
 }  // namespace
 
 class OutputCommandTest : public QObject {
