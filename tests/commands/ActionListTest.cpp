@@ -169,6 +169,7 @@ private slots:
     void editedRowIsMarkedWhereverItGoes();
     void copyPastTheTableIsRefusedByTheOutputWithTheCount();
     void outputAndExitQuestionKeepTheHistory();
+    void textBoxKeepsItsOwnUndo();
     void dropFromElsewhereIsRefused();
     void randomSequencesMatchAPlainList();
 };
@@ -414,6 +415,23 @@ void ActionListTest::outputAndExitQuestionKeepTheHistory() {
 
     QCOMPARE(RowTexts(*ui.window->lsvAction), ExpandOrder(QStringLiteral("1-3")));
     QVERIFY(ui.window->isVisible());
+}
+
+// Ctrl+Z in a text box undoes its typing, not the last change of the list; elsewhere in the
+// window it undoes the list.
+void ActionListTest::textBoxKeepsItsOwnUndo() {
+    WindowUnderTest ui(SampleRecord(3));
+    RunStep(*ui.window, QStringLiteral("click 1"));
+    RunStep(*ui.window, QStringLiteral("key Ctrl+Down"));
+    TypeInto(ui.window->txtAct_Image, QStringLiteral("abc"));
+
+    QTest::keySequence(ui.window->txtAct_Image, QKeySequence(Qt::CTRL | Qt::Key_Z));
+
+    QVERIFY(ui.window->txtAct_Image->text() != u"abc");
+    QCOMPARE(RowTexts(*ui.window->lsvAction), ExpandOrder(QStringLiteral("2,1,3")));
+    ui.window->cmdActSet->setFocus();
+    QTest::keySequence(ui.window->cmdActSet, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(RowTexts(*ui.window->lsvAction), ExpandOrder(QStringLiteral("1-3")));
 }
 
 void ActionListTest::dropFromElsewhereIsRefused() {
