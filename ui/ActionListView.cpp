@@ -1,6 +1,7 @@
 #include "ActionListView.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -58,6 +59,13 @@ void ActionListView::startDrag(Qt::DropActions) {
     if (selectionModel()->selectedRows().isEmpty()) return;
     auto* drag = new QDrag(this);
     drag->setMimeData(DragData());
+    // The row under the pointer goes with it, as the user picked it up.
+    const QRect row = visualRect(currentIndex());
+    if (row.isValid()) {
+        const QRect whole(0, row.top(), viewport()->width(), row.height());
+        drag->setPixmap(viewport()->grab(whole));
+        drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - whole.topLeft());
+    }
     drag->exec(Qt::MoveAction, Qt::MoveAction);
 }
 
