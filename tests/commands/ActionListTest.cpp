@@ -2,6 +2,7 @@
 // dragged rows: the order the next output writes, EditIndex and the marked row, the menu's
 // greying, the history kept across the output, and random sequences of commands against a
 // plain list.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -378,6 +379,11 @@ void ActionListTest::editedRowIsMarkedWhereverItGoes() {
     QCOMPARE(marked(), QList<int>{2});
     RunStep(*ui.window, QStringLiteral("key Ctrl+Down"));
     QCOMPARE(marked(), QList<int>{3});
+    // What a screen reader is told of the row's cells.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(ui.window->lsvAction);
+    QVERIFY(table && table->tableInterface());
+    QCOMPARE(table->tableInterface()->cellAt(2, 0)->text(QAccessible::Description), QStringLiteral("編集中"));
+    QCOMPARE(table->tableInterface()->cellAt(1, 0)->text(QAccessible::Description), QString());
     RunStep(*ui.window, QStringLiteral("set"));
     QCOMPARE(marked(), QList<int>{});
     RunStep(*ui.window, QStringLiteral("key Ctrl+Z"));
