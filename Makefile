@@ -15,6 +15,8 @@ RUN_FOLDER := run
 WIN_BUILD  := build/windows
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
+# WERROR=ON treats warnings as errors (.ci/run builds so).
+WERROR     ?= OFF
 
 .PHONY: deps build run test package bench bench-windows fuzz windows windows-configure test-windows clean
 
@@ -22,13 +24,13 @@ deps:
 	@tools/install-deps test
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_BUILD_TESTS=ON >/dev/null
+	@cmake -S . -B $(BUILD) -DZAV_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_BUILD_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The files live in run/, which make clean leaves alone.
 run:
 	@tools/install-deps run
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_BUILD_TESTS=OFF >/dev/null
+	@cmake -S . -B $(BUILD) -DZAV_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target zav_setting
 	@mkdir -p $(RUN_FOLDER)
 	./$(BUILD)/zav_setting $(RUN_FOLDER)
@@ -38,7 +40,7 @@ package: build
 
 # The core tests run twice: in the main build, and again under AddressSanitizer and UBSan.
 test: build
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZAV_SANITIZE=ON -DZAV_BUILD_UI=OFF >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -DZAV_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Debug -DZAV_SANITIZE=ON -DZAV_BUILD_UI=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -68,7 +70,7 @@ fuzz:
 windows-configure:
 	@tools/install-deps windows
 	@qt=$$(tools/build-qt-windows | tail -n 1) && bm=$$(tools/build-benchmark-windows | tail -n 1) && \
-	    cmake -S . -B $(WIN_BUILD) -DCMAKE_BUILD_TYPE=Release -DZAV_BUILD_BENCH=ON \
+	    cmake -S . -B $(WIN_BUILD) -DZAV_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Release -DZAV_BUILD_BENCH=ON \
 	          -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake \
 	          -Dbenchmark_DIR=$$bm/lib/cmake/benchmark >/dev/null
 

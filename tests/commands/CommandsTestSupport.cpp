@@ -35,8 +35,7 @@ SettingsRecord SampleRecord(int actions) {
     return record;
 }
 
-WindowUnderTest::WindowUnderTest(const SettingsRecord& start) : record(start), m_savedFolder(ProgramFolder()) {
-    SetProgramFolder(folder.Path());
+WindowUnderTest::WindowUnderTest(const SettingsRecord& start) : record(start) {
     MessageBoxTesting::Reset();
     window = std::make_unique<frmMain>(record);
     window->show();
@@ -55,7 +54,6 @@ WindowUnderTest::WindowUnderTest(const SettingsRecord& start) : record(start), m
 WindowUnderTest::~WindowUnderTest() {
     window.reset();
     MessageBoxTesting::Reset();
-    SetProgramFolder(m_savedFolder);
 }
 
 QString RowText(const ActionListView& list, int row) {
@@ -124,7 +122,7 @@ void Output(WindowUnderTest& ui) {
 }
 
 std::string TestData(const std::string& name) {
-    return ReadWholeFile(JoinPath(ZAV_TEST_DATA, name)).value_or("(no golden file " + name + ")");
+    return ReadWholeFile(TestDataPath(name)).value_or("(no golden file " + name + ")");
 }
 
 std::string FileOrNone(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ScopedProgramFolder.h"
 #include "SettingsRecord.h"
 #include "TempFolder.h"
 #include "frmMain.h"
@@ -43,7 +44,7 @@ public:
     std::unique_ptr<frmMain> window;
 
 private:
-    std::string m_savedFolder;
+    ScopedProgramFolder m_programFolder{folder.Path()};
 };
 
 // A row as "image|message|move|time".

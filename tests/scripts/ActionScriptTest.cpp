@@ -73,13 +73,15 @@ TEST_F(ActionScript, FolderThatDoesNotExistIsReported) {
 }
 
 TEST(ActionScriptPath, JoinsTheFolderWithOneSeparator) {
-    const std::string saved = ProgramFolder();
-
-    SetProgramFolder(kRoot);
-    const std::string atRoot = ActionScriptPath();
-    SetProgramFolder(kFolder);
-    const std::string inFolder = ActionScriptPath();
-    SetProgramFolder(saved);
+    std::string atRoot, inFolder;
+    {
+        const ScopedProgramFolder root(kRoot);
+        atRoot = ActionScriptPath();
+    }
+    {
+        const ScopedProgramFolder folder(kFolder);
+        inFolder = ActionScriptPath();
+    }
 
     EXPECT_EQ(atRoot, std::string(kRoot) + "zav_action.js");
     EXPECT_EQ(inFolder, std::string(kFolder) + kSeparator + "zav_action.js");

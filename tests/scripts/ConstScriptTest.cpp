@@ -46,13 +46,15 @@ TEST_F(ConstScript, FolderThatDoesNotExistIsReportedAndNothingIsCreated) {
 }
 
 TEST(ConstScriptPath, JoinsTheFolderWithOneSeparator) {
-    const std::string saved = ProgramFolder();
-
-    SetProgramFolder(kRoot);
-    const std::string atRoot = ConstScriptPath();
-    SetProgramFolder(kFolder);
-    const std::string inFolder = ConstScriptPath();
-    SetProgramFolder(saved);
+    std::string atRoot, inFolder;
+    {
+        const ScopedProgramFolder root(kRoot);
+        atRoot = ConstScriptPath();
+    }
+    {
+        const ScopedProgramFolder folder(kFolder);
+        inFolder = ConstScriptPath();
+    }
 
     EXPECT_EQ(atRoot, std::string(kRoot) + "zav_const.js");
     EXPECT_EQ(inFolder, std::string(kFolder) + kSeparator + "zav_const.js");

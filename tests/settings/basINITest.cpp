@@ -15,13 +15,9 @@ protected:
 };
 
 TEST(IniFilePath, RootFolderGetsOneSeparator) {
-    const std::string saved = ProgramFolder();
-    SetProgramFolder("/");
+    const ScopedProgramFolder root("/");
 
-    const std::string path = IniFilePath();
-
-    SetProgramFolder(saved);
-    EXPECT_EQ(path, "/zav_setting.ini");
+    EXPECT_EQ(IniFilePath(), "/zav_setting.ini");
 }
 
 TEST_F(BasIni, PathIsInProgramFolder) { EXPECT_EQ(IniFilePath(), Path()); }
@@ -43,13 +39,10 @@ TEST_F(BasIni, ExistingFileIsNeverTouched) {
 }
 
 TEST(DefaultIniFailure, MissingFolderIsReported) {
-    const std::string saved = ProgramFolder();
     TempFolder folder;
-    SetProgramFolder(folder.File("gone"));
+    const ScopedProgramFolder gone(folder.File("gone"));
 
     EXPECT_THROW(CreateDefaultIni(), FileError);
-
-    SetProgramFolder(saved);
 }
 
 TEST_F(BasIni, ReadGivesDefaultWhenFileSectionOrKeyIsMissing) {

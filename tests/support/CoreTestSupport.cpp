@@ -4,7 +4,7 @@
 
 #include "Cp932.h"
 
-std::string TestData(const std::string& name) { return FileBytes(JoinPath(ZAV_TEST_DATA, name)); }
+std::string TestData(const std::string& name) { return FileBytes(TestDataPath(name)); }
 
 void PutFile(const std::string& path, std::string_view bytes) {
     std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "FileIo.h"
+#include "ScopedProgramFolder.h"
 #include "SettingsRecord.h"
 #include "TempFolder.h"
 
@@ -35,16 +36,10 @@ void PrintTo(const FieldPlace& place, std::ostream* os);
 // Points ProgramFolder at a fresh temporary folder for the test and back afterwards.
 class ProgramFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_savedFolder = ProgramFolder();
-        SetProgramFolder(m_folder.Path());
-    }
-    void TearDown() override { SetProgramFolder(m_savedFolder); }
-
     TempFolder m_folder;
 
 private:
-    std::string m_savedFolder;
+    ScopedProgramFolder m_programFolder{m_folder.Path()};
 };
 
 template <typename Case>

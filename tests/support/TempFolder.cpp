@@ -41,3 +41,5 @@ TempFolder::~TempFolder() {
 }
 
 std::string TempFolder::File(const std::string& name) const { return Utf8Of(PathOf(m_path) / PathOf(name)); }
+
+std::string TestDataPath(const std::string& name) { return Utf8Of(PathOf(ZAV_TEST_DATA) / PathOf(name)); }

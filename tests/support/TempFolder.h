@@ -12,6 +12,9 @@ std::filesystem::path PathOf(const std::string& utf8);
 // The UTF-8 path string of a file system path.
 std::string Utf8Of(const std::filesystem::path& path);
 
+// The UTF-8 path of a golden file under tests/data/.
+std::string TestDataPath(const std::string& name);
+
 class TempFolder {
 public:
     TempFolder();

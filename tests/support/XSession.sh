@@ -1,6 +1,7 @@
 # Shell helpers for the tests that drive the real program on a private X server. Source it
 # after setting $work (a fresh folder, removed by the caller); the caller sets app_pid when
 # it starts the program. Needs Xvfb and xdotool (tools/install-deps).
+. "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib.sh"
 xvfb_pid=
 app_pid=
 # Seconds a window is given to take the focus; Wine activates its windows later than Qt does.
@@ -34,10 +35,7 @@ wait_for() {
 
 # A private X server of 1024 x 768 pixels; DISPLAY names it.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    wait_for 100 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=":$(head -n 1 "$work/display")"
+    start_private_xvfb "$work/display" 1024x768x24 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export QT_QPA_PLATFORM=xcb
     unset QT_QPA_PLATFORMTHEME
 }

@@ -9,6 +9,7 @@
 #include "CommandLine.h"
 #include "FileIo.h"
 #include "Messages.h"
+#include "ScopedProgramFolder.h"
 #include "TempFolder.h"
 #include "basINI.h"
 
@@ -126,13 +127,9 @@ private slots:
         QSKIP("a POSIX root; drive roots are joined in the settings tests");
 #endif
         const FolderChoice root = FolderFromArgument("/", FolderEnvironment{});
-        const std::string kept = ProgramFolder();
+        const ScopedProgramFolder atRoot(root.path);
 
-        SetProgramFolder(root.path);
-        const std::string path = IniFilePath();
-        SetProgramFolder(kept);
-
-        QCOMPARE(path, std::string("/zav_setting.ini"));
+        QCOMPARE(IniFilePath(), std::string("/zav_setting.ini"));
     }
 
     void writableExecutableFolderIsUsed() {
