@@ -48,23 +48,24 @@ void SetDesktopIdentity() {
     QGuiApplication::setDesktopFileName(QStringLiteral(ZAV_APP_ID));
 }
 
-std::unique_ptr<frmMain> Main(SettingsRecord& record, bool tellFolder) {
-    QStringList problems;
-    std::optional<FolderLock> lock;
+FolderStart TakeProgramFolder() {
+    FolderStart start;
     try {
-        lock = FolderLock::TryLock(ProgramFolder());
-        if (!lock) {
-            ShowMessage(nullptr, MessageKind::Warning, FolderInUseText());
-            return nullptr;
+        start.lock = FolderLock::TryLock(ProgramFolder());
+        if (!start.lock) {
+            start.inUse = true;
+            return start;
         }
         // Only under the lock: another instance's temporary files would still be in use.
         RemoveStaleTemporaryFiles(ProgramFolder());
     } catch (const FileError& error) {
-        problems << FolderPreparationText(error, lock.has_value());
+        start.problem = FolderPreparationText(error, start.lock.has_value());
     }
-    const bool firstStart = !FileExists(IniFilePath());
-    std::optional<FileError> loadFailure;
-    bool encodingOnly = false;  // the box tells only the encoding: nothing was wrong
+    return start;
+}
+
+SettingsStart ReadSettingsAtStart(SettingsRecord& record) {
+    SettingsStart start;
     try {
         // Asked before the template is written, which would make the question moot.
         const ImportOffer offer = OfferedImport();
@@ -74,31 +75,48 @@ std::unique_ptr<frmMain> Main(SettingsRecord& record, bool tellFolder) {
         if (fromScripts) {
             ImportResult imported = ImportScriptFiles();
             record = std::move(imported.record);
-            if (!imported.findings.empty()) problems << ImportNoticeText(imported.findings);
+            if (!imported.findings.empty()) start.notices << ImportNoticeText(imported.findings);
         } else {
             SettingsLoad load = LoadSettings(record, DecimalSeparator());
             if (load.mayBeUtf8 && AskReadAsUtf8()) load = LoadSettings(record, DecimalSeparator(), FileEncoding::Utf8);
             if (ShouldTell(load)) {
-                problems << LoadNoticeText(load);
-                encodingOnly = load.notices.empty() && problems.size() == 1;
+                start.notices << LoadNoticeText(load);
+                start.encodingOnly = load.notices.empty();
             }
         }
     } catch (const FileError& error) {
         record = TemplateRecord();
-        // Values that were never loaded are never written back, so the folder's state no
-        // longer matters: the one problem worth telling is the settings file.
-        problems = QStringList{SettingsFileProblemText(error)};
-        encodingOnly = false;
-        // A file that is there but could not be read still holds the user's values.
-        if (error.GetAction() == FileError::Action::Read) loadFailure = error;
+        start.notices = QStringList{SettingsFileProblemText(error)};
+        start.encodingOnly = false;
+        start.failure = error;
     }
+    return start;
+}
+
+std::unique_ptr<frmMain> Main(SettingsRecord& record, bool tellFolder) {
+    FolderStart folder = TakeProgramFolder();
+    if (folder.inUse) {
+        ShowMessage(nullptr, MessageKind::Warning, FolderInUseText());
+        return nullptr;
+    }
+    const bool firstStart = !FileExists(IniFilePath());
+    const SettingsStart settings = ReadSettingsAtStart(record);
+    QStringList problems;
+    // Values that were never loaded are never written back, so after a failed settings file
+    // the folder's state no longer matters: the one problem worth telling is the file.
+    if (!folder.problem.isEmpty() && !settings.failure) problems << folder.problem;
+    problems << settings.notices;
+    const bool encodingOnly = settings.encodingOnly && problems.size() == 1;
     const MessageKind kind = encodingOnly || problems.isEmpty() ? MessageKind::Information : MessageKind::Warning;
     if (tellFolder && firstStart) problems.prepend(FolderIntroText(ProgramFolder()));
     const QString problem = problems.join(QStringLiteral("\n\n"));
 
     auto window = std::make_unique<frmMain>(record);
-    if (lock) new FolderLockKeeper(*std::move(lock), window.get());
-    if (loadFailure) window->SetLoadFailure(*loadFailure);
+    if (folder.lock) new FolderLockKeeper(*std::move(folder.lock), window.get());
+    // A file that is there but could not be read still holds the user's values.
+    if (settings.failure && settings.failure->GetAction() == FileError::Action::Read) {
+        window->SetLoadFailure(*settings.failure);
+    }
     QApplication::setWindowIcon(window->windowIcon());
     window->show();
     if (!problem.isEmpty()) {

@@ -1,13 +1,15 @@
-// Start-up of the program: the settings file, the settings record and the main window.
+// Start-up of the program: the folder's lock, the settings record and the main window.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
-#include <vector>
+#include <optional>
 
+#include "Errors.h"
+#include "FolderLock.h"
 #include "SettingsRecord.h"
-#include "basMain.h"
 
 class frmMain;
 
@@ -16,19 +18,33 @@ class frmMain;
 // StartupWMClass gives. Call right after QApplication is made, before any window.
 void SetDesktopIdentity();
 
-// Main: takes the lock on the program's folder, removes temporary files that an interrupted
-// output left there. When zav_setting.ini is missing but both scripts are there, asks once
-// whether to read the settings from the scripts. Creates zav_setting.ini from the template when
-// it is missing, loads it (or, answered Yes, the scripts) into record, asking first whether a
-// file without a byte-order mark that is valid UTF-8 is to be read as UTF-8 (the default answer
-// keeps CP932), and shows the main window without waiting for it. The window holds the lock
-// until it is destroyed. When another instance holds the folder, one box says so and Main
-// gives nullptr: no window, and the caller ends the program. Once the window is up (the first turn of
-// the event loop) one box tells about anything the load had to repair. When the file cannot
-// be created or read, one box says so and the window opens with the template's values; when it
-// could not be read, the window's output refuses to write (the file still holds the user's).
-// tellFolder: the folder was chosen for the user (the per-user data folder), so the first start
-// there, the one that creates the settings file, names it in the start box.
-// record must outlive the window; the caller runs the event loop, which ends when the window
-// closes.
+// The program's folder as the start found it.
+struct FolderStart {
+    bool inUse = false;              // another instance holds the folder
+    std::optional<FolderLock> lock;  // none when the folder could not be locked (problem says why)
+    QString problem;                 // why it could not be locked or cleaned up; empty when it could
+};
+
+// Takes the lock on the program's folder and, under it, removes the temporary files that an
+// interrupted output left there.
+FolderStart TakeProgramFolder();
+
+// What the start read, for the window and its first box.
+struct SettingsStart {
+    QStringList notices;               // what the box tells about the settings, in order
+    bool encodingOnly = false;         // the notice tells only the file's encoding: nothing was wrong
+    std::optional<FileError> failure;  // the file could not be created or read; the notice says so
+};
+
+// Fills record from zav_setting.ini, made from the template when it is missing, or from the two
+// scripts when the file is missing, both are there and the user says Yes to reading them. A
+// file without a byte-order mark that is valid UTF-8 is read as UTF-8 when the user says so (the
+// default answer keeps CP932). On a failure record holds the template's values.
+SettingsStart ReadSettingsAtStart(SettingsRecord& record);
+
+// TakeProgramFolder (one box and nullptr, for the caller to end, when the folder is in use) and
+// ReadSettingsAtStart, then shows the main window without waiting for it. The window holds the
+// lock until it is destroyed and refuses to output over a file it could not read; once it is up,
+// one box tells what the start found. tellFolder: the folder was chosen for the user, so the
+// start that creates the settings file names it. record must outlive the window.
 std::unique_ptr<frmMain> Main(SettingsRecord& record, bool tellFolder = false);

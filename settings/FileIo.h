@@ -21,13 +21,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 
 bool FileExists(const std::string& path);
 
-// Throws FileError when ReplaceFileAtomically(path) would be refused, and changes nothing: Kind::ReadOnly
-// for a file marked read-only (no write bit at all, also for root, or no write permission for
-// this user), Kind::NotRegularFile for a folder, FIFO or device under the name, Kind::LinkLoop
-// for symbolic links that lead round in a circle, Kind::OwnerNotKept for a file whose owner or
-// group this user cannot give to a new file (another user's file, or a group the user is not
-// in; root may keep any). A missing file is no problem. Lets a caller that replaces several
-// files refuse before the first write.
+// Throws FileError when ReplaceFileAtomically(path) would be refused, and changes nothing:
+// Kind::ReadOnly, Kind::NotRegularFile (a folder, FIFO or device), Kind::LinkLoop, or
+// Kind::OwnerNotKept (an owner or group this user cannot give a new file). A missing file is no
+// problem. Lets a caller that replaces several files refuse before the first write.
 void CheckReplaceable(const std::string& path);
 
 // Makes what was renamed into folder durable (POSIX: fsync of the folder). Throws FileError.
@@ -40,17 +37,11 @@ std::string ReplacedFolder(const std::string& path);
 // The folder part of path ("." when it has none; a root keeps its separator).
 std::string FolderOf(std::string_view path);
 
-// Replaces the file with exactly these bytes: CheckReplaceable first, then a temporary file
-// (".zav_tmp_" and six letters or digits) in the same folder, every write checked, flushed to
-// disk, put in the old file's place (a symbolic link is followed and its target replaced).
-// POSIX: the temporary file takes the old file's owner, group, permissions, ACL and extended
-// attributes and is renamed over it. Windows: ReplaceFileW over an existing file (its
-// attributes, ACL and streams kept), MoveFileExW with write-through for a new one, each tried
-// again for about a second while another program holds the file; long paths work. On any
-// failure the temporary file is removed, the old file is left as it was, and FileError is
-// thrown with the system's reason: Kind::OwnerNotKept or Kind::AttributesNotKept when the
-// owner, group, ACL or an extended attribute could not be kept, the kinds of CheckReplaceable,
-// or Kind::System.
+// Replaces the file (a symbolic link's target) with exactly these bytes, keeping what the old
+// file carries (owner, permissions, ACL, attributes), or leaves it as it was: CheckReplaceable,
+// then a temporary file (".zav_tmp_" and six letters or digits) beside it, written, flushed to
+// disk and put in its place. Throws FileError with CheckReplaceable's kinds, Kind::OwnerNotKept
+// or Kind::AttributesNotKept when something could not be kept, else Kind::System.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 // Removes the temporary files that a replacement cut short (a crash, a power cut) left in

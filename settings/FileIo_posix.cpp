@@ -186,6 +186,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return content;
 }
 
+// Read-only: no write bit at all (also for root) or no write permission for this user. The
+// owner is not kept for another user's file or a group the user is not in; root keeps any.
 void CheckReplaceable(const std::string& path) {
     const auto refuse = [&path](int code, FileError::Kind kind) {
         throw FileError(path, SystemReason(code), FileError::Action::Write, kind);
@@ -217,6 +219,8 @@ void SyncFolder(const std::string& folder) {
     close(fd);
 }
 
+// The temporary file takes the old file's owner, group, permissions, ACL and extended
+// attributes and is renamed over it.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     CheckReplaceable(path);
     const std::string target = ResolveLinks(path);

@@ -202,6 +202,9 @@ HANDLE CreateTemporaryFile(const std::wstring& folder, std::wstring* name) {
 
 }  // namespace
 
+// ReplaceFileW over an existing file (its attributes, ACL and streams kept), MoveFileExW with
+// write-through for a new one, each tried again for about a second while another program holds
+// the file; long paths work.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     CheckReplaceable(path);
     const std::wstring target = FinalPath(WidePath(path));

@@ -14,6 +14,7 @@
 #include "FileIo.h"
 #include "MessageBox.h"
 #include "Startup.h"
+#include "basMain.h"
 
 ActionEntry SampleAction(int n) {
     const std::string number = std::to_string(n);

@@ -21,6 +21,7 @@
 #include "ChoiceLists.h"
 #include "MessageBox.h"
 #include "Startup.h"
+#include "basMain.h"
 #include "frmMain.h"
 
 namespace {
