@@ -44,17 +44,6 @@ CommandLine ErrorLine(const QString& text, bool qtOption = false) {
     return line;
 }
 
-// The path without a trailing separator, except the root itself.
-std::string WithoutTrailingSeparator(std::string path) {
-    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) {
-#ifdef _WIN32
-        if (path.size() == 3 && path[1] == ':') break;  // "C:\" keeps its separator
-#endif
-        path.pop_back();
-    }
-    return path;
-}
-
 #ifndef _WIN32
 bool MayWrite(const std::string& folder) { return access(folder.c_str(), W_OK | X_OK) == 0; }
 
@@ -166,7 +155,7 @@ FolderChoice FolderFromArgument(const std::string& argument, const FolderEnviron
     // "..", "." and symbolic links resolved as the system resolves them.
     fs::path resolved = fs::canonical(path, error);
     if (error) resolved = path.lexically_normal();
-    return {WithoutTrailingSeparator(TextOf(resolved)), FolderProblem::None};
+    return {WithoutTrailingSeparators(TextOf(resolved)), FolderProblem::None};
 }
 
 std::string DefaultFolder(const FolderEnvironment& environment) {
@@ -184,7 +173,7 @@ std::string DefaultFolder(const FolderEnvironment& environment) {
     }
     const fs::path folder = base / ZAV_APP_ID;
     MakePrivateFolders(folder);
-    return WithoutTrailingSeparator(TextOf(folder.lexically_normal()));
+    return WithoutTrailingSeparators(TextOf(folder.lexically_normal()));
 #endif
 }
 

@@ -36,6 +36,11 @@ std::string FolderOf(std::string_view path) {
     return std::string(path.substr(0, isRoot ? cut + 1 : cut));
 }
 
+std::string WithoutTrailingSeparators(std::string path) {
+    while (path.size() > file_io::RootLength(path) && file_io::IsSeparator(path.back())) path.pop_back();
+    return path;
+}
+
 const std::string& ProgramFolder() { return ProgramFolderStorage(); }
 
 void SetProgramFolder(std::string folder) { ProgramFolderStorage() = std::move(folder); }

@@ -37,6 +37,9 @@ std::string ReplacedFolder(const std::string& path);
 // The folder part of path ("." when it has none; a root keeps its separator).
 std::string FolderOf(std::string_view path);
 
+// path without separators at its end; a root ("/", "C:\") keeps its own.
+std::string WithoutTrailingSeparators(std::string path);
+
 // Replaces the file (a symbolic link's target) with exactly these bytes, keeping what the old
 // file carries (owner, permissions, ACL, attributes), or leaves it as it was: CheckReplaceable,
 // then a temporary file (".zav_tmp_" and six letters or digits) beside it, written, flushed to

@@ -14,9 +14,8 @@ namespace {
 // folder may be written in other letter case: the name carries a hash of the upper-case full
 // path. Global, so that an instance in another session on the same folder is seen too.
 std::wstring MutexName(const std::wstring& fullPath) {
-    std::wstring upper = fullPath;
+    std::wstring upper = Widen(WithoutTrailingSeparators(Narrow(fullPath)));
     CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
-    while (upper.size() > 3 && (upper.back() == L'\\' || upper.back() == L'/')) upper.pop_back();
     std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the UTF-16 code units
     for (const wchar_t c : upper) {
         hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ull;

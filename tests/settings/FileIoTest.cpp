@@ -99,6 +99,31 @@ const FolderCase kFolderCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FolderOfCases, ::testing::ValuesIn(kFolderCases), CaseName());
 
+// The same shape: a path, and the folder as the program keeps it.
+class TrailingSeparatorCases : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(TrailingSeparatorCases, GoButTheRootKeepsItsOwn) {
+    EXPECT_EQ(WithoutTrailingSeparators(GetParam().path), GetParam().folder);
+}
+
+const FolderCase kTrailingCases[] = {
+    {"None", "/opt/zav", "/opt/zav"},
+    {"One", "/opt/zav/", "/opt/zav"},
+    {"Several", "/opt/zav//", "/opt/zav"},
+    {"Root", "/", "/"},
+    {"RootTwice", "//", "/"},
+    {"Relative", "zav/", "zav"},
+#ifdef _WIN32
+    {"DriveRoot", "C:\\", "C:\\"},
+    {"DriveRootTwice", "C:\\\\", "C:\\"},
+    {"BackslashAndSlash", "C:\\zav\\/", "C:\\zav"},
+#else
+    {"BackslashIsPartOfTheName", "/opt/zav\\", "/opt/zav\\"},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrailingSeparatorCases, ::testing::ValuesIn(kTrailingCases), CaseName());
+
 TEST(SyncFolder, MissingFolderIsAFileErrorNamingIt) {
     TempFolder folder;
 
