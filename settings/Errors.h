@@ -23,15 +23,16 @@ public:
     // place: the text (nothing for a text that is none of the record's, such as a fixed line);
     // character: the UTF-8 form of the offending character ("\r" or "\n" for a line break).
     EncodeError(FieldPlace place, std::string character)
-        : ZavError(character == "\r" || character == "\n" ? "line break in a one-line text"
-                                                          : "character CP932 cannot hold"),
+        : ZavError(IsBreak(character) ? "line break in a one-line text" : "character CP932 cannot hold"),
           m_place(place), m_character(std::move(character)) {}
 
     const FieldPlace& Place() const { return m_place; }
-    bool IsLineBreak() const { return m_character == "\r" || m_character == "\n"; }
+    bool IsLineBreak() const { return IsBreak(m_character); }
     const std::string& Character() const { return m_character; }
 
 private:
+    static bool IsBreak(const std::string& character) { return character == "\r" || character == "\n"; }
+
     FieldPlace m_place;
     std::string m_character;
 };
