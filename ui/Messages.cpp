@@ -342,11 +342,11 @@ QString FolderNoticeText(const std::string& folder) {
 }
 
 QString FolderMissingText(const std::string& path) {
-    return QStringLiteral("zav_setting: フォルダがありません: %1\n").arg(FromUtf8(path));
+    return QStringLiteral("zav_setting: %1\n").arg(FolderMissingReason(path));
 }
 
 QString NotAFolderText(const std::string& path) {
-    return QStringLiteral("zav_setting: フォルダではありません: %1\n").arg(FromUtf8(path));
+    return QStringLiteral("zav_setting: %1\n").arg(NotAFolderReason(path));
 }
 
 // The action list's context menu and the row being edited
@@ -367,3 +367,9 @@ QString ListCommandCaption(ListCommand command) {
     }
     return {};
 }
+
+// A FOLDER argument told in a box
+
+QString FolderMissingReason(const std::string& path) { return QStringLiteral("フォルダがありません: %1").arg(FromUtf8(path)); }
+
+QString NotAFolderReason(const std::string& path) { return QStringLiteral("フォルダではありません: %1").arg(FromUtf8(path)); }

@@ -107,3 +107,8 @@ QString EditedRowDescription();
 enum class ListCommand { MoveUp, MoveDown, InsertBefore, Copy, Edit, Delete, SelectAll, Undo, Redo };
 // The menu caption of the command (its keys are shown beside it by the menu).
 QString ListCommandCaption(ListCommand command);
+
+// A FOLDER argument told in a box, when the program was started from a desktop: the reason of
+// FolderMissingText and NotAFolderText alone, without the program's name.
+QString FolderMissingReason(const std::string& path);
+QString NotAFolderReason(const std::string& path);
