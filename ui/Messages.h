@@ -16,8 +16,8 @@ class FileError;
 
 // Files
 
-// Why it failed, without the file's name: the kind's own sentence, or the system's reason
-// when the system refused (Kind::System).
+// Why it failed, without the file's name: the kind's own sentence, naming the folder when the
+// failure is the folder's, or the system's own reason in parentheses (Kind::System).
 QString FileErrorReasonText(const FileError& error);
 
 // Reading the settings back from the two scripts at start
