@@ -101,21 +101,22 @@ private:
     bool m_changed = false;
 };
 
-// A small tmpfs over folder, in a mount namespace of this process's own, filled up but for
-// the files already there; empty when that is impossible (not root, no namespaces).
-class FullDisk {
+// A small tmpfs over folder, in a mount namespace of this process's own, to fill up or to make
+// read-only once the files are there; not mounted when that is impossible (not root, no
+// namespaces).
+class SmallTmpfs {
 public:
-    explicit FullDisk(const std::string& folder) : m_folder(folder) {
+    explicit SmallTmpfs(const std::string& folder) : m_folder(folder) {
         if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0) return;
         if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
         if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) return;
         mounted = true;
     }
-    ~FullDisk() {
+    ~SmallTmpfs() {
         if (mounted) umount2(m_folder.c_str(), MNT_DETACH);
     }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
 
     // Writes a file until the disk is full.
     void Fill() const {
@@ -123,6 +124,8 @@ public:
         const std::string block(4096, 'x');
         while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
     }
+
+    bool MakeReadOnly() const { return mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
 
     bool mounted = false;
 
@@ -610,6 +613,9 @@ void OutputCommandTest::writeFailureSaysWhereAndWhyInJapanese_data() {
                                     << "%2 に書き込めませんでした。\n理由: 読み取り専用のファイルです。";
     QTest::newRow("full disk") << "full disk"
                                << "%2 に書き込めませんでした。\n理由: フォルダー「%1」のあるディスクに空きがありません。";
+    QTest::newRow("read-only file system")
+        << "read-only file system"
+        << "%2 に書き込めませんでした。\n理由: フォルダー「%1」は読み取り専用のドライブ（ファイルシステム）にあり";
     QTest::newRow("missing folder") << "missing folder"
                                     << "%2 に書き込めませんでした。\n理由: フォルダー「%1」がありません";
 }
@@ -620,13 +626,13 @@ void OutputCommandTest::writeFailureSaysWhereAndWhyInJapanese() {
     QFETCH(QString, situation);
     QFETCH(QString, reason);
 #ifdef _WIN32
-    if (situation == u"folder not writable" || situation == u"full disk") QSKIP("a POSIX user's folder and a tmpfs");
+    if (situation != u"read-only file" && situation != u"missing folder") QSKIP("a POSIX user's folder and a tmpfs");
 #endif
     WindowUnderTest ui(SampleRecord(2));
     const std::string folder = ui.folder.Path();
 #ifndef _WIN32
-    std::optional<FullDisk> disk;
-    if (situation == u"full disk") {
+    std::optional<SmallTmpfs> disk;
+    if (situation == u"full disk" || situation == u"read-only file system") {
         disk.emplace(folder);
         if (!disk->mounted) QSKIP("needs root and a mount namespace for a small tmpfs");
     }
@@ -642,6 +648,7 @@ void OutputCommandTest::writeFailureSaysWhereAndWhyInJapanese() {
     if (situation == u"missing folder") std::filesystem::remove_all(PathOf(folder));
 #ifndef _WIN32
     if (situation == u"full disk") disk->Fill();
+    if (situation == u"read-only file system" && !disk->MakeReadOnly()) QFAIL("the tmpfs could not be made read-only");
     if (situation == u"folder not writable") chmod(folder.c_str(), 0555);
 #endif
     const SettingsRecord before = ui.record;
