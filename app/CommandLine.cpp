@@ -185,3 +185,12 @@ QString FolderArgumentText(const std::string& argument, FolderProblem problem) {
     }
     return {};
 }
+
+QString FolderArgumentReason(const std::string& argument, FolderProblem problem) {
+    switch (problem) {
+        case FolderProblem::Missing: return FolderMissingReason(argument);
+        case FolderProblem::NotFolder: return NotAFolderReason(argument);
+        case FolderProblem::None: break;
+    }
+    return {};
+}

@@ -59,3 +59,6 @@ std::string DefaultFolder(const FolderEnvironment& environment);
 
 // The error line for standard error when a FOLDER argument cannot serve (the path as given).
 QString FolderArgumentText(const std::string& argument, FolderProblem problem);
+
+// The same reason alone, for a box: "フォルダがありません: PATH".
+QString FolderArgumentReason(const std::string& argument, FolderProblem problem);

@@ -48,6 +48,20 @@ void SetDesktopIdentity() {
     QGuiApplication::setDesktopFileName(QStringLiteral(ZAV_APP_ID));
 }
 
+bool HasDisplay() {
+#ifdef _WIN32
+    return true;
+#else
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#endif
+}
+
+void ShowStartProblem(const QString& text) {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
+    ShowMessage(nullptr, MessageKind::Critical, text);
+}
+
 FolderStart TakeProgramFolder() {
     FolderStart start;
     try {

@@ -21,9 +21,9 @@ int Finish(const CommandLine& line) {
     return line.status;
 }
 
-// The folder of the files, or an error on standard error and false. chosenForUser: the
-// folder is the per-user data folder, which the user did not name.
-bool ChooseFolder(const CommandLine& line, std::string& folder, bool& chosenForUser) {
+// The folder of the files, or an error on standard error, its reason in problem and false.
+// chosenForUser: the folder is the per-user data folder, which the user did not name.
+bool ChooseFolder(const CommandLine& line, std::string& folder, bool& chosenForUser, QString& problem) {
     const FolderEnvironment environment = CurrentFolderEnvironment();
     if (line.folder.isEmpty()) {
         folder = DefaultFolder(environment);
@@ -35,6 +35,7 @@ bool ChooseFolder(const CommandLine& line, std::string& folder, bool& chosenForU
     const FolderChoice choice = FolderFromArgument(argument, environment);
     if (choice.problem != FolderProblem::None) {
         std::fputs(FolderArgumentText(argument, choice.problem).toLocal8Bit().constData(), stderr);
+        problem = FolderArgumentReason(argument, choice.problem);
         return false;
     }
     folder = choice.path;
@@ -56,14 +57,26 @@ int main(int argc, char** argv) {
     if (line.exit && !line.qtOption) return Finish(line);
     std::string folder;
     bool chosenForUser = false;
-    if (!line.qtOption && !ChooseFolder(line, folder, chosenForUser)) return 2;
+    QString problem;
+    if (!line.qtOption && !ChooseFolder(line, folder, chosenForUser, problem)) {
+        // Started from a desktop, nobody reads standard error: the reason goes in a box too.
+        if (HasDisplay()) {
+            QApplication app(argc, argv);
+            SetDesktopIdentity();
+            ShowStartProblem(problem);
+        }
+        return 2;
+    }
 
     QApplication app(argc, argv);
     SetDesktopIdentity();
     if (line.qtOption) {
         line = ParseCommandLine(Arguments(argc, argv));  // without the options QApplication took
         if (line.exit) return Finish(line);
-        if (!ChooseFolder(line, folder, chosenForUser)) return 2;
+        if (!ChooseFolder(line, folder, chosenForUser, problem)) {
+            ShowStartProblem(problem);
+            return 2;
+        }
     }
     SetProgramFolder(folder);
     std::fputs(FolderNoticeText(folder).toLocal8Bit().constData(), stderr);

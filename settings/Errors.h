@@ -65,23 +65,35 @@ public:
         NotRegularFile,  // a folder, a FIFO, a device or the like stands under the name
         LinkLoop,        // symbolic links that lead round in a circle
         OwnerNotKept,    // the replacement could not keep the file's owner or group: not replaced
-        AttributesNotKept  // its ACL or extended attributes could not be kept: not replaced
+        AttributesNotKept,  // its ACL or extended attributes could not be kept: not replaced
+        NoPermission,    // this user may not do it: to the folder (Folder() is set) or to the file
+        ReadOnlyFileSystem,  // the folder is on a file system or medium that cannot be written
+        DiskFull,        // the disk that holds the folder has no room left
+        QuotaExceeded,   // the user's share of that disk is used up
+        FolderMissing,   // the folder is not there (removed or renamed), or is not a folder
+        InUse            // another program holds the file
     };
 
     // path: the file concerned; reason: the system's own reason (strerror or the like);
-    // action: whether reading or writing it failed, for the message.
-    FileError(std::string path, std::string reason, Action action = Action::Write, Kind kind = Kind::System)
+    // action: whether reading or writing it failed, for the message; folder: set when what
+    // stood in the way is the folder rather than the file itself (the folder's path).
+    FileError(std::string path, std::string reason, Action action = Action::Write, Kind kind = Kind::System,
+              std::string folder = {})
         : ZavError((action == Action::Read ? "cannot read " : "cannot write ") + path + ": " + reason),
-          m_path(std::move(path)), m_reason(std::move(reason)), m_action(action), m_kind(kind) {}
+          m_path(std::move(path)), m_reason(std::move(reason)), m_action(action), m_kind(kind),
+          m_folder(std::move(folder)) {}
 
     const std::string& Path() const { return m_path; }
     const std::string& Reason() const { return m_reason; }
     Action GetAction() const { return m_action; }
     Kind GetKind() const { return m_kind; }
+    // The folder the failure is about; empty when it is about the file Path().
+    const std::string& Folder() const { return m_folder; }
 
 private:
     std::string m_path;
     std::string m_reason;
     Action m_action;
     Kind m_kind;
+    std::string m_folder;
 };

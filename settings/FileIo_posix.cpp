@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "Errors.h"
@@ -38,7 +39,7 @@ std::string ResolveLinks(const std::string& path) {
         if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
         std::vector<char> buffer(PATH_MAX);
         const ssize_t n = readlink(current.c_str(), buffer.data(), buffer.size());
-        if (n < 0) throw FileError(path, SystemReason(errno));
+        if (n < 0) throw SystemError(path, errno);
         if (n == 0 || static_cast<std::size_t>(n) >= buffer.size()) throw FileError(path, SystemReason(ENAMETOOLONG));
         std::string target(buffer.data(), static_cast<std::size_t>(n));
         if (target.front() != '/') {
@@ -82,11 +83,11 @@ bool MayKeepOwner(const struct stat& st) {
 void KeepOldFileAttributes(const std::string& path, const std::string& target, const struct stat& old,
                            int fd, const std::string& temp) {
     struct stat mine {};
-    if (fstat(fd, &mine) != 0) throw FileError(path, SystemReason(errno));
+    if (fstat(fd, &mine) != 0) throw SystemError(path, errno);
     if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0) {
         throw FileError(path, SystemReason(errno), FileError::Action::Write, FileError::Kind::OwnerNotKept);
     }
-    if (fchmod(fd, old.st_mode & 07777) != 0) throw FileError(path, SystemReason(errno));
+    if (fchmod(fd, old.st_mode & 07777) != 0) throw SystemError(path, errno);
 
     // A file the user may write but not read still gives its ACL by name.
     const int source = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
@@ -108,7 +109,7 @@ void WriteAll(const std::string& path, int fd, std::string_view bytes) {
         const ssize_t n = write(fd, data, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw FileError(path, SystemReason(errno));
+            throw SystemError(path, errno);
         }
         data += n;
         left -= static_cast<std::size_t>(n);
@@ -135,6 +136,28 @@ std::string ExecutablePath() {
 
 std::string SystemReason(int code) { return std::strerror(code); }
 
+FileError SystemError(const std::string& path, int code, const std::string& folder, FileError::Action action) {
+    using Kind = FileError::Kind;
+    // The errors the user can act on; true: always the folder's.
+    const auto [kind, folderKind] = [code]() -> std::pair<Kind, bool> {
+        switch (code) {
+            case EACCES:
+            case EPERM: return {Kind::NoPermission, false};
+            case EROFS: return {Kind::ReadOnlyFileSystem, true};
+            case ENOSPC: return {Kind::DiskFull, true};
+            case EDQUOT: return {Kind::QuotaExceeded, true};
+            case ENOENT:
+            case ENOTDIR: return {Kind::FolderMissing, true};
+            case ETXTBSY:
+            case EBUSY: return {Kind::InUse, false};
+            default: return {Kind::System, false};
+        }
+    }();
+    std::string about = kind == Kind::InUse ? std::string() : folder;
+    if (about.empty() && folderKind) about = ReplacedFolder(path);
+    return FileError(path, SystemReason(code), action, kind, std::move(about));
+}
+
 std::string ReplacedFolder(const std::string& path) {
     try {
         return FolderOf(ResolveLinks(path));
@@ -149,7 +172,7 @@ bool FileExists(const std::string& path) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    const auto readError = [&path](int code) { return FileError(path, SystemReason(code), FileError::Action::Read); };
+    const auto readError = [&path](int code) { return SystemError(path, code, {}, FileError::Action::Read); };
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
@@ -193,28 +216,35 @@ void CheckReplaceable(const std::string& path) {
         throw FileError(path, SystemReason(code), FileError::Action::Write, kind);
     };
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
-        if (errno == ELOOP) refuse(ELOOP, FileError::Kind::LinkLoop);
-        return;  // missing (or a link to nothing): the replacement creates it
+    const bool exists = stat(path.c_str(), &st) == 0;
+    if (!exists && errno == ELOOP) refuse(ELOOP, FileError::Kind::LinkLoop);
+    if (exists && !S_ISREG(st.st_mode)) throw NotRegularFile(path, st.st_mode, FileError::Action::Write);
+    // The replacement makes a file in the folder and renames it there: a folder this user may
+    // not write stops it, whoever may write the file itself. A missing folder is left to the
+    // replacement, which says so.
+    const std::string folder = ReplacedFolder(path);
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 && errno != ENOENT && errno != ENOTDIR) {
+        throw SystemError(path, errno, folder);
     }
-    if (!S_ISREG(st.st_mode)) throw NotRegularFile(path, st.st_mode, FileError::Action::Write);
+    if (!exists) return;  // missing (or a link to nothing): the replacement creates it
     // Windows refuses to write a read-only file; with no write bit at all the user has said
     // the same here, also to root, whom the access check would let through.
     if ((st.st_mode & 0222) == 0) refuse(EACCES, FileError::Kind::ReadOnly);
     if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-        if (errno == EACCES) refuse(EACCES, FileError::Kind::ReadOnly);
-        if (errno == EROFS) refuse(EROFS, FileError::Kind::System);  // a read-only file system: its own reason says so
+        // The owner may lift the mark; anyone else needs the owner's permission.
+        if (errno == EACCES && st.st_uid == geteuid()) refuse(EACCES, FileError::Kind::ReadOnly);
+        throw SystemError(path, errno);
     }
     if (!MayKeepOwner(st)) refuse(EPERM, FileError::Kind::OwnerNotKept);
 }
 
 void SyncFolder(const std::string& folder) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) throw FileError(folder, SystemReason(errno));
+    if (fd < 0) throw SystemError(folder, errno, folder);
     if (fsync(fd) != 0 && errno != EINVAL) {
         const int code = errno;
         close(fd);
-        throw FileError(folder, SystemReason(code));
+        throw SystemError(folder, code, folder);
     }
     close(fd);
 }
@@ -226,7 +256,7 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     const std::string target = ResolveLinks(path);
     std::string temp = JoinPath(FolderOf(target), std::string(kTemporaryPrefix) + std::string(kTemporaryRandomChars, 'X'));
     const int fd = mkstemp(temp.data());
-    if (fd < 0) throw FileError(path, SystemReason(errno));
+    if (fd < 0) throw SystemError(path, errno, FolderOf(target));
 
     try {
         struct stat old {};
@@ -236,10 +266,10 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
             // A new file gets the permissions that creating it would have given.
             const mode_t mask = umask(0);
             umask(mask);
-            if (fchmod(fd, 0666 & ~mask) != 0) throw FileError(path, SystemReason(errno));
+            if (fchmod(fd, 0666 & ~mask) != 0) throw SystemError(path, errno);
         }
         WriteAll(path, fd, bytes);
-        if (fsync(fd) != 0) throw FileError(path, SystemReason(errno));
+        if (fsync(fd) != 0) throw SystemError(path, errno);
     } catch (const FileError&) {
         close(fd);
         unlink(temp.c_str());
@@ -248,18 +278,18 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     if (close(fd) != 0 || rename(temp.c_str(), target.c_str()) != 0) {
         const int code = errno;
         unlink(temp.c_str());
-        throw FileError(path, SystemReason(code));
+        throw SystemError(path, code, FolderOf(target));
     }
 }
 
 void RemoveStaleTemporaryFiles(const std::string& folder) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) throw FileError(folder, SystemReason(errno), FileError::Action::Read);
+    if (fd < 0) throw SystemError(folder, errno, folder, FileError::Action::Read);
     DIR* dir = fdopendir(fd);
     if (!dir) {
         const int code = errno;
         close(fd);
-        throw FileError(folder, SystemReason(code), FileError::Action::Read);
+        throw SystemError(folder, code, folder, FileError::Action::Read);
     }
     std::vector<std::string> stale;
     while (const dirent* entry = readdir(dir)) {

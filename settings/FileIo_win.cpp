@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "Errors.h"
@@ -85,12 +86,40 @@ std::string SystemReason(DWORD code) {
     return reason;
 }
 
+// The refusal of a full disk quota, which the winerror.h of mingw-w64 does not name.
+#ifndef ERROR_DISK_QUOTA_EXCEEDED
+#define ERROR_DISK_QUOTA_EXCEEDED 1295L
+#endif
+
+FileError SystemError(const std::string& path, DWORD code, const std::string& folder, FileError::Action action) {
+    using Kind = FileError::Kind;
+    // The errors the user can act on; true: always the folder's.
+    const auto [kind, folderKind] = [code]() -> std::pair<Kind, bool> {
+        switch (code) {
+            case ERROR_ACCESS_DENIED: return {Kind::NoPermission, false};
+            case ERROR_WRITE_PROTECT: return {Kind::ReadOnlyFileSystem, true};
+            case ERROR_DISK_FULL:
+            case ERROR_HANDLE_DISK_FULL: return {Kind::DiskFull, true};
+            case ERROR_DISK_QUOTA_EXCEEDED: return {Kind::QuotaExceeded, true};
+            case ERROR_PATH_NOT_FOUND:
+            case ERROR_DIRECTORY: return {Kind::FolderMissing, true};
+            case ERROR_SHARING_VIOLATION:
+            case ERROR_LOCK_VIOLATION:
+            case ERROR_USER_MAPPED_FILE: return {Kind::InUse, false};
+            default: return {Kind::System, false};
+        }
+    }();
+    std::string about = kind == Kind::InUse ? std::string() : folder;
+    if (about.empty() && folderKind) about = ReplacedFolder(path);
+    return FileError(path, SystemReason(code), action, kind, std::move(about));
+}
+
 std::string ReplacedFolder(const std::string& path) { return FolderOf(path); }
 
 bool FileExists(const std::string& path) { return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    const auto readError = [&path](DWORD code) { return FileError(path, SystemReason(code), FileError::Action::Read); };
+    const auto readError = [&path](DWORD code) { return SystemError(path, code, {}, FileError::Action::Read); };
     if (!FileExists(path)) return std::nullopt;
     if (GetFileAttributesW(WidePath(path).c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
         throw FileError(path, SystemReason(ERROR_DIRECTORY), FileError::Action::Read, FileError::Kind::NotRegularFile);
@@ -118,8 +147,8 @@ void CheckReplaceable(const std::string& path) {
 // when they return: only the folder's presence is checked.
 void SyncFolder(const std::string& folder) {
     const DWORD attributes = GetFileAttributesW(WidePath(folder).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) throw FileError(folder, SystemReason(GetLastError()));
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) throw FileError(folder, SystemReason(ERROR_DIRECTORY));
+    if (attributes == INVALID_FILE_ATTRIBUTES) throw SystemError(folder, GetLastError(), folder);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) throw SystemError(folder, ERROR_DIRECTORY, folder);
 }
 
 namespace {
@@ -217,10 +246,10 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
 
     std::wstring temp;
     const HANDLE h = CreateTemporaryFile(Widen(FolderOf(Narrow(target))), &temp);
-    if (h == INVALID_HANDLE_VALUE) throw FileError(path, SystemReason(GetLastError()));
+    if (h == INVALID_HANDLE_VALUE) throw SystemError(path, GetLastError(), FolderOf(Narrow(target)));
     const auto fail = [&](DWORD error) {
         DeleteFileW(temp.c_str());
-        throw FileError(path, SystemReason(error));
+        throw SystemError(path, error);
     };
 
     const char* data = bytes.data();
@@ -266,7 +295,7 @@ void RemoveStaleTemporaryFiles(const std::string& folder) {
     if (search == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND) return;
-        throw FileError(folder, SystemReason(error), FileError::Action::Read);
+        throw SystemError(folder, error, folder, FileError::Action::Read);
     }
     std::vector<std::wstring> stale;
     do {

@@ -11,7 +11,7 @@
 
 std::optional<FolderLock> FolderLock::TryLock(const std::string& folder) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) throw FileError(folder, SystemReason(errno), FileError::Action::Read);
+    if (fd < 0) throw SystemError(folder, errno, folder, FileError::Action::Read);
     for (;;) {
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) return FolderLock(fd);
         if (errno != EINTR) break;
@@ -19,7 +19,7 @@ std::optional<FolderLock> FolderLock::TryLock(const std::string& folder) {
     const int code = errno;
     close(fd);
     if (code == EWOULDBLOCK) return std::nullopt;
-    throw FileError(folder, SystemReason(code), FileError::Action::Read);
+    throw SystemError(folder, code, folder, FileError::Action::Read);
 }
 
 void FolderLock::Release() noexcept {

@@ -30,7 +30,7 @@ std::wstring MutexName(const std::wstring& fullPath) {
 std::optional<FolderLock> FolderLock::TryLock(const std::string& folder) {
     const std::wstring wide = WidePath(folder);
     const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) throw FileError(folder, SystemReason(GetLastError()), FileError::Action::Read);
+    if (attributes == INVALID_FILE_ATTRIBUTES) throw SystemError(folder, GetLastError(), folder, FileError::Action::Read);
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         throw FileError(folder, SystemReason(ERROR_DIRECTORY), FileError::Action::Read);
     }
@@ -38,7 +38,7 @@ std::optional<FolderLock> FolderLock::TryLock(const std::string& folder) {
     std::wstring full(length, L'\0');
     const DWORD written = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
     if (length == 0 || written == 0 || written >= length) {
-        throw FileError(folder, SystemReason(GetLastError()), FileError::Action::Read);
+        throw SystemError(folder, GetLastError(), folder, FileError::Action::Read);
     }
     full.resize(written);
 
@@ -50,7 +50,7 @@ std::optional<FolderLock> FolderLock::TryLock(const std::string& folder) {
     }
     // Made by an instance of another user, whose mutex this user may not open.
     if (!mutex && error == ERROR_ACCESS_DENIED) return std::nullopt;
-    if (!mutex) throw FileError(folder, SystemReason(error), FileError::Action::Read);
+    if (!mutex) throw SystemError(folder, error, folder, FileError::Action::Read);
     return FolderLock(reinterpret_cast<Handle>(mutex));
 }
 

@@ -8,7 +8,28 @@
 
 QString FileErrorReasonText(const FileError& error) {
     const QString system = QString::fromStdString(error.Reason());
+    const QString folder = QString::fromStdString(error.Folder());
+    const bool reading = error.GetAction() == FileError::Action::Read;
     switch (error.GetKind()) {
+        case FileError::Kind::NoPermission:
+            if (!folder.isEmpty()) {
+                return reading ? QStringLiteral("フォルダー「%1」を開く権限がありません。").arg(folder)
+                               : QStringLiteral("フォルダー「%1」にファイルを作る権限がありません。"
+                                                "書き込めるフォルダーを指定して起動し直してください。").arg(folder);
+            }
+            return reading ? QStringLiteral("このファイルを読む権限がありません。")
+                           : QStringLiteral("このファイルに書き込む権限がありません（ほかのユーザーのファイルです）。");
+        case FileError::Kind::ReadOnlyFileSystem:
+            return QStringLiteral("フォルダー「%1」は読み取り専用のドライブ（ファイルシステム）にあり、書き込めません。").arg(folder);
+        case FileError::Kind::DiskFull:
+            return QStringLiteral("フォルダー「%1」のあるディスクに空きがありません。空きを作ってからやり直してください。").arg(folder);
+        case FileError::Kind::QuotaExceeded:
+            return QStringLiteral("フォルダー「%1」のあるディスクで、このユーザーが使える容量（クォータ）を使い切っています。")
+                .arg(folder);
+        case FileError::Kind::FolderMissing:
+            return QStringLiteral("フォルダー「%1」がありません（移動または削除されたか、フォルダーではありません）。").arg(folder);
+        case FileError::Kind::InUse:
+            return QStringLiteral("ほかのプログラムがこのファイルを使っています。そのプログラムを閉じてからやり直してください。");
         case FileError::Kind::ReadOnly:
             return QStringLiteral("読み取り専用のファイルです。書き込むには読み取り専用を解除してください。");
         case FileError::Kind::NotRegularFile:
@@ -23,7 +44,9 @@ QString FileErrorReasonText(const FileError& error) {
                 .arg(system);
         case FileError::Kind::System: break;
     }
-    return system;
+    // Nothing the user can be told in their words: the system's own text, as it stands.
+    if (!folder.isEmpty()) return QStringLiteral("フォルダー「%1」でシステムのエラーが起きました（%2）。").arg(folder, system);
+    return QStringLiteral("システムのエラーです（%1）。").arg(system);
 }
 
 namespace {
@@ -342,11 +365,11 @@ QString FolderNoticeText(const std::string& folder) {
 }
 
 QString FolderMissingText(const std::string& path) {
-    return QStringLiteral("zav_setting: フォルダがありません: %1\n").arg(FromUtf8(path));
+    return QStringLiteral("zav_setting: %1\n").arg(FolderMissingReason(path));
 }
 
 QString NotAFolderText(const std::string& path) {
-    return QStringLiteral("zav_setting: フォルダではありません: %1\n").arg(FromUtf8(path));
+    return QStringLiteral("zav_setting: %1\n").arg(NotAFolderReason(path));
 }
 
 // The action list's context menu and the row being edited
@@ -367,3 +390,9 @@ QString ListCommandCaption(ListCommand command) {
     }
     return {};
 }
+
+// A FOLDER argument told in a box
+
+QString FolderMissingReason(const std::string& path) { return QStringLiteral("フォルダがありません: %1").arg(FromUtf8(path)); }
+
+QString NotAFolderReason(const std::string& path) { return QStringLiteral("フォルダではありません: %1").arg(FromUtf8(path)); }

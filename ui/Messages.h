@@ -16,8 +16,8 @@ class FileError;
 
 // Files
 
-// Why it failed, without the file's name: the kind's own sentence, or the system's reason
-// when the system refused (Kind::System).
+// Why it failed, without the file's name: the kind's own sentence, naming the folder when the
+// failure is the folder's, or the system's own reason in parentheses (Kind::System).
 QString FileErrorReasonText(const FileError& error);
 
 // Reading the settings back from the two scripts at start
@@ -107,3 +107,8 @@ QString EditedRowDescription();
 enum class ListCommand { MoveUp, MoveDown, InsertBefore, Copy, Edit, Delete, SelectAll, Undo, Redo };
 // The menu caption of the command (its keys are shown beside it by the menu).
 QString ListCommandCaption(ListCommand command);
+
+// A FOLDER argument told in a box, when the program was started from a desktop: the reason of
+// FolderMissingText and NotAFolderText alone, without the program's name.
+QString FolderMissingReason(const std::string& path);
+QString NotAFolderReason(const std::string& path);

@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #ifdef _WIN32
@@ -14,8 +16,14 @@
 
 #include "FileIo_win.h"
 #else
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <fstream>
+
+#include "ChildProcess.h"
 #endif
 
 #include "ActionListView.h"
@@ -69,6 +77,63 @@ void ExpectOnlyBox(MessageKind kind, const QString& text) {
     QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{text});
 }
 
+#ifndef _WIN32
+// While it lives, this process acts as the user nobody (root keeps the right to come back);
+// a normal user stays as it is. ok: the ids were changed, or there was no need to.
+class AsNormalUser {
+public:
+    AsNormalUser() {
+        if (geteuid() != 0) return;
+        const std::optional<UserIds> nobody = NobodyIds();
+        m_changed = nobody && setegid(nobody->gid) == 0 && seteuid(nobody->uid) == 0;
+        ok = m_changed;
+    }
+    ~AsNormalUser() {
+        if (!m_changed) return;
+        if (seteuid(0) != 0 || setegid(0) != 0) qFatal("could not become root again");
+    }
+    AsNormalUser(const AsNormalUser&) = delete;
+    AsNormalUser& operator=(const AsNormalUser&) = delete;
+
+    bool ok = true;
+
+private:
+    bool m_changed = false;
+};
+
+// A small tmpfs over folder, in a mount namespace of this process's own, to fill up or to make
+// read-only once the files are there; not mounted when that is impossible (not root, no
+// namespaces).
+class SmallTmpfs {
+public:
+    explicit SmallTmpfs(const std::string& folder) : m_folder(folder) {
+        if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0) return;
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
+        if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) return;
+        mounted = true;
+    }
+    ~SmallTmpfs() {
+        if (mounted) umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+    // Writes a file until the disk is full.
+    void Fill() const {
+        std::ofstream filler(m_folder + "/filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
+    }
+
+    bool MakeReadOnly() const { return mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+
+    bool mounted = false;
+
+private:
+    std::string m_folder;
+};
+#endif
+
 }  // namespace
 
 class OutputCommandTest : public QObject {
@@ -94,6 +159,8 @@ private slots:
     void unparsableScriptLine_data();
     void unparsableScriptLine();
     void readOnlyFolderKeepsTheOldFiles();
+    void writeFailureSaysWhereAndWhyInJapanese_data();
+    void writeFailureSaysWhereAndWhyInJapanese();
     void pointerIsBackBeforeTheBoxShows_data();
     void pointerIsBackBeforeTheBoxShows();
 };
@@ -407,6 +474,9 @@ void OutputCommandTest::failedWriteNamesTheFileAndWhatWasWritten() {
     QVERIFY2(text.startsWith(QString::fromStdString(path) + QStringLiteral(" に書き込めませんでした。\n理由: ")),
              qPrintable(text));
     QVERIFY2(text.endsWith(u'\n' + written), qPrintable(text));
+#ifdef _WIN32
+    QVERIFY2(text.contains(QStringLiteral("理由: ほかのプログラムがこのファイルを使っています。")), qPrintable(text));
+#endif
     for (std::size_t i = 0; i < kOutputFiles.size(); ++i) {
         const std::string bytes = FileOrNone(ui.File(kOutputFiles[i]));
         if (i < static_cast<std::size_t>(blocked)) QVERIFY(HasLine(bytes, kCountLines[i]));
@@ -532,6 +602,92 @@ void OutputCommandTest::readOnlyFolderKeepsTheOldFiles() {
     QVERIFY(MessageBoxTesting::ShownTexts().first().endsWith(QStringLiteral("\n書き込み済みのファイルはありません。")));
     ExpectOldFiles(ui);
 #endif
+}
+
+void OutputCommandTest::writeFailureSaysWhereAndWhyInJapanese_data() {
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("reason");  // %1: the program's folder; %2: the settings file
+    QTest::newRow("folder not writable") << "folder not writable"
+                                         << "%2 に書き込めませんでした。\n理由: フォルダー「%1」にファイルを作る権限がありません。";
+    QTest::newRow("read-only file") << "read-only file"
+                                    << "%2 に書き込めませんでした。\n理由: 読み取り専用のファイルです。";
+    QTest::newRow("full disk") << "full disk"
+                               << "%2 に書き込めませんでした。\n理由: フォルダー「%1」のあるディスクに空きがありません。";
+    QTest::newRow("read-only file system")
+        << "read-only file system"
+        << "%2 に書き込めませんでした。\n理由: フォルダー「%1」は読み取り専用のドライブ（ファイルシステム）にあり";
+    QTest::newRow("missing folder") << "missing folder"
+                                    << "%2 に書き込めませんでした。\n理由: フォルダー「%1」がありません";
+}
+
+// Each reason the user can act on is told in Japanese and names the folder or the file; the
+// system's own words stay out, and nothing is written.
+void OutputCommandTest::writeFailureSaysWhereAndWhyInJapanese() {
+    QFETCH(QString, situation);
+    QFETCH(QString, reason);
+#ifdef _WIN32
+    if (situation != u"read-only file" && situation != u"missing folder") QSKIP("a POSIX user's folder and a tmpfs");
+#endif
+    WindowUnderTest ui(SampleRecord(2));
+    const std::string folder = ui.folder.Path();
+#ifndef _WIN32
+    std::optional<SmallTmpfs> disk;
+    if (situation == u"full disk" || situation == u"read-only file system") {
+        disk.emplace(folder);
+        if (!disk->mounted) QSKIP("needs root and a mount namespace for a small tmpfs");
+    }
+#endif
+    PutOldFiles(ui);
+    if (situation == u"read-only file") {
+        // Mode 0444; on Windows the read-only mark.
+        std::filesystem::permissions(PathOf(ui.File("zav_setting.ini")),
+                                     std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
+    }
+    if (situation == u"missing folder") std::filesystem::remove_all(PathOf(folder));
+#ifndef _WIN32
+    if (situation == u"full disk") disk->Fill();
+    if (situation == u"read-only file system" && !disk->MakeReadOnly()) QFAIL("the tmpfs could not be made read-only");
+    if (situation == u"folder not writable") chmod(folder.c_str(), 0555);
+#endif
+    const SettingsRecord before = ui.record;
+
+    {
+#ifndef _WIN32
+        std::optional<AsNormalUser> user;
+        if (situation == u"folder not writable") {
+            user.emplace();
+            if (!user->ok) QSKIP("no user nobody to act as");
+        }
+#endif
+        Output(ui);
+    }
+
+#ifndef _WIN32
+    chmod(folder.c_str(), 0755);
+#endif
+    QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Critical});
+    const QString text = MessageBoxTesting::ShownTexts().first();
+    const QString expected = QString(reason)
+                                 .replace(QStringLiteral("%1"), QString::fromStdString(folder))
+                                 .replace(QStringLiteral("%2"), QString::fromStdString(ui.File("zav_setting.ini")));
+    QVERIFY2(text.startsWith(expected), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("\n書き込み済みのファイルはありません。")), qPrintable(text));
+    // The reason is the program's own, not the system's words as a last resort.
+    QVERIFY2(!text.contains(QStringLiteral("システムのエラー")), qPrintable(text));
+    for (const int code : {EACCES, EPERM, ENOSPC, ENOENT, EROFS}) {
+        QVERIFY2(!text.contains(QString::fromUtf8(std::strerror(code))), qPrintable(text));
+    }
+    if (situation == u"missing folder") {
+        QVERIFY(!std::filesystem::exists(PathOf(folder)));
+    } else {
+        ExpectOldFiles(ui);
+        for (const auto& entry : std::filesystem::directory_iterator(PathOf(folder))) {
+            QVERIFY2(!entry.path().filename().string().starts_with(".zav_tmp_"), qPrintable(text));
+        }
+    }
+    QVERIFY(ui.record == before);
 }
 
 void OutputCommandTest::pointerIsBackBeforeTheBoxShows_data() {

@@ -114,6 +114,19 @@ done
 first_start_output_and_leave
 expect_per_user_files "$home"
 
+# Started from the desktop entry on a folder that is gone, the program says why in a box too,
+# and ends with status 2 once it is closed.
+"$exe" "$work/gone" 2>"$work/program.log" &
+app_pid=$!
+focus_window "ZAV Setting"
+xdotool key Return
+wait_for 100 program_ended || fail "the program did not end after the box on a missing folder"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 2 ] || fail "a missing folder ended with $status, not 2"
+grep -q "$work/gone" "$work/program.log" || fail "a missing folder is not named on standard error"
+
 # Root may write every folder, but an installed program keeps out of the bin folder it is in:
 # here /usr/local/bin, which in a mount namespace of its own is the fresh prefix's bin folder.
 if [ "$(id -u)" -eq 0 ] && [ -d /usr/local/bin ]; then

@@ -252,8 +252,9 @@ TEST_F(Output, FolderOfALinkedFileIsTheOneSynced) {
     EXPECT_TRUE(std::filesystem::is_symlink(pets + "/zav_setting.ini"));
 }
 
-// A folder the user may not write into (mode 0555, the files the user's own): the first
-// replacement fails and nothing is written. Root writes anyway, so as root it runs as nobody.
+// A folder the user may not write into (mode 0555, the files the user's own): the check
+// before the first replacement refuses and nothing is written. Root writes anyway, so as root
+// it runs as nobody.
 TEST_F(Output, ReadOnlyFolderKeepsTheOldFiles) {
     const bool asRoot = geteuid() == 0;
     const std::optional<UserIds> nobody = NobodyIds();
@@ -266,8 +267,9 @@ TEST_F(Output, ReadOnlyFolderKeepsTheOldFiles) {
     const std::optional<int> result = RunInChild([&files, asRoot] {
         if (asRoot && !BecomeNobody()) return 127;
         const OutputReport report = WriteOutput(files);
-        if (report.stage != OutputReport::Stage::Replace) return 1;
-        return report.written.empty() && report.failure && report.failure->Path() == files[0].path ? 0 : 2;
+        if (report.stage != OutputReport::Stage::Check) return 1;
+        if (!report.failure || report.failure->GetKind() != FileError::Kind::NoPermission) return 3;
+        return report.written.empty() && report.failure->Path() == files[0].path ? 0 : 2;
     });
 
     chmod(m_folder.Path().c_str(), 0755);

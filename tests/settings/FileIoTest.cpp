@@ -380,7 +380,8 @@ TEST(ReplaceFileAtomically, ReadOnlyFolderKeepsTheOldFile) {
         fs::permissions(folder.Path(), fs::perms::owner_all);
     }
 
-    EXPECT_EQ(outcome, Refused(FileError::Kind::System));
+    // The folder, not the file, is what this user may not write.
+    EXPECT_EQ(outcome, Refused(FileError::Kind::NoPermission));
     EXPECT_EQ(FileBytes(path), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
 }
@@ -495,21 +496,40 @@ TEST(CheckReplaceable, WritableAndMissingFilesPass) {
 
 // Root's own write permission would let it through: another user's file that the user may
 // not write is read-only to that user.
-TEST(CheckReplaceable, FileTheUserMayNotWriteIsReadOnly) {
+// A file without write permission for this user: its owner may lift the read-only mark; any
+// other user is told that the file is not theirs to write.
+TEST(CheckReplaceable, FileTheUserMayNotWriteIsReadOnlyOnlyToItsOwner) {
     if (geteuid() != 0 || !NobodyIds()) GTEST_SKIP() << "needs root to drop to nobody";
-    TempFolder folder;
-    const std::string path = folder.File("zav_const.js");
-    PutFile(path, "old");
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
-    ASSERT_EQ(chown(folder.Path().c_str(), NobodyIds()->uid, NobodyIds()->gid), 0);
+    struct Case {
+        const char* name;
+        bool nobodysFile;
+        fs::perms mode;
+        FileError::Kind kind;
+    };
+    const fs::perms r = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const Case cases[] = {
+        {"another user's file", false, r | fs::perms::owner_write, FileError::Kind::NoPermission},
+        {"own file, others may write", true, r | fs::perms::group_write | fs::perms::others_write,
+         FileError::Kind::ReadOnly},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const std::string path = folder.File("zav_const.js");
+        PutFile(path, "old");
+        fs::permissions(path, c.mode);
+        ASSERT_EQ(chown(folder.Path().c_str(), NobodyIds()->uid, NobodyIds()->gid), 0);
+        if (c.nobodysFile) {
+            ASSERT_EQ(chown(path.c_str(), NobodyIds()->uid, NobodyIds()->gid), 0);
+        }
 
-    const auto outcome = RunInChild([&path] {
-        if (!BecomeNobody()) return 200;
-        return Outcome([&path] { ReplaceFileAtomically(path, "new"); });
-    });
+        const auto outcome = RunInChild([&path] {
+            if (!BecomeNobody()) return 200;
+            return Outcome([&path] { ReplaceFileAtomically(path, "new"); });
+        });
 
-    EXPECT_EQ(outcome, Refused(FileError::Kind::ReadOnly));
-    EXPECT_EQ(FileBytes(path), "old");
+        EXPECT_EQ(outcome, Refused(c.kind)) << c.name;
+        EXPECT_EQ(FileBytes(path), "old") << c.name;
+    }
 }
 
 // Symbolic links that never reach a file are an error, never replaced by a regular file.
