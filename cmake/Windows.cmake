@@ -12,21 +12,26 @@ if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
     set(CMAKE_CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tools/wine-run;--home;${CMAKE_BINARY_DIR}/wine")
 endif()
 
-# The zip for users: the executable, how to use it (CP932, CR LF) and the licence texts that
-# the statically linked Qt and runtime require.
+# The zip for users: the executable, how to use it and where its source and Qt's come from
+# (CP932, CR LF), the program's licence, Qt's licence folder whole and the compiler runtime's
+# licences. Written by CMake's own archiver under a UTF-8 locale, which marks every name as
+# UTF-8 (flag 0x800), so that Japanese extractors do not read 使い方.txt as CP932.
 function(zav_add_windows_package target)
     set(version ${PROJECT_VERSION})
     set(stage ${CMAKE_BINARY_DIR}/package/zav_setting-${version}-windows-x64)
     set(zip ${CMAKE_BINARY_DIR}/zav_setting-${version}-windows-x64.zip)
     get_filename_component(qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
-    set(licences
-        ${qt_prefix}/licenses/LGPL-3.0-only.txt
-        ${qt_prefix}/licenses/GPL-3.0-only.txt)
-    foreach(part blake2-COPYING double-conversion-LICENSE easing-LICENSE freetype-LICENSE.txt
-                 harfbuzz-ng-COPYING icc-LICENSE.txt libpng-LICENSE md4c-LICENSE.md pcre2-LICENCE
-                 rfc6234-LICENSE tinycbor-LICENSE zlib-LICENSE)
-        list(APPEND licences ${qt_prefix}/licenses/3rdparty-${part})
-    endforeach()
+    # tools/build-qt-windows notes the Debian source version and its options beside the build.
+    if(NOT EXISTS ${qt_prefix}/source.txt)
+        message(FATAL_ERROR "${qt_prefix}/source.txt is missing: run tools/build-qt-windows again")
+    endif()
+    file(STRINGS ${qt_prefix}/source.txt qt_source)
+    list(POP_FRONT qt_source qt_package)
+    string(REPLACE "qt6-base " "" ZAV_QT_SOURCE_VERSION "${qt_package}")
+    list(TRANSFORM qt_source PREPEND "  ")
+    list(JOIN qt_source "\n" ZAV_QT_BUILD_OPTIONS)
+    set(source_note ${CMAKE_BINARY_DIR}/package/ソースコード.txt)
+    configure_file(${PROJECT_SOURCE_DIR}/resources/windows/ソースコード.txt ${source_note} @ONLY)
     add_custom_command(
         OUTPUT ${zip}
         COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage} ${zip}
@@ -34,15 +39,20 @@ function(zav_add_windows_package target)
         COMMAND ${CMAKE_STRIP} -o ${stage}/zav_setting.exe $<TARGET_FILE:${target}>
         COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/resources/windows/使い方.txt
                 -DOUT=${stage}/使い方.txt -P ${PROJECT_SOURCE_DIR}/cmake/Cp932Text.cmake
-        COMMAND ${CMAKE_COMMAND} -E copy ${licences} ${stage}/licenses/
+        COMMAND ${CMAKE_COMMAND} -DIN=${source_note} -DOUT=${stage}/ソースコード.txt
+                -P ${PROJECT_SOURCE_DIR}/cmake/Cp932Text.cmake
+        COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/LICENSE -DOUT=${stage}/LICENSE.txt
+                -P ${PROJECT_SOURCE_DIR}/cmake/Cp932Text.cmake
+        COMMAND ${CMAKE_COMMAND} -E copy_directory ${qt_prefix}/licenses ${stage}/licenses/Qt
         COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/mingw-w64-x86-64-dev/copyright
                 ${stage}/licenses/mingw-w64-runtime.txt
         COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright
                 ${stage}/licenses/gcc-runtime.txt
         COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/package
-                zip -q -X -r ${zip} zav_setting-${version}-windows-x64
-        DEPENDS ${target} ${PROJECT_SOURCE_DIR}/resources/windows/使い方.txt
-                ${PROJECT_SOURCE_DIR}/cmake/Cp932Text.cmake
+                ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
+                ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip zav_setting-${version}-windows-x64
+        DEPENDS ${target} ${PROJECT_SOURCE_DIR}/resources/windows/使い方.txt ${source_note}
+                ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/cmake/Cp932Text.cmake
         COMMENT "Packing zav_setting-${version}-windows-x64.zip"
         VERBATIM)
     add_custom_target(windows_zip ALL DEPENDS ${zip})

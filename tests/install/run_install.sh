@@ -40,6 +40,11 @@ for size in 16 22 24 32 48 64 128 256; do
     read -r w h < <(od -An -tu1 -j16 -N8 "$icon" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
     [ "$w $h" = "$size $size" ] || fail "the $size pixel icon is $w x $h"
 done
+# The MIT licence in the package's copyright file (Debian calls it Expat) and the metainfo.
+grep -qx 'License: Expat' "$prefix/share/doc/zav-setting/copyright" || fail "the copyright file does not give the MIT licence"
+grep -q 'Permission is hereby granted' "$prefix/share/doc/zav-setting/copyright" || fail "the copyright file lacks the MIT text"
+grep -q '<project_license>MIT</project_license>' "$prefix/share/metainfo/$id.metainfo.xml" ||
+    fail "the metainfo does not give the MIT licence"
 man=$(zcat "$prefix/share/man/man1/zav_setting.1.gz")
 grep -q -- 'version' <<<"$man" || fail "the man page lacks --version"
 
