@@ -194,3 +194,13 @@ QString FolderArgumentReason(const std::string& argument, FolderProblem problem)
     }
     return {};
 }
+
+QStringList ArgumentsLeft(const QStringList& arguments, const std::vector<char*>& given, const std::vector<char*>& left) {
+    QStringList texts;
+    for (char* argument : left) {
+        const auto at = std::find(given.begin(), given.end(), argument);
+        const auto index = static_cast<qsizetype>(at - given.begin());
+        texts.append(at != given.end() && index < arguments.size() ? arguments[index] : QString::fromLocal8Bit(argument));
+    }
+    return texts;
+}

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <string>
+#include <vector>
 
 // What the command line asks for. When exit is true the program writes output (to standard
 // output, or to standard error when toError is set) and ends with status, without a window.
@@ -62,3 +63,8 @@ QString FolderArgumentText(const std::string& argument, FolderProblem problem);
 
 // The same reason alone, for a box: "フォルダがありません: PATH".
 QString FolderArgumentReason(const std::string& argument, FolderProblem problem);
+
+// The arguments that QApplication left, taken from arguments (aligned with given, the argv
+// before QApplication): QApplication only takes pointers out of argv, so each one left finds its
+// text by its place in given.
+QStringList ArgumentsLeft(const QStringList& arguments, const std::vector<char*>& given, const std::vector<char*>& left);

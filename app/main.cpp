@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "CommandLine.h"
+#include "Console.h"
 #include "FileIo.h"
 #include "Messages.h"
 #include "Startup.h"
@@ -17,7 +18,7 @@
 namespace {
 
 int Finish(const CommandLine& line) {
-    std::fputs(line.output.toLocal8Bit().constData(), line.toError ? stderr : stdout);
+    ShowConsoleText(line.output, line.toError);
     return line.status;
 }
 
@@ -42,18 +43,14 @@ bool ChooseFolder(const CommandLine& line, std::string& folder, bool& chosenForU
     return true;
 }
 
-QStringList Arguments(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
-    return arguments;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     // Everything that needs no window is settled before the window system starts, so that
     // --help, --version and a wrong argument work without a display.
-    CommandLine line = ParseCommandLine(Arguments(argc, argv));
+    const QStringList arguments = ProgramArguments(argc, argv);
+    const std::vector<char*> given(argv, argv + argc);
+    CommandLine line = ParseCommandLine(arguments);
     if (line.exit && !line.qtOption) return Finish(line);
     std::string folder;
     bool chosenForUser = false;
@@ -71,7 +68,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     SetDesktopIdentity();
     if (line.qtOption) {
-        line = ParseCommandLine(Arguments(argc, argv));  // without the options QApplication took
+        // Without the options QApplication took.
+        line = ParseCommandLine(ArgumentsLeft(arguments, given, std::vector<char*>(argv, argv + argc)));
         if (line.exit) return Finish(line);
         if (!ChooseFolder(line, folder, chosenForUser, problem)) {
             ShowStartProblem(problem);

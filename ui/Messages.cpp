@@ -333,15 +333,12 @@ QString HelpText(const QString& appId) {
                "\n"
                "引数:\n"
                "  フォルダ        三つのファイルを置くフォルダ（相対パスは今のフォルダから）。\n"
-               "                  省略すると、書き込めるときは実行ファイルのフォルダ、\n"
-               "                  書き込めないときやインストールしたプログラムでは\n"
-               "                  $XDG_DATA_HOME/%1\n"
-               "                  （未設定なら ~/.local/share/%1）。\n"
+               "%1"
                "\n"
                "オプション:\n"
                "  -h, --help      この使い方を表示して終了します。\n"
                "  -v, --version   バージョンを表示して終了します。\n")
-        .arg(appId);
+        .arg(DefaultFolderHelpText(appId));
 }
 
 QString VersionText(const QString& version) { return QStringLiteral("zav_setting %1\n").arg(version); }
@@ -396,3 +393,18 @@ QString ListCommandCaption(ListCommand command) {
 QString FolderMissingReason(const std::string& path) { return QStringLiteral("フォルダがありません: %1").arg(FromUtf8(path)); }
 
 QString NotAFolderReason(const std::string& path) { return QStringLiteral("フォルダではありません: %1").arg(FromUtf8(path)); }
+
+// --- The command line: the folder rule of --help on each system ---
+
+QString DefaultFolderHelpText(const QString& appId) {
+#ifdef _WIN32
+    Q_UNUSED(appId);
+    return QStringLiteral("                  省略すると、実行ファイル zav_setting.exe のあるフォルダ。\n");
+#else
+    return QStringLiteral("                  省略すると、書き込めるときは実行ファイルのフォルダ、\n"
+                          "                  書き込めないときやインストールしたプログラムでは\n"
+                          "                  $XDG_DATA_HOME/%1\n"
+                          "                  （未設定なら ~/.local/share/%1）。\n")
+        .arg(appId);
+#endif
+}

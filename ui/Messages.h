@@ -112,3 +112,10 @@ QString ListCommandCaption(ListCommand command);
 // FolderMissingText and NotAFolderText alone, without the program's name.
 QString FolderMissingReason(const std::string& path);
 QString NotAFolderReason(const std::string& path);
+
+// The command line: the folder rule of --help on each system
+
+// The lines of --help that say which folder serves when none is given, indented under the
+// argument: on Windows the executable's folder; on Linux that folder while it is writable, else
+// (and for an installed program) the per-user data folder of appId.
+QString DefaultFolderHelpText(const QString& appId);

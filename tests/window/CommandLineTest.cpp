@@ -68,9 +68,29 @@ private slots:
     void helpNamesTheOptionsAndTheFolder() {
         const QString help = ParseCommandLine({"zav_setting", "--help"}).output;
 
-        for (const char* part : {"-h, --help", "-v, --version", "フォルダ", "~/.local/share/" ZAV_APP_ID}) {
+        for (const char* part : {"-h, --help", "-v, --version", "フォルダ"}) {
             QVERIFY2(help.contains(QString::fromUtf8(part)), part);
         }
+        // The folder rule of the system the program runs on, and not the other's.
+#ifdef _WIN32
+        QVERIFY(help.contains(QStringLiteral("実行ファイル zav_setting.exe のあるフォルダ")));
+        QVERIFY(!help.contains(QStringLiteral("XDG_DATA_HOME")));
+#else
+        QVERIFY(help.contains(QStringLiteral("~/.local/share/" ZAV_APP_ID)));
+        QVERIFY(!help.contains(QStringLiteral("zav_setting.exe")));
+#endif
+    }
+
+    // QApplication takes its options out of argv by moving the pointers that stay; the texts
+    // of those that stay are the ones read before, not argv decoded again.
+    void argumentsLeftKeepTheirTexts() {
+        char name[] = "zav_setting", style[] = "-style", fusion[] = "fusion", folder[] = "?????";
+        const std::vector<char*> given = {name, style, fusion, folder};
+        const QStringList texts = {"zav_setting", "-style", "fusion", "ペット😀"};
+
+        QCOMPARE(ArgumentsLeft(texts, given, {name, folder}), QStringList({"zav_setting", "ペット😀"}));
+        QCOMPARE(ArgumentsLeft(texts, given, given), texts);
+        QCOMPARE(ArgumentsLeft(texts, given, {name}), QStringList({"zav_setting"}));
     }
 
     // QApplication takes its own options out of the arguments; they are parsed again after it.

@@ -1,0 +1,19 @@
+// What the command line reads and writes, as each system holds it: the arguments in the
+// system's own characters, and text for the user who started the program (standard output
+// or error; on Windows, where a window program has no console, the parent's console or a box).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The arguments, the program's name first, aligned with argv. Linux: argv in the locale's
+// encoding. Windows: the command line in UTF-16 (CommandLineToArgvW), so that a folder named
+// outside the code page (ペット😀) arrives whole; argv decoded by the code page only where the
+// two do not line up.
+QStringList ProgramArguments(int argc, char** argv);
+
+// Shows text (ending in a line end) to the user: standard error when toError, else standard
+// output. On Windows, a handle that the parent gave (a file, a pipe) takes it in the code page;
+// without one the parent's console takes it when there is one (AttachConsole), and otherwise a
+// box shows it.
+void ShowConsoleText(const QString& text, bool toError);

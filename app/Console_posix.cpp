@@ -1,0 +1,13 @@
+#include "Console.h"
+
+#include <cstdio>
+
+QStringList ProgramArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+void ShowConsoleText(const QString& text, bool toError) {
+    std::fputs(text.toLocal8Bit().constData(), toError ? stderr : stdout);
+}
