@@ -297,6 +297,14 @@ QPoint CentredInside(const QRect& area, const QSize& size) {
     return {std::max(area.left(), centred.x()), std::max(area.top(), centred.y())};
 }
 
+QSize FittedWindowSize(QSize natural, QSize room, int scrollBar) {
+    bool vertical = natural.height() > room.height();
+    const bool horizontal = natural.width() + (vertical ? scrollBar : 0) > room.width();
+    if (horizontal) vertical = natural.height() + scrollBar > room.height();
+    return {std::min(natural.width() + (vertical ? scrollBar : 0), room.width()),
+            std::min(natural.height() + (horizontal ? scrollBar : 0), room.height())};
+}
+
 std::string DecimalSeparator() { return QLocale().decimalPoint().toStdString(); }
 
 namespace {

@@ -67,6 +67,12 @@ ActionListView* MakeReportList(QWidget* parent, const char* name, Rect at, const
 // larger than area starts at its top and left edges, so that the title bar stays reachable.
 QPoint CentredInside(const QRect& area, const QSize& size);
 
+// The size of a window whose natural size (frame excluded) may not fit room, the screen's
+// available area less the frame: the natural size where it fits; otherwise the window takes
+// the room in the dimension that does not fit, and its scrolled part a scroll bar of extent
+// scrollBar there, which widens (or heightens) the window where room is left for it.
+QSize FittedWindowSize(QSize natural, QSize room, int scrollBar);
+
 // The decimal separator of the user's locale, as the settings' numbers are read with it.
 std::string DecimalSeparator();
 

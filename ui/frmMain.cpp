@@ -11,8 +11,12 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QShortcut>
 #include <QStyleFactory>
+#include <QWindow>
 
 #include <cstdint>
 #include <iterator>
@@ -52,6 +56,11 @@ struct LayoutRow {
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 constexpr Ime L = Ime::Leave;
+
+// The window at 96 dots per inch, and the part of it above the foot buttons that holds the
+// two frames.
+constexpr QSize kWindowSize(640, 582);
+constexpr int kFramesHeight = 536;
 
 // Every control in the order it is made: a group box before what it holds, each label right
 // before its input.
@@ -190,9 +199,11 @@ QWidget* ControlOf(frmMain& window, const LayoutRow& row) {
     return std::visit([&window](auto member) -> QWidget* { return window.*member; }, row.member);
 }
 
-// Makes the row's control and sets the window's member to it.
-void BuildControl(frmMain& window, const LayoutRow& row, QStyle* frameStyle) {
+// Makes the row's control and sets the window's member to it. A frame of the window goes into
+// frames, the part that may scroll; the other controls of the window stay on it.
+void BuildControl(frmMain& window, const LayoutRow& row, QStyle* frameStyle, QWidget* frames) {
     QWidget* parent = row.parent ? static_cast<QWidget*>(window.*row.parent) : &window;
+    if (!row.parent && std::holds_alternative<QGroupBox* F::*>(row.member)) parent = frames;
     const QString caption = QString::fromUtf8(row.caption);
     const Rect at = row.at;
     std::visit(
@@ -233,13 +244,24 @@ void frmMain::BuildControls() {
     QFont font = QApplication::font();
     font.setPointSize(9);
     setFont(font);
-    setFixedSize(640, 582);
+    setFixedSize(kWindowSize);
+
+    // At the normal scale the area shows the frames whole, without a frame of its own.
+    m_framesArea = new QScrollArea(this);
+    m_framesArea->setObjectName(QStringLiteral("framesArea"));
+    m_framesArea->setFrameShape(QFrame::NoFrame);
+    m_framesArea->setFocusPolicy(Qt::NoFocus);
+    m_framesArea->setGeometry(0, 0, kWindowSize.width(), kFramesHeight);
+    m_frames = new QWidget;
+    m_frames->setObjectName(QStringLiteral("frames"));
+    m_frames->setFixedSize(kWindowSize.width(), kFramesHeight);
+    m_framesArea->setWidget(m_frames);
 
     // Owned by the window: QWidget::setStyle does not take ownership.
     m_frameStyle = MakeFrameStyle(QStyleFactory::create(QApplication::style()->name()));
     m_frameStyle->setParent(this);
     InstallAccessibleRoles();
-    for (const LayoutRow& row : kLayout) BuildControl(*this, row, m_frameStyle);
+    for (const LayoutRow& row : kLayout) BuildControl(*this, row, m_frameStyle, m_frames);
     BuildFieldControls();
     BuildAccessibleNames();
     BuildTabOrder();
@@ -256,6 +278,7 @@ void frmMain::BuildControls() {
     connect(escape, &QShortcut::activated, this, &frmMain::cmdEnd_Click);
 
     txtZAV_Pet_Name->setFocus(Qt::OtherFocusReason);
+    FitToScreen();
     CentreOnScreen();
 }
 
@@ -305,6 +328,37 @@ void frmMain::CentreOnScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     move(CentredInside(screen->availableGeometry(), frameGeometry().size()));
+}
+
+// Display scaling multiplies the fixed layout: at 150 % on 1366 x 768 or 200 % on 1920 x 1080
+// the window would be taller than the screen. It then takes the available area (taskbar
+// excluded), the frames scroll, and the foot buttons keep their place at its bottom right. A
+// shown window that no longer fits its screen moves inside it.
+void frmMain::FitToScreen() {
+    const QScreen* screen = this->screen();
+    if (!screen) return;
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize room = screen->availableGeometry().size().shrunkBy(frame);
+    const QSize size =
+        FittedWindowSize(kWindowSize, room, m_framesArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    setFixedSize(size);
+    m_framesArea->resize(size.width(), size.height() - (kWindowSize.height() - kFramesHeight));
+    const QPoint shift(size.width() - kWindowSize.width(), size.height() - kWindowSize.height());
+    for (const LayoutRow& row : kLayout) {
+        if (const auto* button = std::get_if<QPushButton* F::*>(&row.member); button && !row.parent) {
+            (this->**button)->move(QPoint(row.at.x, row.at.y) + shift);
+        }
+    }
+    const QRect area = screen->availableGeometry();
+    if (isVisible() && !area.contains(frameGeometry())) move(CentredInside(area, frameGeometry().size()));
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous()) return;
+    FitToScreen();
+    CentreOnScreen();
+    connect(windowHandle(), &QWindow::screenChanged, this, &frmMain::FitToScreen, Qt::UniqueConnection);
 }
 
 void frmMain::Form_Load() {

@@ -21,6 +21,8 @@ class QLineEdit;
 class QPushButton;
 class QAction;
 class QMenu;
+class QScrollArea;
+class QShowEvent;
 class QStyle;
 class QUndoStack;
 class QCloseEvent;
@@ -118,6 +120,8 @@ public slots:
 protected:
     // A close request from the window manager asks the exit question like cmdEnd.
     void closeEvent(QCloseEvent* event) override;
+    // The window fits its screen once its frame is known, and again on each new screen.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildControls();
@@ -125,6 +129,7 @@ private:
     void BuildAccessibleNames();
     void BuildTabOrder();
     void CentreOnScreen();
+    void FitToScreen();
     void Form_Load();
 
     void BuildListCommands();
@@ -141,6 +146,10 @@ private:
     SettingsRecord& m_record;
     std::vector<FieldControl> m_fieldControls;
     QStyle* m_frameStyle = nullptr;  // the group boxes' style, owned by the window
+    // The two frames sit in a scroll area, which scrolls only when the scaled window would not
+    // fit the screen; the foot buttons stay on the window, at its bottom right.
+    QScrollArea* m_framesArea = nullptr;
+    QWidget* m_frames = nullptr;
     bool m_exitConfirmed = false;
     std::optional<FileError> m_loadFailure;
 

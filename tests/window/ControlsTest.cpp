@@ -115,6 +115,28 @@ private slots:
         QCOMPARE(CentredInside(area, size), place);
     }
 
+    // Frame excluded: 1366 x 768 at 150 % leaves 910 x 512 less the taskbar, 1920 x 1080 at 200 %
+    // 960 x 540.
+    void fittedWindowSize_data() {
+        QTest::addColumn<QSize>("room");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("fits") << QSize(1024, 740) << QSize(640, 582);
+        QTest::newRow("fits exactly") << QSize(640, 582) << QSize(640, 582);
+        QTest::newRow("150 % on 1366 x 768: too short, wider by the bar") << QSize(910, 480) << QSize(656, 480);
+        QTest::newRow("200 % on 1920 x 1080") << QSize(960, 510) << QSize(656, 510);
+        QTest::newRow("too short, no room for the bar: both bars") << QSize(645, 400) << QSize(645, 400);
+        QTest::newRow("too narrow, taller by the bar") << QSize(600, 700) << QSize(600, 598);
+        QTest::newRow("too narrow, the bar makes it too short") << QSize(600, 590) << QSize(600, 590);
+        QTest::newRow("too small both ways") << QSize(400, 300) << QSize(400, 300);
+    }
+
+    void fittedWindowSize() {
+        QFETCH(QSize, room);
+        QFETCH(QSize, size);
+
+        QCOMPARE(FittedWindowSize(QSize(640, 582), room, 16), size);
+    }
+
     void messageBoxHasRoomForItsTitle() {
         int width = 0;
         QString title;

@@ -1,4 +1,5 @@
 // The main window as built and filled: every control, the tab order, the keys, the filling.
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -8,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QStyleFactory>
@@ -45,8 +48,8 @@ constexpr Qt::Alignment L = Qt::AlignLeft;
 constexpr Qt::Alignment R = Qt::AlignRight;
 
 const ExpectedControl kControls[] = {
-    {"Frame1", "QGroupBox", "frmMain", 8, 8, 625, 305, "基本設定", 0, {}, Ime::Leave},
-    {"Frame2", "QGroupBox", "frmMain", 8, 320, 625, 209, "アクション設定", 0, {}, Ime::Leave},
+    {"Frame1", "QGroupBox", "frames", 8, 8, 625, 305, "基本設定", 0, {}, Ime::Leave},
+    {"Frame2", "QGroupBox", "frames", 8, 320, 625, 209, "アクション設定", 0, {}, Ime::Leave},
     {"cmdCreateScript", "QPushButton", "frmMain", 424, 536, 105, 41, "スクリプト出力(&P)", 0, {}, Ime::Leave},
     {"cmdEnd", "QPushButton", "frmMain", 536, 536, 97, 41, "終了(&X)", 0, {}, Ime::Leave},
 
@@ -233,6 +236,7 @@ private slots:
     void moveColumnShowsTheChoiceWord();
     void editorStartsEmpty();
     void screenshotForTheGuide();
+    void wholeWindowFitsTheScreen();
 };
 
 void frmMainTest::control_data() {
@@ -726,6 +730,46 @@ void frmMainTest::screenshotForTheGuide() {
         for (int x = 0; x < saved.width(); x += 7) colours.insert(saved.pixel(x, y));
     }
     QVERIFY2(colours.size() > 3, "the picture shows the controls");
+}
+
+// At any scale (window.frmMainScaled runs this at QT_SCALE_FACTOR=2, where the window would not
+// fit) the whole window lies in the screen's available area, both foot buttons show in it, and
+// the frames scroll to every control. At the normal scale nothing scrolls and the layout stays.
+void frmMainTest::wholeWindowFitsTheScreen() {
+    frmMain& window = ShowActive();
+    const QRect area = window.screen()->availableGeometry();
+    auto* framesArea = window.findChild<QScrollArea*>(QStringLiteral("framesArea"));
+    QVERIFY(framesArea);
+
+    QVERIFY2(area.contains(window.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                                                    .arg(window.frameGeometry().x())
+                                                                    .arg(window.frameGeometry().y())
+                                                                    .arg(window.frameGeometry().width())
+                                                                    .arg(window.frameGeometry().height())
+                                                                    .arg(area.width())
+                                                                    .arg(area.height())));
+    for (QPushButton* button : {window.cmdCreateScript, window.cmdEnd}) {
+        const QRect at(button->mapTo(&window, QPoint()), button->size());
+        QVERIFY2(window.rect().contains(at), qPrintable(button->objectName()));
+        QVERIFY2(!framesArea->geometry().intersects(at), qPrintable(button->objectName() + " under the frames"));
+        QCOMPARE(button->size(), button == window.cmdEnd ? QSize(97, 41) : QSize(105, 41));
+    }
+    const bool scaledOut = area.height() < 582 || area.width() < 640;
+    QCOMPARE(framesArea->verticalScrollBar()->isVisible(), scaledOut);
+    if (!scaledOut) {
+        QCOMPARE(window.size(), QSize(640, 582));
+        QCOMPARE(window.cmdEnd->pos(), QPoint(536, 536));
+        QVERIFY(!framesArea->horizontalScrollBar()->isVisible());
+    }
+    // The scroll bars reach every part of the frames, and bring a button there into view whole.
+    const QSize hidden = framesArea->widget()->size() - framesArea->viewport()->size();
+    QCOMPARE(framesArea->horizontalScrollBar()->maximum(), std::max(0, hidden.width()));
+    QCOMPARE(framesArea->verticalScrollBar()->maximum(), std::max(0, hidden.height()));
+    for (QPushButton* button : {window.cmdActSet, window.cmdActDelete}) {
+        framesArea->ensureWidgetVisible(button, 0, 0);
+        const QRect shown(button->mapTo(framesArea->viewport(), QPoint()), button->size());
+        QVERIFY2(framesArea->viewport()->rect().contains(shown), qPrintable(button->objectName()));
+    }
 }
 
 QTEST_MAIN(frmMainTest)
