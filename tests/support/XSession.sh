@@ -33,9 +33,9 @@ wait_for() {
     return 1
 }
 
-# A private X server of 1024 x 768 pixels; DISPLAY names it.
+# A private X server of 1024 x 768 pixels, or of the size $1 (WIDTHxHEIGHT); DISPLAY names it.
 start_xvfb() {
-    start_private_xvfb "$work/display" 1024x768x24 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    start_private_xvfb "$work/display" "${1:-1024x768}x24" "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export QT_QPA_PLATFORM=xcb
     unset QT_QPA_PLATFORMTHEME
 }
