@@ -3,6 +3,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -237,6 +240,7 @@ private slots:
     void editorStartsEmpty();
     void screenshotForTheGuide();
     void wholeWindowFitsTheScreen();
+    void textFitsItsBox();
 };
 
 void frmMainTest::control_data() {
@@ -769,6 +773,25 @@ void frmMainTest::wholeWindowFitsTheScreen() {
         framesArea->ensureWidgetVisible(button, 0, 0);
         const QRect shown(button->mapTo(framesArea->viewport(), QPoint()), button->size());
         QVERIFY2(framesArea->viewport()->rect().contains(shown), qPrintable(button->objectName()));
+    }
+}
+
+// A font whose line is taller than the box leaves the box looking empty (a Latin fallback for
+// a Japanese name does so). On Windows the font is the system's message font, which on a
+// Japanese Windows is Yu Gothic UI.
+void frmMainTest::textFitsItsBox() {
+    frmMain& window = ShowActive();
+
+#ifdef _WIN32
+    QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Yu Gothic UI"));
+    QVERIFY(QFontDatabase::families().contains(QStringLiteral("MS UI Gothic")));
+#endif
+    for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+        const int line = QFontMetrics(edit->font()).height();
+        QVERIFY2(line <= edit->height(), qPrintable(QStringLiteral("%1: a line of %2 pixels in a box of %3")
+                                                        .arg(edit->objectName())
+                                                        .arg(line)
+                                                        .arg(edit->height())));
     }
 }
 
