@@ -256,6 +256,14 @@ void frmMain::BuildControls() {
     m_frames->setObjectName(QStringLiteral("frames"));
     m_frames->setFixedSize(kWindowSize.width(), kFramesHeight);
     m_framesArea->setWidget(m_frames);
+    // Whatever brings a control of the frames the focus (Tab, an access key, the program) also
+    // scrolls it into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !m_frames->isAncestorOf(now)) return;
+        // The whole control, not only its text cursor as ensureWidgetVisible would.
+        const QRect at(now->mapTo(m_frames, QPoint()), now->size());
+        m_framesArea->ensureVisible(at.center().x(), at.center().y(), at.width() / 2 + 1, at.height() / 2 + 1);
+    });
 
     // Owned by the window: QWidget::setStyle does not take ownership.
     m_frameStyle = MakeFrameStyle(QStyleFactory::create(QApplication::style()->name()));

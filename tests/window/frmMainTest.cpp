@@ -774,6 +774,12 @@ void frmMainTest::wholeWindowFitsTheScreen() {
         const QRect shown(button->mapTo(framesArea->viewport(), QPoint()), button->size());
         QVERIFY2(framesArea->viewport()->rect().contains(shown), qPrintable(button->objectName()));
     }
+    // Tab from the last foot button to the first box scrolls back to it.
+    window.cmdEnd->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.cmdEnd, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window.txtZAV_Pet_Name);
+    const QRect first(window.txtZAV_Pet_Name->mapTo(framesArea->viewport(), QPoint()), window.txtZAV_Pet_Name->size());
+    QVERIFY(framesArea->viewport()->rect().contains(first));
 }
 
 // A font whose line is taller than the box leaves the box looking empty (a Latin fallback for
