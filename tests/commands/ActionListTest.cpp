@@ -241,6 +241,20 @@ void ActionListTest::operationsReachTheFiles_data() {
         << "";
     QTest::newRow("3 rows: undo of the delete button's delete")
         << 3 << QStringList{"click 1", "delete", "key Ctrl+Z"} << "1,2,3" << 0 << "";
+    // An edit started after a change stays on its row when that change is undone or redone.
+    QTest::newRow("3 rows: an edit started after a delete above it stays on its row through the undo")
+        << 3 << QStringList{"click 1", "key Del", "click 2", "key Return", "key Ctrl+Z", "type", "set"} << "1,2,e"
+        << 0 << "e";
+    QTest::newRow("3 rows: an edit started after a move stays on its row through the undo")
+        << 3 << QStringList{"click 1", "key Ctrl+Down", "click 3", "key Return", "key Ctrl+Z"} << "1,2,3" << 3 << "3";
+    QTest::newRow("3 rows: an edit started after an undone move stays on its row through the redo")
+        << 3 << QStringList{"click 1", "key Ctrl+Down", "key Ctrl+Z", "click 1", "key Return", "key Ctrl+Y"}
+        << "2,1,3" << 2 << "1";
+    QTest::newRow("3 rows: an edit started after a delete that abandoned one keeps its texts through the undo")
+        << 3 << QStringList{"click 2", "key Return", "click 3", "key Del", "click 1", "key Return", "key Ctrl+Z"}
+        << "1,2,3" << 1 << "1";
+    QTest::newRow("3 rows: an edit of a copy ends when the copy is undone, its texts stay")
+        << 3 << QStringList{"click 1", "key Ctrl+D", "key Return", "key Ctrl+Z"} << "1,2,3" << 0 << "1";
 
     QTest::newRow("501 rows: row 1 dragged to the end")
         << 501 << QStringList{"click 1", "drop 502"} << "2-501,1" << 0 << "";
@@ -565,14 +579,14 @@ public:
         if (m_done.empty()) return;
         const Step step = m_done.back();
         m_done.pop_back();
-        Restore(step.before, step);
+        Restore(step.before, step.after, step);
         m_undone.push_back(step);
     }
     void Redo() {
         if (m_undone.empty()) return;
         const Step step = m_undone.back();
         m_undone.pop_back();
-        Restore(step.after, step);
+        Restore(step.after, step.before, step);
         m_done.push_back(step);
     }
 
@@ -602,9 +616,15 @@ private:
         for (std::size_t i = 0; i < rows.size(); ++i) same = same && rows[i].id == m_rows[i].id;
         if (!same) Change([&] { m_rows = rows; });
     }
-    // The editor's texts come back only where the change itself changed them.
-    void Restore(const State& state, const Step& step) {
+    // The edit the step left comes back as it was before (or after) the step, with the editor's
+    // texts where the step itself changed them. An edit started since stays on its row, with
+    // what the editor holds, and ends when its row goes.
+    void Restore(const State& state, const State& left, const Step& step) {
         m_rows = state.rows;
+        if (m_edited != left.edited) {
+            if (Find(m_edited) == m_rows.end()) m_edited = -1;
+            return;
+        }
         m_edited = state.edited;
         if (step.before.editor != step.after.editor) m_editor = state.editor;
     }
