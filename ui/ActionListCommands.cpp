@@ -103,11 +103,22 @@ ListChange OverwriteChange(const QList<ActionRow>& rows, int position, const Act
     return {{{position, rows.at(position)}}, {{position, row}}};
 }
 
-int PositionAfterInsertions(int position, const ListChange& change) {
-    for (const RowAt& at : change.inserted) {
-        if (at.position <= position) ++position;
+int PositionThrough(int position, const ListChange& change, bool forward) {
+    const std::vector<RowAt>& out = forward ? change.removed : change.inserted;
+    const std::vector<RowAt>& in = forward ? change.inserted : change.removed;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i].position != position) continue;
+        return out.size() == in.size() ? in[i].position : -1;
     }
-    return position;
+    // A row the change leaves alone keeps its order among the others.
+    int kept = position;
+    for (const RowAt& at : out) {
+        if (at.position < position) --kept;
+    }
+    for (const RowAt& at : in) {
+        if (at.position <= kept) ++kept;
+    }
+    return kept;
 }
 
 int PositionInOrder(int position, const std::vector<int>& order) {
@@ -128,6 +139,13 @@ void ActionListCommand::redo() {
 void ActionListCommand::undo() { Run(false, true); }
 
 void ActionListCommand::Run(bool forward, bool select) {
+    EditorState state = forward ? m_after : m_before;
+    bool restoreTexts = m_before.texts != m_after.texts;
+    const int edited = m_model.EditedRow();
+    if (edited + 1 != (forward ? m_before : m_after).editIndex) {
+        state.editIndex = static_cast<std::int16_t>(edited < 0 ? 0 : PositionThrough(edited, m_change, forward) + 1);
+        restoreTexts = false;
+    }
     m_model.Apply(m_change, forward);
     const std::vector<int> rows = ChangedPositions(m_change, forward);
     // A step that only removed rows selects the row that took the first one's place.
@@ -138,6 +156,5 @@ void ActionListCommand::Run(bool forward, bool select) {
     }
     std::vector<int> selected = rows;
     if (selected.empty() && current >= 0 && current < m_model.Count()) selected.push_back(current);
-    const EditorState& state = forward ? m_after : m_before;
-    m_restore(state, m_before.texts != m_after.texts, select, selected, current);
+    m_restore(state, restoreTexts, select, selected, current);
 }

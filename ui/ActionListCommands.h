@@ -36,15 +36,19 @@ ListChange CopyChange(const QList<ActionRow>& rows, const std::vector<int>& copi
 ListChange RemoveChange(const QList<ActionRow>& rows, const std::vector<int>& removed);
 ListChange OverwriteChange(const QList<ActionRow>& rows, int position, const ActionRow& row);
 
-// Where the row at position (0-based) stands after a change that only inserts rows.
-int PositionAfterInsertions(int position, const ListChange& change);
+// Where the row at position (0-based) stands after the change runs forward (backward when not
+// forward); -1 when the change removes it. A change that removes as many rows as it inserts
+// takes its i-th removed row to its i-th inserted place (a move keeps the moved rows' order, an
+// overwrite keeps the row's place).
+int PositionThrough(int position, const ListChange& change, bool forward);
 // Where the row at position (0-based) stands in the new order.
 int PositionInOrder(int position, const std::vector<int>& order);
 
 // One step of the undo history. Redo runs the change forward and brings the editor to after,
 // undo runs it backward and brings it to before. The editor's texts come back only when the
 // change itself changed them (a delete that abandoned an edit), so that undoing a move keeps
-// what the user has typed since. Restore is told whether to select the rows the step touched:
+// what the user has typed since. An edit the user started after the step (another row than the
+// step left edited) stays on its row, with the editor as it is, and ends if its row goes. Restore is told whether to select the rows the step touched:
 // not on the first redo, which is the command itself and selects as it does.
 class ActionListCommand : public QUndoCommand {
 public:

@@ -171,7 +171,7 @@ void frmMain::InsertBeforeSelected() {
     if (rows.empty() || count >= kMostRows) return;
     ListChange change = InsertChange(rows.front(), EditorTexts());
     EditorState after = Editor();
-    if (EditIndex > 0) after.editIndex = static_cast<std::int16_t>(PositionAfterInsertions(EditIndex - 1, change) + 1);
+    if (EditIndex > 0) after.editIndex = static_cast<std::int16_t>(PositionThrough(EditIndex - 1, change, true) + 1);
     PushListChange(std::move(change), after);
     lsvAction->SelectRows({rows.front()}, rows.front());
 }
@@ -182,7 +182,7 @@ void frmMain::CopySelected() {
     if (rows.empty() || count + static_cast<int>(rows.size()) > kMostRows) return;
     ListChange change = CopyChange(lsvAction->Rows()->Rows(), rows);
     EditorState after = Editor();
-    if (EditIndex > 0) after.editIndex = static_cast<std::int16_t>(PositionAfterInsertions(EditIndex - 1, change) + 1);
+    if (EditIndex > 0) after.editIndex = static_cast<std::int16_t>(PositionThrough(EditIndex - 1, change, true) + 1);
     const std::vector<int> copies = ChangedPositions(change, true);
     PushListChange(std::move(change), after);
     lsvAction->SelectRows(copies, copies.front());
