@@ -169,6 +169,7 @@ private slots:
     void menuGreysWhatCannotApply();
     void editedRowIsMarkedWhereverItGoes();
     void copyPastTheTableIsRefusedByTheOutputWithTheCount();
+    void insertAndCopyStopWhereEditIndexEnds();
     void outputAndExitQuestionKeepTheHistory();
     void textBoxKeepsItsOwnUndo();
     void dropFromElsewhereIsRefused();
@@ -420,6 +421,44 @@ void ActionListTest::copyPastTheTableIsRefusedByTheOutputWithTheCount() {
     for (const char* name : {"zav_setting.ini", "zav_const.js", "zav_action.js"}) {
         QCOMPARE(FileOrNone(ui.File(name)), std::string("(none)"));
     }
+}
+
+// EditIndex is 16 bits wide: the list takes no row that an edit could not address.
+void ActionListTest::insertAndCopyStopWhereEditIndexEnds() {
+    constexpr int kMostRows = 32767;
+    WindowUnderTest ui(SampleRecord(1));
+    ActionListView& list = *ui.window->lsvAction;
+    list.Rows()->SetRows(QList<ActionRow>(kMostRows - 2, ActionRow{"a.gif", "a", MoveChoice().first, "1"}));
+    const auto enabled = [&ui](const char* name) {
+        return ListAction(*ui.window, QString::fromLatin1(name))->isEnabled();
+    };
+
+    list.SelectRows({kMostRows - 4, kMostRows - 3}, kMostRows - 3);
+    QVERIFY(enabled("actCopy"));
+    PressKeys(*ui.window, QStringLiteral("Ctrl+D"));
+    QCOMPARE(list.Rows()->Count(), kMostRows);
+
+    list.SelectRows({0, 1}, 0);
+    QVERIFY(!enabled("actCopy"));
+    QVERIFY(!enabled("actInsert"));
+    PressKeys(*ui.window, QStringLiteral("Ctrl+D"));
+    PressKeys(*ui.window, QStringLiteral("Ctrl+Ins"));
+    QCOMPARE(list.Rows()->Count(), kMostRows);
+
+    // The last row can still be edited and moved, and the edit follows it.
+    list.SelectRows({kMostRows - 1}, kMostRows - 1);
+    PressKeys(*ui.window, QStringLiteral("Return"));
+    QCOMPARE(int(ui.window->EditIndex), kMostRows);
+    PressKeys(*ui.window, QStringLiteral("Ctrl+Up"));
+    QCOMPARE(int(ui.window->EditIndex), kMostRows - 1);
+
+    // One row fewer takes an insert again, but not a copy of two rows.
+    PressKeys(*ui.window, QStringLiteral("Del"));
+    list.SelectRows({0, 1}, 0);
+    QVERIFY(enabled("actInsert"));
+    QVERIFY(!enabled("actCopy"));
+    PressKeys(*ui.window, QStringLiteral("Ctrl+Ins"));
+    QCOMPARE(list.Rows()->Count(), kMostRows);
 }
 
 void ActionListTest::outputAndExitQuestionKeepTheHistory() {
