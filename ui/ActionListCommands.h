@@ -48,8 +48,9 @@ int PositionInOrder(int position, const std::vector<int>& order);
 // undo runs it backward and brings it to before. The editor's texts come back only when the
 // change itself changed them (a delete that abandoned an edit), so that undoing a move keeps
 // what the user has typed since. An edit the user started after the step (another row than the
-// step left edited) stays on its row, with the editor as it is, and ends if its row goes. Restore is told whether to select the rows the step touched:
-// not on the first redo, which is the command itself and selects as it does.
+// step left edited) stays on its row, with the editor as it is, and ends if its row goes.
+// Restore is told whether to select the rows the step touched: not on the first redo, which is
+// the command itself and selects as it does.
 class ActionListCommand : public QUndoCommand {
 public:
     using Restore = std::function<void(const EditorState& state, bool restoreTexts, bool select,
