@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTest>
 #include <QUndoStack>
 
@@ -170,6 +171,8 @@ private slots:
     void editedRowIsMarkedWhereverItGoes();
     void copyPastTheTableIsRefusedByTheOutputWithTheCount();
     void insertAndCopyStopWhereEditIndexEnds();
+    void commandsKeepTheSidewaysScroll_data();
+    void commandsKeepTheSidewaysScroll();
     void outputAndExitQuestionKeepTheHistory();
     void textBoxKeepsItsOwnUndo();
     void dropFromElsewhereIsRefused();
@@ -244,13 +247,13 @@ void ActionListTest::operationsReachTheFiles_data() {
         << 3 << QStringList{"click 1", "delete", "key Ctrl+Z"} << "1,2,3" << 0 << "";
     // An edit started after a change stays on its row when that change is undone or redone.
     QTest::newRow("3 rows: an edit started after a delete above it stays on its row through the undo")
-        << 3 << QStringList{"click 1", "key Del", "click 2", "key Return", "key Ctrl+Z", "type", "set"} << "1,2,e"
-        << 0 << "e";
+        << 3 << QStringList{"click 1", "key Del", "click 2", "key Return", "key Ctrl+Z", "type", "set"} << "1,2,e" << 0
+        << "e";
     QTest::newRow("3 rows: an edit started after a move stays on its row through the undo")
         << 3 << QStringList{"click 1", "key Ctrl+Down", "click 3", "key Return", "key Ctrl+Z"} << "1,2,3" << 3 << "3";
     QTest::newRow("3 rows: an edit started after an undone move stays on its row through the redo")
-        << 3 << QStringList{"click 1", "key Ctrl+Down", "key Ctrl+Z", "click 1", "key Return", "key Ctrl+Y"}
-        << "2,1,3" << 2 << "1";
+        << 3 << QStringList{"click 1", "key Ctrl+Down", "key Ctrl+Z", "click 1", "key Return", "key Ctrl+Y"} << "2,1,3"
+        << 2 << "1";
     QTest::newRow("3 rows: an edit started after a delete that abandoned one keeps its texts through the undo")
         << 3 << QStringList{"click 2", "key Return", "click 3", "key Del", "click 1", "key Return", "key Ctrl+Z"}
         << "1,2,3" << 1 << "1";
@@ -459,6 +462,37 @@ void ActionListTest::insertAndCopyStopWhereEditIndexEnds() {
     QVERIFY(!enabled("actCopy"));
     PressKeys(*ui.window, QStringLiteral("Ctrl+Ins"));
     QCOMPARE(list.Rows()->Count(), kMostRows);
+}
+
+void ActionListTest::commandsKeepTheSidewaysScroll_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("current");
+
+    QTest::newRow("Ctrl+Down") << QStringList{"key Ctrl+Down"} << 6;
+    QTest::newRow("Ctrl+Up") << QStringList{"key Ctrl+Up"} << 4;
+    QTest::newRow("Ctrl+D") << QStringList{"key Ctrl+D"} << 6;
+    QTest::newRow("Ctrl+Insert") << QStringList{"type", "key Ctrl+Ins"} << 5;
+    QTest::newRow("copy from the menu") << QStringList{"menu actCopy"} << 6;
+    QTest::newRow("Ctrl+Z") << QStringList{"key Ctrl+Down", "key Ctrl+Z"} << 5;
+    QTest::newRow("Ctrl+Y") << QStringList{"key Ctrl+Down", "key Ctrl+Z", "key Ctrl+Y"} << 6;
+}
+
+// As the set and edit buttons do, the list's commands leave the list scrolled sideways where
+// the user left it.
+void ActionListTest::commandsKeepTheSidewaysScroll() {
+    QFETCH(QStringList, steps);
+    QFETCH(int, current);
+    WindowUnderTest ui(SampleRecord(60));
+    ActionListView& list = *ui.window->lsvAction;
+    RunStep(*ui.window, QStringLiteral("click 5"));
+    list.horizontalScrollBar()->setValue(list.horizontalScrollBar()->maximum());
+    const int sideways = list.horizontalScrollBar()->value();
+    QVERIFY(sideways > 0);
+
+    for (const QString& step : steps) RunStep(*ui.window, step);
+
+    QCOMPARE(list.currentIndex().row() + 1, current);
+    QCOMPARE(list.horizontalScrollBar()->value(), sideways);
 }
 
 void ActionListTest::outputAndExitQuestionKeepTheHistory() {
