@@ -42,14 +42,19 @@ void ActionListView::SelectRows(const std::vector<int>& rows, int current) {
     }
 }
 
-// Scrolling to a row would bring column 1 back into view.
 void ActionListView::ShowRow(int row, bool makeCurrent) {
     const QModelIndex index = model()->index(row, 0);
     if (!index.isValid()) return;
+    KeepSideways([&] {
+        if (makeCurrent) setCurrentIndex(index);
+        scrollTo(index);
+    });
+}
+
+void ActionListView::KeepSideways(const std::function<void()>& change) {
     QScrollBar* sideways = horizontalScrollBar();
     const int kept = sideways->value();
-    if (makeCurrent) setCurrentIndex(index);
-    scrollTo(index);
+    change();
     sideways->setValue(kept);
 }
 

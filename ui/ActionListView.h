@@ -5,6 +5,7 @@
 
 #include <QTreeView>
 
+#include <functional>
 #include <vector>
 
 #include "ActionListModel.h"
@@ -28,6 +29,9 @@ public:
     // Makes the row current (and the only one selected) when asked, and scrolls it into view;
     // either way the sideways scroll stays where the user left it.
     void ShowRow(int row, bool makeCurrent);
+    // Runs change (of the rows, the selection or the current row) with the sideways scroll
+    // kept where the user left it: a new current row would bring column 1 back into view.
+    void KeepSideways(const std::function<void()>& change);
 
     // What a drag of the selected rows carries: a mark of this list in this process, so that a
     // drop takes only rows dragged from here (another program's drag names no rows of ours).

@@ -60,10 +60,10 @@ void frmMain::BuildListCommands() {
     make(m_actSelectAll, "actSelectAll", ListCommand::SelectAll, {QKeySequence(Qt::CTRL | Qt::Key_A)}, list,
          [this] { lsvAction->selectAll(); });
     make(m_actUndo, "actUndo", ListCommand::Undo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}, Qt::WindowShortcut,
-         [this] { m_history->undo(); });
+         [this] { lsvAction->KeepSideways([this] { m_history->undo(); }); });
     make(m_actRedo, "actRedo", ListCommand::Redo,
          {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}, Qt::WindowShortcut,
-         [this] { m_history->redo(); });
+         [this] { lsvAction->KeepSideways([this] { m_history->redo(); }); });
     m_listMenu->addActions({m_actMoveUp, m_actMoveDown, m_actInsert, m_actCopy});
     m_listMenu->addSeparator();
     m_listMenu->addActions({m_actEdit, m_actDelete});
@@ -146,8 +146,10 @@ void frmMain::MoveSelected(const std::vector<int>& order, const std::vector<int>
     if (EditIndex > 0) after.editIndex = static_cast<std::int16_t>(PositionInOrder(EditIndex - 1, order) + 1);
     ListChange change = MoveChange(lsvAction->Rows()->Rows(), rows, order);
     const std::vector<int> moved = ChangedPositions(change, true);
-    PushListChange(std::move(change), after);
-    lsvAction->SelectRows(moved, current);
+    lsvAction->KeepSideways([&] {
+        PushListChange(std::move(change), after);
+        lsvAction->SelectRows(moved, current);
+    });
 }
 
 void frmMain::MoveSelectedUp() {
@@ -172,8 +174,10 @@ void frmMain::InsertBeforeSelected() {
     ListChange change = InsertChange(rows.front(), EditorTexts());
     EditorState after = Editor();
     if (EditIndex > 0) after.editIndex = static_cast<std::int16_t>(PositionThrough(EditIndex - 1, change, true) + 1);
-    PushListChange(std::move(change), after);
-    lsvAction->SelectRows({rows.front()}, rows.front());
+    lsvAction->KeepSideways([&] {
+        PushListChange(std::move(change), after);
+        lsvAction->SelectRows({rows.front()}, rows.front());
+    });
 }
 
 void frmMain::CopySelected() {
@@ -184,8 +188,10 @@ void frmMain::CopySelected() {
     EditorState after = Editor();
     if (EditIndex > 0) after.editIndex = static_cast<std::int16_t>(PositionThrough(EditIndex - 1, change, true) + 1);
     const std::vector<int> copies = ChangedPositions(change, true);
-    PushListChange(std::move(change), after);
-    lsvAction->SelectRows(copies, copies.front());
+    lsvAction->KeepSideways([&] {
+        PushListChange(std::move(change), after);
+        lsvAction->SelectRows(copies, copies.front());
+    });
 }
 
 void frmMain::DeleteSelected() { DeleteRows(lsvAction->SelectedRows()); }
