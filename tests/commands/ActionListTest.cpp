@@ -175,6 +175,7 @@ private slots:
     void commandsKeepTheSidewaysScroll();
     void outputAndExitQuestionKeepTheHistory();
     void textBoxKeepsItsOwnUndo();
+    void listKeysInATextBoxLeaveTheList();
     void dropFromElsewhereIsRefused();
     void randomSequencesMatchAPlainList();
 };
@@ -525,6 +526,25 @@ void ActionListTest::textBoxKeepsItsOwnUndo() {
     ui.window->cmdActSet->setFocus();
     QTest::keySequence(ui.window->cmdActSet, QKeySequence(Qt::CTRL | Qt::Key_Z));
     QCOMPARE(RowTexts(*ui.window->lsvAction), ExpandOrder(QStringLiteral("1-3")));
+}
+
+// The list's keys belong to the list: in a text box they edit the text, and redo there is the
+// box's own.
+void ActionListTest::listKeysInATextBoxLeaveTheList() {
+    WindowUnderTest ui(SampleRecord(3));
+    RunStep(*ui.window, QStringLiteral("click 1"));
+    RunStep(*ui.window, QStringLiteral("key Ctrl+Down"));
+    RunStep(*ui.window, QStringLiteral("key Ctrl+Z"));
+    QLineEdit* box = ui.window->txtAct_Time;
+    TypeInto(box, QStringLiteral("12"));
+
+    for (const char* keys :
+         {"Ctrl+Y", "Ctrl+Shift+Z", "Del", "Ctrl+A", "Ctrl+D", "Ctrl+Ins", "Ctrl+Up", "Ctrl+Down", "Return"}) {
+        QTest::keySequence(box, QKeySequence::fromString(QString::fromLatin1(keys)));
+        QCOMPARE(RowTexts(*ui.window->lsvAction), ExpandOrder(QStringLiteral("1-3")));
+        QCOMPARE(ui.window->ActionListHistory()->index(), 0);
+        QCOMPARE(int(ui.window->EditIndex), 0);
+    }
 }
 
 void ActionListTest::dropFromElsewhereIsRefused() {
