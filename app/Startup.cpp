@@ -87,7 +87,10 @@ SettingsStart ReadSettingsAtStart(SettingsRecord& record) {
                                                                            ImportQuestionText(offer)) == MessageAnswer::Yes;
         CreateDefaultIni();
         if (fromScripts) {
+            // The reading runs in a child process for up to kImportDeadline.
+            QApplication::setOverrideCursor(Qt::WaitCursor);
             ImportResult imported = ImportScriptFiles();
+            QApplication::restoreOverrideCursor();
             record = std::move(imported.record);
             if (!imported.findings.empty()) start.notices << ImportNoticeText(imported.findings);
         } else {

@@ -1,6 +1,8 @@
 // The embedded JavaScript engine (Duktape), used only to check and to read back the scripts
 // this tool writes. A heap has the engine's own built-ins and no host function: a script can
-// reach no file, no process and no output. Texts in and out are UTF-8.
+// reach no file, no process and no output. Texts in and out are UTF-8 (a lone surrogate comes
+// out in the three-byte form that valid UTF-8 never holds). This unit alone sees the engine's
+// own header.
 #pragma once
 
 #include <chrono>
@@ -8,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 struct duk_hthread;
 typedef struct duk_hthread duk_context;
@@ -17,17 +21,39 @@ struct JsFailure {
     enum class Kind { Syntax, Thrown, Timeout, OutOfMemory };
     Kind kind;
     std::string message;  // the engine's own message ("SyntaxError: unterminated string (line 1)")
+
+    bool operator==(const JsFailure&) const = default;
 };
+
+// One element of a list a script gave, as read from the engine.
+struct JsValue {
+    enum class Type { Undefined, Null, Boolean, Number, String, Symbol, Object, Function };
+    Type type = Type::Undefined;
+    // Boolean: "true" or "false"; Number: the engine's text of it ("1e+30", "NaN"); String: the
+    // string's text.
+    std::string text;
+    // Object and Function: the index of the first of the list's leading `identities` elements
+    // that is this very object, or -1.
+    int same = -1;
+
+    bool operator==(const JsValue&) const = default;
+};
+
+using JsList = std::variant<std::vector<JsValue>, JsFailure>;
 
 class JsHeap {
 public:
+    using Clock = std::chrono::steady_clock;
+
     // A script of the tool's own needs a few megabytes; a loop that only grows a string must
     // not take the machine's memory.
     static constexpr std::size_t kDefaultMemoryLimit = std::size_t(64) << 20;
 
-    // budget: how long one Evaluate may run before it is stopped with Kind::Timeout.
+    // deadline: when every run of this heap is stopped with Kind::Timeout; the runs share it.
     // memoryLimit: how many bytes the heap may hold; an allocation beyond it fails, which the
     // script sees as an error (Kind::OutOfMemory) and the heap survives.
+    explicit JsHeap(Clock::time_point deadline, std::size_t memoryLimit = kDefaultMemoryLimit);
+    // The same with a deadline of budget from now.
     explicit JsHeap(std::chrono::milliseconds budget = std::chrono::milliseconds(2000),
                     std::size_t memoryLimit = kDefaultMemoryLimit);
     ~JsHeap();
@@ -37,24 +63,26 @@ public:
     // Compiles source as a program without running any of it. nullopt when it compiles.
     std::optional<JsFailure> Compile(std::string_view source, std::string_view fileName = "script");
 
-    // Compiles and runs source as a program in the heap's global scope. Leaves nothing on the
-    // value stack. nullopt when it ran to its end.
+    // Compiles and runs source as a program in the heap's global scope. nullopt when it ran to
+    // its end.
     std::optional<JsFailure> Evaluate(std::string_view source, std::string_view fileName = "script");
 
-    // As Evaluate, but when it ran to its end the program's completion value (the value of its
-    // last expression statement) is left on top of the value stack; the caller pops it. On a
-    // failure nothing is left.
-    std::optional<JsFailure> EvaluateValue(std::string_view source, std::string_view fileName = "script");
+    // Runs source, whose completion value (the value of its last expression statement) is an
+    // array, and reads its elements 0 .. length-1. The reading runs in the same protected call
+    // under the same deadline, since an accessor or a prototype's element runs script code; a
+    // completion value that is no array gives an empty list.
+    JsList EvaluateList(std::string_view source, std::size_t identities = 0, std::string_view fileName = "script");
 
-    // The raw context, for reading results; valid as long as the heap.
-    duk_context* Context() const { return m_ctx; }
+    // Moves the deadline of the runs to come.
+    void SetDeadline(Clock::time_point deadline) { m_end = deadline; }
 
-    // Whether the current Evaluate has run past its budget; called by the engine.
+    // Whether a run has passed the deadline; called by the engine.
     bool PastDeadline() const;
 
 private:
-    enum class RunMode { CompileOnly, Execute, ExecuteKeepValue };
+    enum class RunMode { CompileOnly, Execute, ExecuteList };
     std::optional<JsFailure> Run(std::string_view source, std::string_view fileName, RunMode mode);
+    static int ReadList(duk_context* ctx, void* udata);
 
     static void* Allocate(void* heap, std::size_t size);
     static void* Reallocate(void* heap, void* block, std::size_t size);
@@ -63,8 +91,11 @@ private:
     duk_context* m_ctx = nullptr;
     std::size_t m_memoryLimit;
     std::size_t m_memoryUsed = 0;
-    std::chrono::milliseconds m_budget;
+    Clock::time_point m_end;
     // The end of the run under way; outside a run it has passed, so that script code the engine
     // starts by itself (a finalizer, the toString of a thrown value) stops at once.
-    std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::time_point::min();
+    Clock::time_point m_deadline = Clock::time_point::min();
+    // For ReadList: how many leading elements objects are compared with, and the list read.
+    std::size_t m_identities = 0;
+    std::vector<JsValue> m_list;
 };

@@ -1,10 +1,17 @@
 // Reading the settings back from the two scripts, for a folder that holds zav_const.js and
 // zav_action.js but no settings file (a new PC, a lost file, scripts edited on the server).
-// Both scripts run in the embedded engine (JsEngine.h) and nowhere else: no host function, every
-// run bounded in time. What cannot be read takes the first-run template's value and is told.
+//
+// The contract: the scripts are untrusted. They run in the embedded engine only, and only in a
+// child process (this program started again with an internal option) under one deadline for
+// the whole import (kImportDeadline), a memory limit and a large stack set by the system; the
+// child starts no window system. Whatever the child answers is checked here, value by value,
+// before it reaches the record. What cannot be read takes the first-run template's value and
+// is a finding; a child that crashes, runs out of time or memory, or answers garbage is one
+// finding. The import never fails, and returns within the deadline and a little more.
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +20,9 @@
 
 enum class ScriptFile { Const, Action };
 
+// The one deadline of an import: from the child's start to its answer.
+inline constexpr std::chrono::milliseconds kImportDeadline{3000};
+
 // One thing that could not be read as it stood, and what is used in its place.
 struct ImportFinding {
     enum class Kind {
@@ -20,7 +30,7 @@ struct ImportFinding {
         BadBytes,      // the file holds bytes that are not CP932; they read as U+FFFD
         Syntax,        // the script does not compile; found is the engine's message
         Thrown,        // running it threw; found is the engine's message
-        Timeout,       // it ran past its time budget and was stopped
+        Timeout,       // it ran past the deadline and was stopped
         OutOfMemory,   // it needed more memory than the engine could get
         Missing,       // the variable, the action or its field has no value
         WrongKind,     // a value of a kind the field does not take
@@ -28,20 +38,24 @@ struct ImportFinding {
         OutOfRange,    // an integer outside its field's range
         Gap,           // Action<action> is missing while higher ones exist; those are left out
         TooMany,       // more actions than the table has slots; the first 501 are read
-        CountDiffers   // ZAV_Pet_Action_Count is not the number of actions BeActions gives
+        CountDiffers,  // ZAV_Pet_Action_Count is not the number of actions BeActions gives
+        BadText,       // a string that is no valid text or holds a character CP932 cannot hold
+        TooLong,       // a text longer than the settings file keeps; used is its cut form
+        ReaderTimedOut,     // the reading as a whole passed the deadline and was ended
+        ReaderOutOfMemory,  // the reading as a whole ran out of memory
+        ReaderCrashed       // the reading ended abnormally or gave an answer that does not read
     };
 
     Kind kind;
     ScriptFile script;
-    // The variable ("ZAV_Pet_Top"); "BeActions" for the action list as a whole; "" for the
-    // script itself (Unreadable, BadBytes, and a failed run of zav_const.js).
-    std::string name;
-    int action = 0;     // the action number (1-based) for an action or one of its fields
-    std::string field;  // "Image", "Message", "Move" or "Time" for an action's field
+    const SettingKey* key = nullptr;    // the setting, for a finding about one
+    int action = 0;                     // the action number (1-based), for one action or its field
+    std::optional<ActionField> field;   // the action's field, for a finding about one
+    bool actionList = false;            // about the action list as a whole (BeActions)
     // What stood there: a string in double quotes, a number's text, a marker's name
-    // ("ZAV_Type_Move"), "null", "true", "object", "function"; for Gap the number of actions
-    // left out, for TooMany and CountDiffers the number found; for a failed run the engine's
-    // message; empty for Missing.
+    // ("ZAV_Type_Move"), "null", "true", "object", "function", "symbol"; for Gap the number of
+    // actions left out, for TooMany and CountDiffers the number found; for a failed run the
+    // engine's message; empty for Missing.
     std::string found;
     std::string used;  // the value used instead, as the record holds it
 
@@ -54,19 +68,20 @@ struct ImportResult {
 };
 
 // Reads the 23 settings from what zav_const.js declares and the actions from `new BeActions()`
-// of zav_action.js, both given as their CP932 bytes. zav_action.js runs in a fresh heap that
-// holds what zav_const.js declares, except that ZAV_Type_NoMove, ZAV_Type_Move,
-// ZAV_Type_NoMessage, ZAV_Type_AnchorMsg, ZAV_Type_AnchorMsgAft and ZAV_Act_S_time are six
-// distinct marker objects, so that each argument maps back without guessing: a marker to
-// "0"/"1" (Move), "0"/"1"/"2" (Message) or the empty Time; a string to its text; a number (Time)
-// to its text. Integers must fit their fields. The count is the number of ActionN properties,
-// which run from 1 without a gap (at most 501 are read).
+// of zav_action.js, both given as their CP932 bytes (nullopt: the file could not be read).
+// zav_action.js runs in a fresh heap that holds what zav_const.js declares, except that
+// ZAV_Type_NoMove, ZAV_Type_Move, ZAV_Type_NoMessage, ZAV_Type_AnchorMsg,
+// ZAV_Type_AnchorMsgAft and ZAV_Act_S_time are six distinct marker objects, so that each
+// argument maps back without guessing: a marker to "0"/"1" (Move), "0"/"1"/"2" (Message) or
+// the empty Time; a string to its text; a number (Time) to its text. Integers must fit their
+// fields. The count is the number of ActionN properties, which run from 1 without a gap (at
+// most 501 are read).
 // Where a value stands in a line laid out exactly as the writers lay it out, and that line
 // gives the value the engine found, the text comes from the line as it stands (`\"` stays
 // `\"`, a Time of 1e3 stays 1e3), so that the scripts written again are the same bytes.
-// Never fails and never runs longer than about budget per run of a script.
-ImportResult ImportScripts(std::string_view constBytes, std::string_view actionBytes,
-                           std::chrono::milliseconds budget = std::chrono::milliseconds(2000));
+// Runs the child; deadline is kImportDeadline but for tests.
+ImportResult ImportScripts(std::optional<std::string_view> constBytes, std::optional<std::string_view> actionBytes,
+                           std::chrono::milliseconds deadline = kImportDeadline);
 
 // ImportScripts on ConstScriptPath() and ActionScriptPath(). A file that cannot be read is a
 // finding (Unreadable) and reads as an empty script.

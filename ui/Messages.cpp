@@ -3,6 +3,7 @@
 #include "ActionScript.h"
 #include "ConstScript.h"
 #include "Errors.h"
+#include "Profile.h"
 
 #include <QStringList>
 
@@ -62,9 +63,11 @@ QString ScriptName(ScriptFile script) {
 
 // Where the finding is: the variable, the action and its field, or the script.
 QString Place(const ImportFinding& f) {
-    if (f.action > 0 && !f.field.empty()) return QStringLiteral("Action%1 の %2").arg(f.action).arg(Utf8(f.field));
-    if (f.action > 0 && f.name != "BeActions") return QStringLiteral("Action%1").arg(f.action);
-    if (!f.name.empty()) return Utf8(f.name);
+    if (f.action > 0 && f.field) {
+        return QStringLiteral("Action%1 の %2").arg(f.action).arg(QString::fromUtf8(KeyOf(*f.field).field));
+    }
+    if (f.action > 0 && !f.actionList) return QStringLiteral("Action%1").arg(f.action);
+    if (f.key) return QString::fromUtf8(f.key->name);
     return ScriptName(f.script);
 }
 
@@ -79,7 +82,7 @@ QString Found(const ImportFinding& f) {
 }
 
 QString Used(const ImportFinding& f) {
-    if (f.action > 0 && f.field.empty()) return QStringLiteral("初期設定のアクション");
+    if (f.action > 0 && !f.field && !f.actionList) return QStringLiteral("初期設定のアクション");
     return f.used.empty() ? QStringLiteral("（空）") : Utf8(f.used);
 }
 
@@ -87,7 +90,7 @@ QString Line(const ImportFinding& f) {
     using Kind = ImportFinding::Kind;
     const QString script = ScriptName(f.script);
     const QString actions = QStringLiteral("アクションは初期設定の %1 個です。").arg(Utf8(f.used));
-    const bool list = f.name == "BeActions";
+    const bool list = f.actionList;
     switch (f.kind) {
         case Kind::Unreadable:
             return QStringLiteral("%1 を読み込めませんでした: %2").arg(script, f.found.empty() ? QStringLiteral("ファイルがありません") : Utf8(f.found));
@@ -111,6 +114,11 @@ QString Line(const ImportFinding& f) {
         case Kind::Missing:
             if (list) return QStringLiteral("%1 を読み込めませんでした。").arg(script) + actions;
             break;
+        case Kind::BadText:
+        case Kind::TooLong: return Place(f) + QStringLiteral(": ") + ImportTextProblemText(f);
+        case Kind::ReaderTimedOut:
+        case Kind::ReaderOutOfMemory:
+        case Kind::ReaderCrashed: return ImportReaderText(f.kind);
         default: break;
     }
     return Place(f) + QStringLiteral(": ") + Found(f) + QStringLiteral(" → ") + Used(f);
@@ -407,4 +415,20 @@ QString DefaultFolderHelpText(const QString& appId) {
                           "                  （未設定なら ~/.local/share/%1）。\n")
         .arg(appId);
 #endif
+}
+
+// Reading the scripts in a child process
+
+QString ImportReaderText(ImportFinding::Kind kind) {
+    const QString reason = kind == ImportFinding::Kind::ReaderTimedOut      ? QStringLiteral("時間切れ")
+                           : kind == ImportFinding::Kind::ReaderOutOfMemory ? QStringLiteral("メモリー不足")
+                                                                            : QStringLiteral("異常終了");
+    return QStringLiteral("スクリプトを読み取れませんでした（%1）。読み取れなかった設定は初期設定の値です。").arg(reason);
+}
+
+QString ImportTextProblemText(const ImportFinding& f) {
+    if (f.kind == ImportFinding::Kind::TooLong) {
+        return QStringLiteral("長すぎるため %1 バイトまでにしました → %2").arg(kMaxValueBytes).arg(Used(f));
+    }
+    return Found(f) + QStringLiteral("（文字として読めないか、CP932 で書けない文字があります） → ") + Used(f);
 }

@@ -119,3 +119,11 @@ QString NotAFolderReason(const std::string& path);
 // argument: on Windows the executable's folder; on Linux that folder while it is writable, else
 // (and for an installed program) the per-user data folder of appId.
 QString DefaultFolderHelpText(const QString& appId);
+
+// Reading the scripts in a child process
+
+// "スクリプトを読み取れませんでした（時間切れ）" and so on, for the kinds Reader*.
+QString ImportReaderText(ImportFinding::Kind kind);
+
+// What was wrong with a text read back (BadText, TooLong) and what is used instead.
+QString ImportTextProblemText(const ImportFinding& finding);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "duktape.h"
 
 #ifndef _WIN32
 #include "ChildProcess.h"
@@ -17,7 +16,7 @@ TEST(JsEngine, CompileRunsNothing) {
 
     EXPECT_EQ(heap.Compile("var ran = 1; throw new Error('ran');"), std::nullopt);
 
-    EXPECT_FALSE(duk_get_global_string(heap.Context(), "ran") && duk_is_number(heap.Context(), -1));
+    EXPECT_EQ(heap.EvaluateList("[typeof ran]"), JsList(std::vector<JsValue>{{JsValue::Type::String, "undefined"}}));
 }
 
 TEST(JsEngine, SyntaxErrorNamesTheEngineReason) {
@@ -35,8 +34,7 @@ TEST(JsEngine, EvaluateKeepsGlobals) {
 
     ASSERT_EQ(heap.Evaluate("var ZAV_Pet_Top = 60;"), std::nullopt);
 
-    ASSERT_TRUE(duk_get_global_string(heap.Context(), "ZAV_Pet_Top"));
-    EXPECT_EQ(duk_get_int(heap.Context(), -1), 60);
+    EXPECT_EQ(heap.EvaluateList("[ZAV_Pet_Top]"), JsList(std::vector<JsValue>{{JsValue::Type::Number, "60"}}));
 }
 
 TEST(JsEngine, ThrowIsReported) {
@@ -49,14 +47,53 @@ TEST(JsEngine, ThrowIsReported) {
     EXPECT_NE(failure->message.find("bad"), std::string::npos) << failure->message;
 }
 
-TEST(JsEngine, EndlessLoopStopsAtItsBudget) {
+// A list is read element by element, each as what it is; objects are told apart by identity
+// with the leading elements only.
+TEST(JsEngine, ListElementsAreReadAsTheyAre) {
+    JsHeap heap;
+    using T = JsValue::Type;
+
+    const JsList list = heap.EvaluateList(
+        "var m = {}, f = function () {}; [m, f, undefined, null, true, 1e30, 'ぴよ', Symbol('x'), m, f, {}, m];", 2);
+
+    const std::vector<JsValue> expected = {
+        {T::Object, "", -1},  {T::Function, "", -1}, {T::Undefined, ""},    {T::Null, ""},
+        {T::Boolean, "true"}, {T::Number, "1e+30"},  {T::String, "ぴよ"},   {T::Symbol, ""},
+        {T::Object, "", 0},   {T::Function, "", 1},  {T::Object, "", -1},   {T::Object, "", 0}};
+    EXPECT_EQ(list, JsList(expected));
+}
+
+// Reading an element can run script code (an accessor, an element of Array.prototype); what it
+// throws and how long it runs are the run's, never the end of the program.
+TEST(JsEngine, ReadingAListRunsUnderTheRunsRules) {
+    struct Case {
+        const char* source;
+        JsFailure::Kind kind;
+    };
+    const Case cases[] = {
+        {"var a = []; Object.defineProperty(a, '0', {get: function () { throw 1; }}); a;", JsFailure::Kind::Thrown},
+        {"Object.defineProperty(Array.prototype, '1', {get: function () { for (;;) {} }}); [0, , 2];",
+         JsFailure::Kind::Timeout},
+    };
+    for (const Case& c : cases) {
+        JsHeap heap(300ms);
+        const JsList list = heap.EvaluateList(c.source);
+        const JsFailure* failure = std::get_if<JsFailure>(&list);
+        ASSERT_NE(failure, nullptr) << c.source;
+        EXPECT_EQ(failure->kind, c.kind) << c.source << ": " << failure->message;
+    }
+}
+
+TEST(JsEngine, EndlessLoopStopsAtTheDeadline) {
     JsHeap heap(100ms);
 
     const std::optional<JsFailure> failure = heap.Evaluate("for (;;) {}");
 
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->kind, JsFailure::Kind::Timeout);
-    EXPECT_EQ(heap.Evaluate("var after = 1;"), std::nullopt) << "the heap is usable after a time-out";
+    const std::optional<JsFailure> again = heap.Evaluate("for (;;) {}");
+    ASSERT_TRUE(again) << "the runs of a heap share its deadline";
+    EXPECT_EQ(again->kind, JsFailure::Kind::Timeout);
 }
 
 #ifndef _WIN32
@@ -110,12 +147,11 @@ TEST(JsEngine, MemoryRunsOutAtItsLimit) {
 TEST(JsEngine, NoHostFunctions) {
     JsHeap heap;
 
-    ASSERT_EQ(heap.Evaluate("var kinds = [typeof print, typeof alert, typeof require, typeof process,"
-                            " typeof Duktape.modSearch].join(',');"),
-              std::nullopt);
+    const JsList kinds = heap.EvaluateList("[[typeof print, typeof alert, typeof require, typeof process,"
+                                           " typeof Duktape.modSearch].join(',')]");
 
-    ASSERT_TRUE(duk_get_global_string(heap.Context(), "kinds"));
-    EXPECT_STREQ(duk_get_string(heap.Context(), -1), "undefined,undefined,undefined,undefined,undefined");
+    EXPECT_EQ(kinds, JsList(std::vector<JsValue>{
+                         {JsValue::Type::String, "undefined,undefined,undefined,undefined,undefined"}}));
 }
 
 }  // namespace

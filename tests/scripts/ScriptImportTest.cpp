@@ -5,15 +5,18 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "ActionScript.h"
 #include "ConstScript.h"
 #include "CoreTestSupport.h"
 #include "Cp932.h"
 #include "JsEngine.h"
-#include "duktape.h"
+#include "HostileScripts.h"
 #include "RecordGenerator.h"
+#include "ImportAnswer.h"
 #include "Output.h"
+#include "Profile.h"
 #include "ScriptRecords.h"
 #include "basINI.h"
 #include "basMain.h"
@@ -31,15 +34,22 @@ struct Scripts {
 
 Scripts ScriptsOf(const SettingsRecord& record) { return {BuildConstScript(record), BuildActionScript(record)}; }
 
-ImportResult Import(const Scripts& scripts, std::chrono::milliseconds budget = 2000ms) {
-    return ImportScripts(scripts.constBytes, scripts.actionBytes, budget);
+ImportResult Import(const Scripts& scripts, std::chrono::milliseconds deadline = kImportDeadline) {
+    return ImportScripts(scripts.constBytes, scripts.actionBytes, deadline);
+}
+
+std::string NameOf(const ImportFinding& f) {
+    if (f.key) return std::string(f.key->name);
+    if (f.actionList) return "BeActions";
+    return f.action > 0 ? "Action" + std::to_string(f.action) : "";
 }
 
 std::string Describe(const std::vector<ImportFinding>& findings) {
     std::string text;
     for (const ImportFinding& f : findings) {
-        text += "kind " + std::to_string(static_cast<int>(f.kind)) + " " + f.name + " " + std::to_string(f.action) +
-                " " + f.field + " found [" + f.found + "] used [" + f.used + "]\n";
+        text += "kind " + std::to_string(static_cast<int>(f.kind)) + " " + NameOf(f) + " " + std::to_string(f.action) +
+                " " + (f.field ? std::string(KeyOf(*f.field).field) : std::string()) + " found [" + f.found.substr(0, 200) +
+                "] used [" + f.used.substr(0, 200) + "]\n";
     }
     return text;
 }
@@ -204,7 +214,7 @@ struct FailureCase {
     ImportFinding expected;  // must be among the findings
     std::function<void(const SettingsRecord& imported, const SettingsRecord& templ)> check;
     // Short, so that the endless cases end soon; long where only the memory limit may end it.
-    std::chrono::milliseconds budget = 200ms;
+    std::chrono::milliseconds budget = 1000ms;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
@@ -228,9 +238,16 @@ TEST_P(ImportFailure, TemplateValueAndANotice) {
     c.check(imported.record, TemplateRecord());
 }
 
-ImportFinding Finding(Kind kind, ScriptFile script, std::string name, std::string found, std::string used,
-                            int action = 0, std::string field = {}) {
-    return ImportFinding{kind, script, std::move(name), action, std::move(field), std::move(found), std::move(used)};
+// A finding by the names the notice shows: a setting's key name, "BeActions" for the action
+// list, "ActionN" for an action, and the field's name.
+ImportFinding Finding(Kind kind, ScriptFile script, std::string_view name, std::string found, std::string used,
+                      int action = 0, std::string_view field = {}) {
+    ImportFinding finding{kind, script, FindSettingKey(name), action, std::nullopt, name == "BeActions",
+                          std::move(found), std::move(used)};
+    for (std::size_t i = 0; i < kActionKeys.size(); ++i) {
+        if (!field.empty() && kActionKeys[i].field == field) finding.field = static_cast<ActionField>(i);
+    }
+    return finding;
 }
 
 // Every basic setting is the template's, the actions are still read.
@@ -289,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{A, kAction2, "   var s = 'x'; for (;;) s += s;"}},
                     Finding(Kind::OutOfMemory, A, "BeActions", "", "1"),
                     ActionsFromTemplate,
-                    10000ms},
+                    3000ms},
         FailureCase{"ConstCallsAHostFunction",
                     {{C, kTopLine, "var ZAV_Pet_Top = print(\"x\") || require(\"fs\");"}},
                     Finding(Kind::Missing, C, "ZAV_Pet_Top", "", "60"),
@@ -465,9 +482,10 @@ TEST(ImportHandEdited, ValuesWithQuotesBackslashesAndLineBreaksAreWrittenBackThe
     ASSERT_NE(files, nullptr) << "the output refused the record read back";
     JsHeap heap;
     const std::string script = DecodeCp932((*files)[1].bytes) + DecodeCp932((*files)[2].bytes) +
-                               "var a = new BeActions().Action1; [ZAV_Msg_Border, a.Image, a.Message].join('|');";
-    ASSERT_FALSE(heap.EvaluateValue(script, "written"));
-    EXPECT_EQ(std::string(duk_safe_to_string(heap.Context(), -1)), value + "|" + value + "|" + value);
+                               "var a = new BeActions().Action1; [ZAV_Msg_Border + '|' + a.Image + '|' + a.Message];";
+    const JsList list = heap.EvaluateList(script, 0, "written");
+    ASSERT_TRUE(std::holds_alternative<std::vector<JsValue>>(list));
+    EXPECT_EQ(std::get<std::vector<JsValue>>(list), (std::vector<JsValue>{{JsValue::Type::String, value + "|" + value + "|" + value}}));
 }
 
 TEST(ImportHandEdited, ALineInACommentIsNotTaken) {
@@ -530,6 +548,137 @@ TEST_F(ImportFiles, AScriptThatCannotBeReadIsTold) {
     EXPECT_FALSE(imported.findings.front().found.empty()) << "the system's reason";
     EXPECT_EQ(imported.record.ZAV_Pet_Name, "ぴよ");
     EXPECT_EQ(imported.record.ActionTable[0], TemplateRecord().ActionTable[0]);
+}
+
+// What each hostile script gives: one of these findings, or (none listed) no finding at all.
+std::vector<Kind> ExpectedKinds(std::string_view name) {
+    static const std::map<std::string_view, std::vector<Kind>> kinds = {
+        {"ReaderReplacedByAThrowingAccessor", {}},
+        {"AccessorOnArrayPrototype", {}},
+        {"ReplacedConcat", {}},
+        {"LoopingCandidatesInAComment", {}},
+        {"NativeJoinWithoutEnd", {Kind::ReaderTimedOut, Kind::Timeout}},
+        {"NativeCodeInAFinalizer", {Kind::ReaderTimedOut, Kind::Timeout}},
+        {"BacktrackingRegularExpression", {Kind::ReaderTimedOut, Kind::Timeout}},
+        {"DeeplyNestedGroups", {}},
+        {"NestedGroupsBeyondTheEnginesLimit", {Kind::Thrown, Kind::Syntax}},
+        {"HugeValue", {Kind::WrongKind}},
+        {"HugeText", {Kind::TooLong}},
+        {"Symbol", {Kind::WrongKind}},
+        {"LoneSurrogate", {Kind::BadText}},
+        {"TooLongName", {Kind::TooLong}},
+        {"LoopingGetter", {Kind::Timeout}},
+        {"HugeLiteral", {Kind::OutOfMemory}},
+    };
+    const auto found = kinds.find(name);
+    if (found == kinds.end()) ADD_FAILURE() << "no expectation for " << name;
+    return found == kinds.end() ? std::vector<Kind>{} : found->second;
+}
+
+class HostileImport : public ::testing::TestWithParam<HostileScript> {};
+
+TEST_P(HostileImport, ComesBackInTimeWithValuesTheSettingsFileKeeps) {
+    const HostileBytes bytes = HostileScriptBytes(GetParam());
+
+    const auto start = std::chrono::steady_clock::now();
+    const ImportResult imported = ImportScripts(bytes.constBytes, bytes.actionBytes);
+    const auto took = std::chrono::steady_clock::now() - start;
+
+    // A bound that only a hang passes, not a measure of speed.
+    EXPECT_LT(took, kImportDeadline + 2s);
+    const std::vector<Kind> expected = ExpectedKinds(GetParam().name);
+    if (expected.empty()) {
+        EXPECT_TRUE(imported.findings.empty()) << Describe(imported.findings);
+    } else {
+        EXPECT_TRUE(std::any_of(imported.findings.begin(), imported.findings.end(), [&](const ImportFinding& f) {
+            return std::find(expected.begin(), expected.end(), f.kind) != expected.end();
+        })) << Describe(imported.findings);
+    }
+    for (const ImportFinding& f : imported.findings) {
+        EXPECT_LE(f.found.size(), 4 * kMaxValueBytes) << "what the notice shows stays small";
+    }
+    const EncodedOutput output = EncodeOutput(imported.record, std::nullopt);
+    const OutputFiles* files = std::get_if<OutputFiles>(&output);
+    ASSERT_NE(files, nullptr) << "the output refused the record read back";
+    SettingsRecord loaded;
+    EXPECT_TRUE(LoadSettingsFrom((*files)[0].bytes, loaded).notices.empty());
+    EXPECT_EQ(RecordDifference(imported.record, loaded), "") << "no value is cut by the settings file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, HostileImport, ::testing::ValuesIn(HostileScripts()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The values of an answer are checked in this process, whatever the child wrote.
+TEST(ImportAnswer, TextsAreCheckedAndCut) {
+    SettingsRecord record = TemplateRecord();
+    const struct {
+        std::string name;  // as the child answers it
+        Kind kind;         // the finding, or Missing for none
+        std::string kept;  // what the record keeps
+    } cases[] = {
+        {"ぴよ", Kind::Missing, "ぴよ"},
+        {std::string(1024, 'n'), Kind::Missing, std::string(1024, 'n')},
+        {std::string(1025, 'n'), Kind::TooLong, std::string(1024, 'n')},
+        {std::string(1023, 'n') + "ぴ", Kind::TooLong, std::string(1023, 'n')},  // cut on a character
+        {"a\xED\xA0\x80b", Kind::BadText, ""},                                  // a lone surrogate
+        {"\xFFsymbol", Kind::BadText, ""},
+        {"\xF0\x9F\x98\x80", Kind::BadText, ""},  // no CP932 character
+    };
+    for (const auto& c : cases) {
+        ImportResult answer{record, {}};
+        answer.record.ZAV_Pet_Name = c.name;
+        ChildOutcome outcome{ChildOutcome::End::Exited, 0, WriteAnswer(answer)};
+
+        const ImportResult read = ReadAnswer(outcome);
+
+        EXPECT_EQ(read.record.ZAV_Pet_Name, c.kept) << c.name.substr(0, 40);
+        const std::vector<Kind> kinds = [&] {
+            std::vector<Kind> k;
+            for (const ImportFinding& f : read.findings) k.push_back(f.kind);
+            return k;
+        }();
+        EXPECT_EQ(kinds, c.kind == Kind::Missing ? std::vector<Kind>{} : std::vector<Kind>{c.kind}) << c.name.substr(0, 40);
+        if (!read.findings.empty()) EXPECT_EQ(read.findings.front().key, &SettingKeyNamed("ZAV_Pet_Name"));
+    }
+}
+
+// An answer that does not read to its end keeps what came before the fault, and says so once.
+TEST(ImportAnswer, AnAnswerCutShortOrGarbledIsOneFinding) {
+    SettingsRecord record = Distinct();
+    const std::string whole = WriteAnswer(ImportResult{record, {}});
+    const std::size_t actionLines = whole.find("\nA\t");
+    ASSERT_NE(actionLines, std::string::npos);
+    const struct {
+        const char* name;
+        ChildOutcome outcome;
+        Kind kind;
+        bool settingsKept;
+    } cases[] = {
+        {"CutInTheActions", {ChildOutcome::End::Exited, 0, whole.substr(0, actionLines + 30)}, Kind::ReaderCrashed, true},
+        {"Garbage", {ChildOutcome::End::Exited, 0, "zav-import 1\nQ\tnonsense\nS\t0\tok\n"}, Kind::ReaderCrashed, false},
+        {"NoHeader", {ChildOutcome::End::Exited, 0, whole.substr(1)}, Kind::ReaderCrashed, false},
+        {"NumberOutOfItsRange", {ChildOutcome::End::Exited, 0, "zav-import 1\nS\t1\t40000\nE\n"}, Kind::ReaderCrashed, false},
+        {"TimedOut", {ChildOutcome::End::TimedOut, 0, whole.substr(0, actionLines)}, Kind::ReaderTimedOut, true},
+        {"OutOfMemory", {ChildOutcome::End::Exited, kOutOfMemoryExit, ""}, Kind::ReaderOutOfMemory, false},
+        {"Crashed", {ChildOutcome::End::Crashed, 0, whole}, Kind::ReaderCrashed, true},
+        {"NotStarted", {ChildOutcome::End::NotStarted, 0, ""}, Kind::ReaderCrashed, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+
+        const ImportResult read = ReadAnswer(c.outcome);
+
+        ASSERT_EQ(read.findings.size(), 1u) << Describe(read.findings);
+        EXPECT_EQ(read.findings.front().kind, c.kind);
+        EXPECT_EQ(read.record.ZAV_Pet_Name, c.settingsKept ? "ぴよ" : "");
+        EXPECT_EQ(read.record.ZAV_Pet_Top, c.settingsKept ? 70 : 60);
+        const int count = read.record.ZAV_Pet_Action_Count;
+        ASSERT_GE(count, 1);
+        for (int n = 0; n < count; ++n) EXPECT_FALSE(read.record.ActionTable[static_cast<std::size_t>(n)].Image.empty()) << n;
+    }
+    const ImportResult complete = ReadAnswer({ChildOutcome::End::Exited, 0, whole});
+    EXPECT_TRUE(complete.findings.empty()) << Describe(complete.findings);
+    EXPECT_EQ(RecordDifference(record, complete.record), "");
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+// This program's own executable run again as a child under hard limits, and what the child
+// needs of the system. The parent gives the child its input on standard input and takes its
+// answer from standard output; the system, not the child, enforces the limits. Platform code:
+// LimitedChild_posix.cpp (fork, setrlimit, kill) and LimitedChild_win.cpp (a Job object with a
+// process memory limit and kill-on-close, TerminateProcess), chosen in CMake.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+struct ChildLimits {
+    std::chrono::milliseconds deadline;  // from the start; the child is ended when it passes
+    std::size_t memoryBytes;             // the child's address space (POSIX) or commit (Windows)
+};
+
+struct ChildOutcome {
+    enum class End {
+        Exited,     // ended by itself; exitCode holds its status
+        TimedOut,   // ended by the parent at the deadline, or by the system's CPU limit
+        Crashed,    // ended by a signal or an exception of the system
+        NotStarted  // the system could not start it
+    };
+    End end = End::NotStarted;
+    int exitCode = 0;
+    std::string output;  // what it wrote on standard output, at most maxOutput bytes
+};
+
+// Starts this program's executable with the one argument option, writes input to its standard
+// input and closes it, reads its standard output (an answer longer than maxOutput ends it as
+// Crashed), and waits for it to end within limits.deadline. Standard error is the parent's.
+ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, const ChildLimits& limits,
+                            std::size_t maxOutput);
+
+// In a child: whether this process was started with option as its one argument. Reads the
+// system's record of the command line, so it works before main.
+bool StartedWithOption(std::string_view option);
+
+// In a child: the whole of standard input, and text written to standard output, unbuffered and
+// in binary mode.
+std::string ReadStandardInput();
+void WriteStandardOutput(std::string_view text);
+
+// Runs body on a new thread whose stack reserves stackBytes, and waits for it.
+void RunWithStack(std::size_t stackBytes, const std::function<void()>& body);

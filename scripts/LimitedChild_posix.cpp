@@ -1,0 +1,206 @@
+#include "LimitedChild.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+namespace {
+
+// AddressSanitizer reserves terabytes of address space for its shadow; an address-space limit
+// would stop such a build's child before it starts. Its heap limit and the deadline still hold.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLimitAddressSpace = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLimitAddressSpace = false;
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
+
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { Close(); }
+    void Close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+};
+
+// Only calls that are safe between fork and exec: the parent may have other threads.
+[[noreturn]] void StartChild(int input, int output, const char* option, const ChildLimits& limits) {
+    if (::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0) ::_exit(127);
+    for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) ::close(fd);
+    if (kLimitAddressSpace) {
+        const rlimit memory{limits.memoryBytes, limits.memoryBytes};
+        ::setrlimit(RLIMIT_AS, &memory);
+    }
+    // The CPU limit backs the deadline up should the parent itself stop.
+    const rlim_t seconds = static_cast<rlim_t>(limits.deadline.count() / 1000 + 1);
+    const rlimit cpu{seconds, seconds + 1};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    ::signal(SIGPIPE, SIG_DFL);
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, const_cast<char*>(option), nullptr};
+    ::execv(self, argv);
+    ::_exit(127);
+}
+
+int RemainingMs(std::chrono::steady_clock::time_point end) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    return left.count() <= 0 ? 0 : static_cast<int>(left.count());
+}
+
+}  // namespace
+
+ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, const ChildLimits& limits,
+                            std::size_t maxOutput) {
+    ChildOutcome outcome;
+    // A socket for the input, so that writing to a child that has gone raises no SIGPIPE.
+    int inPair[2];
+    int outPipe[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, inPair) != 0) return outcome;
+    Fd inParent(inPair[0]), inChild(inPair[1]);
+    if (::pipe2(outPipe, O_CLOEXEC) != 0) return outcome;
+    Fd outParent(outPipe[0]), outChild(outPipe[1]);
+    const std::string optionText(option);
+    const auto end = std::chrono::steady_clock::now() + limits.deadline;
+
+    const pid_t pid = ::fork();
+    if (pid < 0) return outcome;
+    if (pid == 0) StartChild(inChild.fd, outChild.fd, optionText.c_str(), limits);
+    inChild.Close();
+    outChild.Close();
+    ::fcntl(inParent.fd, F_SETFL, ::fcntl(inParent.fd, F_GETFL) | O_NONBLOCK);
+
+    std::size_t written = 0;
+    if (input.empty()) inParent.Close();
+    bool timedOut = false;
+    bool tooLong = false;
+    char buffer[65536];
+    while (outParent.fd >= 0) {
+        pollfd fds[2] = {{outParent.fd, POLLIN, 0}, {inParent.fd, POLLOUT, 0}};
+        const int waitMs = RemainingMs(end);
+        if (waitMs == 0) {
+            timedOut = true;
+            break;
+        }
+        const int ready = ::poll(fds, inParent.fd >= 0 ? 2 : 1, waitMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) break;
+        if (inParent.fd >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const ssize_t n = ::send(inParent.fd, input.data() + written, input.size() - written, MSG_NOSIGNAL);
+            if (n > 0) written += static_cast<std::size_t>(n);
+            if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) inParent.Close();
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            const ssize_t n = ::read(outParent.fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                outParent.Close();
+                break;
+            }
+            outcome.output.append(buffer, static_cast<std::size_t>(n));
+            if (outcome.output.size() > maxOutput) {
+                tooLong = true;
+                break;
+            }
+        }
+    }
+    inParent.Close();
+    outParent.Close();
+    int status = 0;
+    // The answer is complete once standard output closes; the child's end follows at once,
+    // unless it keeps running with its output closed.
+    pid_t done = 0;
+    while (!timedOut && !tooLong) {
+        done = ::waitpid(pid, &status, WNOHANG);
+        if (done != 0 || RemainingMs(end) == 0) break;
+        ::usleep(1000);
+    }
+    if (done <= 0) {
+        ::kill(pid, SIGKILL);
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!tooLong) timedOut = true;
+    }
+    if (timedOut) {
+        outcome.end = ChildOutcome::End::TimedOut;
+    } else if (tooLong) {
+        outcome.end = ChildOutcome::End::Crashed;
+    } else if (WIFEXITED(status)) {
+        outcome.end = ChildOutcome::End::Exited;
+        outcome.exitCode = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL)) {
+        outcome.end = ChildOutcome::End::TimedOut;
+    } else {
+        outcome.end = ChildOutcome::End::Crashed;
+    }
+    return outcome;
+}
+
+bool StartedWithOption(std::string_view option) {
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t first = line.find('\0');
+    if (first == std::string::npos) return false;
+    const std::string expected = std::string(option) + '\0';
+    return line.compare(first + 1, std::string::npos, expected) == 0;
+}
+
+std::string ReadStandardInput() {
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+void WriteStandardOutput(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+namespace {
+void* RunBody(void* body) {
+    (*static_cast<const std::function<void()>*>(body))();
+    return nullptr;
+}
+}  // namespace
+
+void RunWithStack(std::size_t stackBytes, const std::function<void()>& body) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, stackBytes);
+    pthread_t thread;
+    const int error = pthread_create(&thread, &attributes, RunBody, const_cast<std::function<void()>*>(&body));
+    pthread_attr_destroy(&attributes);
+    if (error != 0) throw std::system_error(error, std::generic_category(), "thread");
+    pthread_join(thread, nullptr);
+}

@@ -1,0 +1,191 @@
+#include "LimitedChild.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Handle {
+    HANDLE h = nullptr;
+    Handle() = default;
+    explicit Handle(HANDLE value) : h(value == INVALID_HANDLE_VALUE ? nullptr : value) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { Close(); }
+    void Close() {
+        if (h) CloseHandle(h);
+        h = nullptr;
+    }
+};
+
+std::wstring SelfPath() {
+    std::vector<wchar_t> path(MAX_PATH);
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return {};
+        if (n < path.size()) return std::wstring(path.data(), n);
+        path.resize(path.size() * 2);
+    }
+}
+
+std::wstring Widen(std::string_view text) {
+    if (text.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    return wide;
+}
+
+// A pipe whose end for the child is inheritable and whose end for the parent is not.
+bool MakePipe(Handle& read, Handle& write, bool childReads) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE r = nullptr;
+    HANDLE w = nullptr;
+    if (!CreatePipe(&r, &w, &inherit, 1 << 16)) return false;
+    read.h = r;
+    write.h = w;
+    return SetHandleInformation(childReads ? write.h : read.h, HANDLE_FLAG_INHERIT, 0) != 0;
+}
+
+}  // namespace
+
+ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, const ChildLimits& limits,
+                            std::size_t maxOutput) {
+    ChildOutcome outcome;
+    const auto end = std::chrono::steady_clock::now() + limits.deadline;
+    Handle inRead, inWrite, outRead, outWrite;
+    if (!MakePipe(inRead, inWrite, true) || !MakePipe(outRead, outWrite, false)) return outcome;
+
+    // The Job ends the child when the parent's handle closes, whatever happens to the parent.
+    Handle job(CreateJobObjectW(nullptr, nullptr));
+    if (!job.h) return outcome;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION info{};
+    info.BasicLimitInformation.LimitFlags =
+        JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION |
+        JOB_OBJECT_LIMIT_PROCESS_TIME;
+    info.ProcessMemoryLimit = limits.memoryBytes;
+    info.BasicLimitInformation.PerProcessUserTimeLimit.QuadPart = (limits.deadline.count() + 1000) * 10000LL;
+    if (!SetInformationJobObject(job.h, JobObjectExtendedLimitInformation, &info, sizeof info)) return outcome;
+
+    std::wstring command = L"\"" + SelfPath() + L"\" " + Widen(option);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inRead.h;
+    startup.hStdOutput = outWrite.h;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
+                        nullptr, &startup, &process)) {
+        return outcome;
+    }
+    Handle child(process.hProcess), thread(process.hThread);
+    if (!AssignProcessToJobObject(job.h, child.h)) {
+        TerminateProcess(child.h, 1);
+        return outcome;
+    }
+    ResumeThread(thread.h);
+    inRead.Close();
+    outWrite.Close();
+
+    // Writing and reading on threads of their own, so that neither waits on the other.
+    std::thread writer([&inWrite, input] {
+        std::size_t written = 0;
+        while (written < input.size()) {
+            DWORD n = 0;
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(input.size() - written, 1 << 16));
+            if (!WriteFile(inWrite.h, input.data() + written, chunk, &n, nullptr) || n == 0) break;
+            written += n;
+        }
+        inWrite.Close();
+    });
+    bool tooLong = false;
+    std::thread reader([&outRead, &outcome, &tooLong, maxOutput] {
+        char buffer[65536];
+        DWORD n = 0;
+        while (ReadFile(outRead.h, buffer, sizeof buffer, &n, nullptr) && n > 0) {
+            outcome.output.append(buffer, n);
+            if (outcome.output.size() > maxOutput) {
+                tooLong = true;
+                break;
+            }
+        }
+    });
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    const DWORD waitMs = left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
+    const bool timedOut = WaitForSingleObject(child.h, waitMs) != WAIT_OBJECT_0;
+    // Ending the child closes its pipe ends, which ends both threads.
+    if (timedOut) TerminateProcess(child.h, 1);
+    WaitForSingleObject(child.h, INFINITE);
+    CancelSynchronousIo(writer.native_handle());
+    writer.join();
+    reader.join();
+    DWORD code = 0;
+    GetExitCodeProcess(child.h, &code);
+    if (timedOut) {
+        outcome.end = ChildOutcome::End::TimedOut;
+    } else if (tooLong || (code & 0xC0000000u) == 0xC0000000u) {
+        // An exception of the system (access violation, stack overflow) ends with its NTSTATUS.
+        outcome.end = ChildOutcome::End::Crashed;
+    } else {
+        outcome.end = ChildOutcome::End::Exited;
+        outcome.exitCode = static_cast<int>(code);
+    }
+    return outcome;
+}
+
+bool StartedWithOption(std::string_view option) {
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!arguments) return false;
+    const bool started = count == 2 && arguments[1] == Widen(option);
+    LocalFree(arguments);
+    return started;
+}
+
+std::string ReadStandardInput() {
+    _setmode(_fileno(stdin), _O_BINARY);
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    std::string text;
+    char buffer[65536];
+    DWORD n = 0;
+    while (ReadFile(in, buffer, sizeof buffer, &n, nullptr) && n > 0) text.append(buffer, n);
+    return text;
+}
+
+void WriteStandardOutput(std::string_view text) {
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    while (!text.empty()) {
+        DWORD n = 0;
+        if (!WriteFile(out, text.data(), static_cast<DWORD>(std::min<std::size_t>(text.size(), 1 << 16)), &n, nullptr) ||
+            n == 0) {
+            return;
+        }
+        text.remove_prefix(n);
+    }
+}
+
+namespace {
+unsigned __stdcall RunBody(void* body) {
+    (*static_cast<const std::function<void()>*>(body))();
+    return 0;
+}
+}  // namespace
+
+void RunWithStack(std::size_t stackBytes, const std::function<void()>& body) {
+    const uintptr_t thread = _beginthreadex(nullptr, static_cast<unsigned>(stackBytes), RunBody,
+                                            const_cast<std::function<void()>*>(&body), STACK_SIZE_PARAM_IS_A_RESERVATION,
+                                            nullptr);
+    if (thread == 0) throw std::runtime_error("thread");
+    WaitForSingleObject(reinterpret_cast<HANDLE>(thread), INFINITE);
+    CloseHandle(reinterpret_cast<HANDLE>(thread));
+}

@@ -1,0 +1,347 @@
+#include "ReadScripts.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <map>
+#include <memory>
+
+#include "ActionScript.h"
+#include "ConstScript.h"
+#include "Cp932.h"
+#include "ScriptReader.h"
+#include "SourceText.h"
+#include "basINI.h"
+#include "basMain.h"
+
+namespace {
+
+using Kind = ImportFinding::Kind;
+using Tag = Value::Tag;
+
+constexpr std::string_view kConstName = "zav_const.js";
+constexpr std::string_view kActionName = "zav_action.js";
+
+Kind FailureKind(JsFailure::Kind kind) {
+    switch (kind) {
+        case JsFailure::Kind::Syntax: return Kind::Syntax;
+        case JsFailure::Kind::Thrown: return Kind::Thrown;
+        case JsFailure::Kind::Timeout: return Kind::Timeout;
+        case JsFailure::Kind::OutOfMemory: return Kind::OutOfMemory;
+    }
+    return Kind::Thrown;
+}
+
+// Whether value is an integer that fits width; the kind of problem otherwise.
+std::optional<Kind> IntegerProblem(const Value& value, IntWidth width) {
+    if (value.tag == Tag::Undefined) return Kind::Missing;
+    if (value.tag != Tag::Number) return Kind::WrongKind;
+    const std::string& text = value.text;
+    long long number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    const bool whole = end == text.data() + text.size();
+    if (error == std::errc::result_out_of_range) return Kind::OutOfRange;
+    if (error != std::errc() || !whole) {
+        // JavaScript writes large whole numbers with an exponent, and infinities by name.
+        const bool large = text.find("e+") != std::string::npos || text.ends_with("Infinity");
+        return large ? Kind::OutOfRange : Kind::NotInteger;
+    }
+    const long long low = width == IntWidth::Int16 ? std::numeric_limits<std::int16_t>::min() : std::numeric_limits<std::int32_t>::min();
+    const long long high = width == IntWidth::Int16 ? std::numeric_limits<std::int16_t>::max() : std::numeric_limits<std::int32_t>::max();
+    if (number < low || number > high) return Kind::OutOfRange;
+    return std::nullopt;
+}
+
+// A finding about a script as a whole.
+ImportFinding ScriptFinding(Kind kind, ScriptFile script) {
+    return {kind, script, nullptr, 0, std::nullopt, false, {}, {}};
+}
+
+ActionEntry TemplateAction() {
+    ActionEntry entry;
+    for (const ActionKey& key : kActionKeys) entry.*key.member = std::string(key.templateValue);
+    return entry;
+}
+
+// Reads the scripts into one record and its findings.
+class Importer {
+public:
+    explicit Importer(const ReadTimes& times) : m_times(times) { m_result.record = TemplateRecord(); }
+
+    void Const(std::optional<std::string> source) {
+        m_constHeap = std::make_unique<JsHeap>(m_times.constEnd);
+        if (source) {
+            m_constSource = std::move(*source);
+            const std::optional<JsFailure> failure = m_constHeap->Evaluate(m_constSource, kConstName);
+            m_constRan = !failure;
+            if (failure) Note(ScriptFinding(FailureKind(failure->kind), ScriptFile::Const), failure->message, "");
+        }
+        m_constHeap->SetDeadline(m_times.constReadEnd);
+        const std::variant<std::vector<Value>, JsFailure> read = ReadConstValues(*m_constHeap);
+        if (const auto* failure = std::get_if<JsFailure>(&read)) {
+            // The one finding says it: every setting keeps the template's value.
+            Note(ScriptFinding(FailureKind(failure->kind), ScriptFile::Const), failure->message, "");
+            return;
+        }
+        const std::vector<Value>& values = std::get<std::vector<Value>>(read);
+        m_constRead = true;
+        const std::vector<std::string_view> lines = SplitLines(m_constSource);
+        for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
+            const SettingKey& key = kSettingKeys[i];
+            // The count is the number of actions BeActions gives; this one is only compared.
+            if (&key == &SettingKeyNamed("ZAV_Pet_Action_Count")) {
+                m_constCount = values[i];
+                continue;
+            }
+            ReadSetting(key, values[i], lines);
+        }
+    }
+
+    void Action(std::optional<std::string> source) {
+        JsHeap heap(m_times.actionEnd);
+        // What the page has when zav_action.js runs, so that an action text may use a setting.
+        if (m_constRan) heap.Evaluate(m_constSource, kConstName);
+        DefineActionReader(heap);
+        if (!source) return ActionsUnread(Kind::Missing, "");
+        if (const std::optional<JsFailure> failure = heap.Evaluate(*source, kActionName)) {
+            if (failure->kind == JsFailure::Kind::Syntax) return ActionsUnread(Kind::Syntax, failure->message);
+            // Functions are defined before the first statement runs, so BeActions may still work.
+            Note(ScriptFinding(FailureKind(failure->kind), ScriptFile::Action), failure->message, "");
+        }
+        std::variant<ActionList, JsFailure> read = ReadActionValues(heap);
+        if (const auto* failure = std::get_if<JsFailure>(&read)) return ActionsUnread(FailureKind(failure->kind), failure->message);
+        const ActionList& list = std::get<ActionList>(read);
+        const int count = static_cast<int>(std::min<long long>(list.run, kActionSlots));
+        if (list.total > list.run) {
+            const int missing = static_cast<int>(std::min<long long>(list.run + 1, std::numeric_limits<int>::max()));
+            Note(ListFinding(Kind::Gap, missing), std::to_string(list.total - list.run), IntegerToText(count));
+        }
+        if (list.run > kActionSlots) Note(ListFinding(Kind::TooMany), std::to_string(list.run), IntegerToText(count));
+        m_lines = SplitLines(*source);
+        IndexActionLines();
+        for (int n = 1; n <= count; ++n) {
+            const std::size_t i = static_cast<std::size_t>(n - 1);
+            ReadAction(heap, i < list.actions.size() ? list.actions[i] : ActionValues{}, n);
+        }
+        record().ZAV_Pet_Action_Count = static_cast<std::int16_t>(count);
+        CheckCount();
+    }
+
+    ImportResult Take() { return std::move(m_result); }
+
+    void Note(ImportFinding finding, std::string found, std::string used) {
+        finding.found = std::move(found);
+        finding.used = std::move(used);
+        m_result.findings.push_back(std::move(finding));
+    }
+
+private:
+    static ImportFinding ListFinding(Kind kind, int action = 0) {
+        return {kind, ScriptFile::Action, nullptr, action, std::nullopt, true, {}, {}};
+    }
+    static ImportFinding SettingFinding(Kind kind, const SettingKey& key) {
+        return {kind, ScriptFile::Const, &key, 0, std::nullopt, false, {}, {}};
+    }
+
+    void ActionsUnread(Kind kind, std::string found) {
+        Note(ListFinding(kind), std::move(found), IntegerToText(record().ZAV_Pet_Action_Count));
+    }
+
+    // Whether a text as it stands between double quotes in a script is the string value.
+    bool StringMeans(JsHeap& heap, std::string_view text, const std::string& value) {
+        // Without a backslash or a quote nothing in the text is read otherwise.
+        if (text.find_first_of("\\\"") == std::string_view::npos) return text == value;
+        const std::optional<Value> found = ValueOfExpression(heap, "\"" + std::string(text) + "\"");
+        return found && found->tag == Tag::String && found->text == value;
+    }
+
+    // Whether a text as it stands bare in a script is the number whose text is numberText.
+    bool NumberMeans(JsHeap& heap, std::string_view text, const std::string& numberText) {
+        if (text == numberText) return true;
+        const std::optional<Value> found = ValueOfExpression(heap, text);
+        return found && found->tag == Tag::Number && found->text == numberText;
+    }
+
+    void ReadSetting(const SettingKey& key, const Value& value, const std::vector<std::string_view>& lines) {
+        if (key.type == FieldType::Text) {
+            const bool bare = key.form == StoredForm::Bare;
+            if (value.tag == Tag::String) {
+                record().*key.text = bare ? value.text : ConstText(key, value.text, lines);
+            } else if (bare && value.tag == Tag::Number) {
+                record().*key.text = value.text;
+            } else {
+                Note(SettingFinding(value.tag == Tag::Undefined ? Kind::Missing : Kind::WrongKind, key), FoundText(value),
+                     record().*key.text);
+            }
+            return;
+        }
+        if (const std::optional<Kind> problem = IntegerProblem(value, FieldWidth(key))) {
+            Note(SettingFinding(*problem, key), FoundText(value), FieldText(record(), key));
+            return;
+        }
+        SetIntegerFieldFromText(record(), key, value.text);
+    }
+
+    // The text of a quoted setting: from its line when the line is the writer's and gives value.
+    std::string ConstText(const SettingKey& key, const std::string& value, const std::vector<std::string_view>& lines) {
+        const Layout layout(ConstLineText(key, "\x01"));
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+            const auto texts = MatchLayout(*line, layout, [&](int, std::string_view text) {
+                return StringMeans(*m_constHeap, text, value);
+            });
+            if (texts) return std::string(texts->front());
+        }
+        return QuotedText(value);
+    }
+
+    // Lines that begin as an action line of the writer, by their action number.
+    void IndexActionLines() {
+        constexpr std::string_view head = "   this.Action";
+        for (std::size_t i = 0; i < m_lines.size(); ++i) {
+            const std::string_view line = m_lines[i];
+            if (!line.starts_with(head)) continue;
+            int n = 0;
+            const auto [end, error] = std::from_chars(line.data() + head.size(), line.data() + line.size(), n);
+            if (error == std::errc() && end != line.data() + head.size()) m_actionLines[n].push_back(i);
+        }
+    }
+
+    void ReadAction(JsHeap& heap, const ActionValues& values, int n) {
+        ActionEntry& entry = record().ActionTable[static_cast<std::size_t>(n - 1)];
+        entry = TemplateAction();
+        if (!values.object) {
+            const Kind kind = values.self.tag == Tag::Undefined ? Kind::Missing : Kind::WrongKind;
+            Note({kind, ScriptFile::Action, nullptr, n, std::nullopt, false, {}, {}}, FoundText(values.self), "");
+            return;
+        }
+        const Value& image = values.image;
+        const Value& message = values.message;
+        const Value& move = values.move;
+        const Value& time = values.time;
+
+        // The writer's layout for these values, with holes for the texts to be taken from the line.
+        ActionEntry layout;
+        const std::optional<Marker> marker = message.AsMarker();
+        const bool messageKind = marker && *marker >= Marker::NoMessage && *marker <= Marker::AnchorMsgAft;
+        const bool messageText = message.tag == Tag::String && message.text != "0" && message.text != "1" && message.text != "2";
+        const bool moveOk = move.Is(Marker::NoMove) || move.Is(Marker::Move);
+        const bool timeDefault = time.Is(Marker::DefaultTime);
+        const bool timeNumber = time.tag == Tag::Number;
+
+        if (image.tag == Tag::String) {
+            entry.Image = QuotedText(image.text);
+            layout.Image = "\x01";
+        } else {
+            FieldProblem(n, ActionField::Image, image, entry.Image);
+        }
+        if (messageKind) {
+            entry.Message = std::to_string(static_cast<int>(*marker) - static_cast<int>(Marker::NoMessage));
+            layout.Message = entry.Message;
+        } else if (messageText) {
+            entry.Message = QuotedText(message.text);
+            layout.Message = "\x02";
+        } else {
+            FieldProblem(n, ActionField::Message, message, entry.Message);
+        }
+        if (moveOk) {
+            entry.Move = move.Is(Marker::NoMove) ? "0" : "1";
+        } else {
+            FieldProblem(n, ActionField::Move, move, entry.Move);
+        }
+        layout.Move = entry.Move;
+        if (timeDefault) {
+            entry.Time.clear();
+        } else if (timeNumber) {
+            entry.Time = time.text;
+            layout.Time = "\x03";
+        } else {
+            FieldProblem(n, ActionField::Time, time, entry.Time);
+        }
+        if (image.tag == Tag::String && (messageKind || messageText) && moveOk && (timeDefault || timeNumber)) {
+            ActionEntry found = entry;
+            found.Image = image.text;
+            if (messageText) found.Message = message.text;
+            TextsFromLine(heap, n, layout, found, entry);
+        }
+    }
+
+    // Takes Image, Message and Time as they stand in the action's line when that line is the
+    // writer's line for these values.
+    // values: the strings and the number's text that the engine found.
+    void TextsFromLine(JsHeap& heap, int n, const ActionEntry& layout, const ActionEntry& values, ActionEntry& entry) {
+        const auto found = m_actionLines.find(n);
+        if (found == m_actionLines.end()) return;
+        const Layout pattern(ActionLineText(layout, n));
+        for (auto at = found->second.rbegin(); at != found->second.rend(); ++at) {
+            const auto texts = MatchLayout(m_lines[*at], pattern, [&](int hole, std::string_view text) {
+                if (hole == 1) return StringMeans(heap, text, values.Image);
+                if (hole == 2) return StringMeans(heap, text, values.Message);
+                return NumberMeans(heap, text, values.Time);
+            });
+            if (!texts) continue;
+            for (std::size_t i = 0; i < pattern.holes.size(); ++i) {
+                const int hole = pattern.holes[i];
+                std::string& target = hole == 1 ? entry.Image : hole == 2 ? entry.Message : entry.Time;
+                target = std::string((*texts)[i]);
+            }
+            return;
+        }
+    }
+
+    void FieldProblem(int n, ActionField field, const Value& value, const std::string& used) {
+        const Kind kind = value.tag == Tag::Undefined ? Kind::Missing : Kind::WrongKind;
+        Note({kind, ScriptFile::Action, nullptr, n, field, false, {}, {}}, FoundText(value), used);
+    }
+
+    // The count of zav_const.js is the page's too; tell when it is not the number of actions.
+    void CheckCount() {
+        if (!m_constRead) return;
+        const SettingKey& key = SettingKeyNamed("ZAV_Pet_Action_Count");
+        const std::string count = IntegerToText(record().ZAV_Pet_Action_Count);
+        if (const std::optional<Kind> problem = IntegerProblem(m_constCount, IntWidth::Int16)) {
+            Note(SettingFinding(*problem, key), FoundText(m_constCount), count);
+        } else if (m_constCount.text != count) {
+            Note(SettingFinding(Kind::CountDiffers, key), m_constCount.text, count);
+        }
+    }
+
+    SettingsRecord& record() { return m_result.record; }
+
+    ReadTimes m_times;
+    ImportResult m_result;
+    std::unique_ptr<JsHeap> m_constHeap;
+    std::string m_constSource;
+    bool m_constRan = false;
+    bool m_constRead = false;  // its values were listed
+    Value m_constCount;
+    std::vector<std::string_view> m_lines;
+    std::map<int, std::vector<std::size_t>> m_actionLines;
+};
+
+// The script's text as UTF-8; bytes that are not CP932 are a finding.
+std::optional<std::string> DecodeScript(std::optional<std::string_view> bytes, ScriptFile script, Importer& importer) {
+    if (!bytes) return std::nullopt;
+    bool hadInvalid = false;
+    std::string text = DecodeCp932(*bytes, &hadInvalid);
+    if (hadInvalid) importer.Note(ScriptFinding(Kind::BadBytes, script), "", "");
+    return text;
+}
+
+}  // namespace
+
+ReadTimes ReadTimesOf(JsHeap::Clock::time_point start, std::chrono::milliseconds deadline) {
+    const auto part = [&](int percent) {
+        return start + std::chrono::duration_cast<JsHeap::Clock::duration>(deadline) * percent / 100;
+    };
+    return {part(40), part(45), part(90)};
+}
+
+ImportResult ReadScriptsInProcess(std::optional<std::string_view> constBytes, std::optional<std::string_view> actionBytes,
+                                  const ReadTimes& times) {
+    Importer importer(times);
+    std::optional<std::string> constText = DecodeScript(constBytes, ScriptFile::Const, importer);
+    std::optional<std::string> actionText = DecodeScript(actionBytes, ScriptFile::Action, importer);
+    importer.Const(std::move(constText));
+    importer.Action(std::move(actionText));
+    return importer.Take();
+}

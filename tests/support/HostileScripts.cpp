@@ -1,0 +1,59 @@
+#include "HostileScripts.h"
+
+#include "ActionScript.h"
+#include "ConstScript.h"
+#include "Cp932.h"
+#include "basMain.h"
+
+namespace {
+
+std::string Repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+}  // namespace
+
+const std::vector<HostileScript>& HostileScripts() {
+    static const std::vector<HostileScript> cases = {
+        // The reader's result taken apart where script code runs.
+        {"ReaderReplacedByAThrowingAccessor", false,
+         "ZavReadActions = function(){ var a = []; Object.defineProperty(a, \"0\", {get: function(){ throw 1; }}); "
+         "return a; };"},
+        {"AccessorOnArrayPrototype", false,
+         "Object.defineProperty(Array.prototype, \"8\", {get: function(){ throw 1; }, set: function(){ throw 2; }});"},
+        {"ReplacedConcat", false, "Array.prototype.concat = function(){ throw 1; };"},
+        // Every candidate text of the layout matcher would loop.
+        {"LoopingCandidatesInAComment", true,
+         "/*\r\n" + Repeated("var ZAV_Pet_Name            = \"\" + (function(){for(;;){}})() + \"\";\r\n", 10) + "*/"},
+        // Native code that does not look at the time-out hook.
+        {"NativeJoinWithoutEnd", true, "Array.prototype.join.call({length: 4294967295}, \"\");"},
+        {"NativeCodeInAFinalizer", true,
+         "(function(){ var o = {}; Duktape.fin(o, function(){ Array.prototype.join.call({length: 4294967295}, \"\"); "
+         "}); o = null; })();"},
+        {"BacktrackingRegularExpression", true, "/(a+)+$/.test(\"" + std::string(30, 'a') + "!\");"},
+        // Deep nesting: the engine's own limit, not the stack, stops it.
+        {"DeeplyNestedGroups", true, "new RegExp(\"" + std::string(9000, '(') + "a" + std::string(9000, ')') + "\");"},
+        {"NestedGroupsBeyondTheEnginesLimit", true,
+         "new RegExp(\"" + std::string(20000, '(') + "a" + std::string(20000, ')') + "\");"},
+        // Values that must not reach the record as they are.
+        {"HugeValue", true, "ZAV_Pet_Top = \"x\".repeat(30000000);"},
+        {"HugeText", true, "ZAV_Pet_Name = \"x\".repeat(30000000);"},
+        {"Symbol", true, "ZAV_Pet_Name = Symbol(\"x\");"},
+        {"LoneSurrogate", true, "ZAV_Pet_Name = \"a\\ud800b\";"},
+        {"TooLongName", true, "ZAV_Pet_Name = Array(2001).join(\"n\");"},
+        {"LoopingGetter", false,
+         "Object.defineProperty(BeAction.prototype, \"Image\", {get: function(){ for(;;){} }, set: function(){}});"},
+        {"HugeLiteral", true, "var big = \"" + std::string(std::size_t(48) << 20, 'x') + "\";"},
+    };
+    return cases;
+}
+
+HostileBytes HostileScriptBytes(const HostileScript& script) {
+    const SettingsRecord record = TemplateRecord();
+    HostileBytes bytes{BuildConstScript(record), BuildActionScript(record)};
+    std::string& target = script.inConst ? bytes.constBytes : bytes.actionBytes;
+    target += EncodeCp932(script.line) + "\r\n";
+    return bytes;
+}
