@@ -103,28 +103,21 @@ public:
         if (m_constRan) heap.Evaluate(m_constSource, kConstName);
         DefineActionReader(heap);
         if (!source) return ActionsUnread(Kind::Missing, "");
-        if (const std::optional<JsFailure> failure = heap.Evaluate(*source, kActionName)) {
-            if (failure->kind == JsFailure::Kind::Syntax) return ActionsUnread(Kind::Syntax, failure->message);
+        m_lines = SplitLines(*source);
+        IndexActionLines();
+        std::optional<JsFailure> failure = heap.Evaluate(*source, kActionName);
+        if (failure && failure->kind != JsFailure::Kind::Syntax) {
             // Functions are defined before the first statement runs, so BeActions may still work.
             Note(ScriptFinding(FailureKind(failure->kind), ScriptFile::Action), failure->message, "");
         }
-        std::variant<ActionList, JsFailure> read = ReadActionValues(heap);
-        if (const auto* failure = std::get_if<JsFailure>(&read)) return ActionsUnread(FailureKind(failure->kind), failure->message);
-        const ActionList& list = std::get<ActionList>(read);
-        const int count = static_cast<int>(std::min<long long>(list.run, kActionSlots));
-        if (list.total > list.run) {
-            const int missing = static_cast<int>(std::min<long long>(list.run + 1, std::numeric_limits<int>::max()));
-            Note(ListFinding(Kind::Gap, missing), std::to_string(list.total - list.run), IntegerToText(count));
+        if (!failure || failure->kind != JsFailure::Kind::Syntax) {
+            std::variant<ActionList, JsFailure> read = ReadActionValues(heap);
+            if (const auto* list = std::get_if<ActionList>(&read)) return ReadList(heap, *list);
+            failure = std::get<JsFailure>(read);
         }
-        if (list.run > kActionSlots) Note(ListFinding(Kind::TooMany), std::to_string(list.run), IntegerToText(count));
-        m_lines = SplitLines(*source);
-        IndexActionLines();
-        for (int n = 1; n <= count; ++n) {
-            const std::size_t i = static_cast<std::size_t>(n - 1);
-            ReadAction(heap, i < list.actions.size() ? list.actions[i] : ActionValues{}, n);
-        }
-        record().ZAV_Pet_Action_Count = static_cast<std::int16_t>(count);
-        CheckCount();
+        // The list as a whole does not read: each of the writer's action lines on its own.
+        const bool perLine = failure->kind == JsFailure::Kind::Syntax || failure->kind == JsFailure::Kind::Thrown;
+        if (!perLine || !ReadLineByLine(heap, *failure)) ActionsUnread(FailureKind(failure->kind), failure->message);
     }
 
     ImportResult Take() { return std::move(m_result); }
@@ -136,6 +129,79 @@ public:
     }
 
 private:
+    void ReadList(JsHeap& heap, const ActionList& list) {
+        const int count = static_cast<int>(std::min<long long>(list.run, kActionSlots));
+        if (list.total > list.run) {
+            const int missing = static_cast<int>(std::min<long long>(list.run + 1, std::numeric_limits<int>::max()));
+            Note(ListFinding(Kind::Gap, missing), std::to_string(list.total - list.run), IntegerToText(count));
+        }
+        if (list.run > kActionSlots) Note(ListFinding(Kind::TooMany), std::to_string(list.run), IntegerToText(count));
+        for (int n = 1; n <= count; ++n) {
+            const std::size_t i = static_cast<std::size_t>(n - 1);
+            ReadAction(heap, i < list.actions.size() ? list.actions[i] : ActionValues{}, n);
+        }
+        record().ZAV_Pet_Action_Count = static_cast<std::int16_t>(count);
+        CheckCount();
+    }
+
+    // The run of the writer's lines Action1, Action2, ..., each read on its own: a line that
+    // does not run comes back from its texts as they stand where it has the writer's layout,
+    // else as the template's action. False when there is no such line.
+    bool ReadLineByLine(JsHeap& heap, const JsFailure& listFailure) {
+        int count = 0;
+        while (count < kActionSlots && m_actionLines.contains(count + 1)) ++count;
+        if (count == 0) return false;
+        bool told = false;
+        for (int n = 1; n <= count; ++n) {
+            const std::string_view line = m_lines[m_actionLines[n].back()];
+            std::variant<ActionValues, JsFailure> read = ReadActionLine(heap, n, line);
+            if (const auto* values = std::get_if<ActionValues>(&read)) {
+                ReadAction(heap, *values, n);
+                continue;
+            }
+            const JsFailure& failure = std::get<JsFailure>(read);
+            told = true;
+            ActionEntry& entry = record().ActionTable[static_cast<std::size_t>(n - 1)];
+            const std::optional<ActionEntry> raw = failure.kind == JsFailure::Kind::Timeout ? std::nullopt : RawAction(line, n);
+            entry = raw ? *raw : TemplateAction();
+            const Kind kind = raw ? Kind::AsWritten : FailureKind(failure.kind);
+            Note({kind, ScriptFile::Action, nullptr, n, std::nullopt, false, {}, {}}, failure.message, "");
+        }
+        if (!told) Note(ScriptFinding(FailureKind(listFailure.kind), ScriptFile::Action), listFailure.message, "");
+        const long long beyond = std::count_if(m_actionLines.begin(), m_actionLines.end(),
+                                               [count](const auto& entry) { return entry.first > count; });
+        if (beyond > 0) Note(ListFinding(Kind::Gap, count + 1), std::to_string(beyond), IntegerToText(count));
+        record().ZAV_Pet_Action_Count = static_cast<std::int16_t>(count);
+        CheckCount();
+        return true;
+    }
+
+    // The action of a line in one of the writer's layouts, its texts as they stand: what the
+    // writer writes from them is the line again.
+    static std::optional<ActionEntry> RawAction(std::string_view line, int n) {
+        for (const char* message : {"\x02", "0", "1", "2"}) {
+            for (const char* move : {"0", "1"}) {
+                for (const char* time : {"\x03", ""}) {
+                    const Layout layout(ActionLineText(ActionEntry{"\x01", message, move, time}, n));
+                    const auto texts = MatchLayout(line, layout, [](int hole, std::string_view text) {
+                        // A message "0", "1" or "2" is written as its code, an empty time as the default.
+                        if (hole == 2) return text != "0" && text != "1" && text != "2";
+                        return hole != 3 || !text.empty();
+                    });
+                    if (!texts) continue;
+                    ActionEntry entry{{}, message, move, time};
+                    for (std::size_t i = 0; i < layout.holes.size(); ++i) {
+                        const int hole = layout.holes[i];
+                        std::string& target = hole == 1 ? entry.Image : hole == 2 ? entry.Message : entry.Time;
+                        target = std::string((*texts)[i]);
+                    }
+                    return entry;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
     static ImportFinding ListFinding(Kind kind, int action = 0) {
         return {kind, ScriptFile::Action, nullptr, action, std::nullopt, true, {}, {}};
     }

@@ -41,6 +41,8 @@ struct ImportFinding {
         CountDiffers,  // ZAV_Pet_Action_Count is not the number of actions BeActions gives
         BadText,       // a string that is no valid text or holds a character CP932 cannot hold
         TooLong,       // a text longer than the settings file keeps; used is its cut form
+        AsWritten,     // the action's line does not run (found: why); its texts are taken as
+                       // they stand in the writer's layout
         ReaderTimedOut,     // the reading as a whole passed the deadline and was ended
         ReaderOutOfMemory,  // the reading as a whole ran out of memory
         ReaderCrashed       // the reading ended abnormally or gave an answer that does not read

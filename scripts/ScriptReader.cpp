@@ -59,8 +59,31 @@ std::string ActionPrelude() {
 })(this, Object.getOwnPropertyNames, Object.defineProperty, Function.prototype.call, Object.prototype.hasOwnProperty,
    String.prototype.substring, String.prototype.charAt, parseInt, [)js";
     js += markers.substr(2) + "], " + std::to_string(kActionSlots) + ");\n";
+    // One action line on its own: run with a fresh object as `this`, and BeAction the page's or,
+    // where the page has none, the writer's.
+    js += R"js(var ZavReadLine = (function (global, define, markers) {
+    function WriterBeAction(_image, _message, _move, _time) {
+        this.Image = _image; this.Message = _message; this.Move = _move; this.Time = _time;
+    }
+    return function (n, body) {
+        var self = {}, out = [], at = 0, a, i;
+        function put(v) { define(out, at++, {value: v, writable: true, enumerable: true, configurable: true}); }
+        body.call(self, typeof global.BeAction === "function" ? global.BeAction : WriterBeAction);
+        put(1); put(1);
+        for (i = 0; i < markers.length; i++) put(markers[i]);
+        a = self["Action" + n];
+        if (a === null || (typeof a !== "object" && typeof a !== "function")) {
+            put(false); put(a); put(undefined); put(undefined); put(undefined);
+        } else {
+            put(true); put(a.Image); put(a.Message); put(a.Move); put(a.Time);
+        }
+        return out;
+    };
+})(this, Object.defineProperty, [)js";
+    js += markers.substr(2) + "]);\n";
     // Neither assigned nor declared again by the page's scripts.
     js += "Object.defineProperty(this, \"ZavReadActions\", {writable: false, configurable: false});\n";
+    js += "Object.defineProperty(this, \"ZavReadLine\", {writable: false, configurable: false});\n";
     return js;
 }
 
@@ -135,8 +158,10 @@ std::variant<std::vector<Value>, JsFailure> ReadConstValues(JsHeap& heap) {
 
 void DefineActionReader(JsHeap& heap) { heap.Evaluate(ActionPrelude(), "markers"); }
 
-std::variant<ActionList, JsFailure> ReadActionValues(JsHeap& heap) {
-    JsList list = heap.EvaluateList("ZavReadActions()", kListHead, "reader");
+namespace {
+
+std::variant<ActionList, JsFailure> ActionListOf(JsHeap& heap, std::string_view source) {
+    JsList list = heap.EvaluateList(source, kListHead, "reader");
     if (auto* failure = std::get_if<JsFailure>(&list)) return std::move(*failure);
     const auto& elements = std::get<std::vector<JsValue>>(list);
     ActionList result;
@@ -157,6 +182,21 @@ std::variant<ActionList, JsFailure> ReadActionValues(JsHeap& heap) {
         result.actions.push_back(std::move(action));
     }
     return result;
+}
+
+}  // namespace
+
+std::variant<ActionList, JsFailure> ReadActionValues(JsHeap& heap) { return ActionListOf(heap, "ZavReadActions()"); }
+
+std::variant<ActionValues, JsFailure> ReadActionLine(JsHeap& heap, int n, std::string_view line) {
+    std::string source = "ZavReadLine(" + std::to_string(n) + ", function (BeAction) {\n";
+    source += line;
+    source += "\n});";
+    std::variant<ActionList, JsFailure> read = ActionListOf(heap, source);
+    if (auto* failure = std::get_if<JsFailure>(&read)) return std::move(*failure);
+    ActionList& list = std::get<ActionList>(read);
+    if (list.actions.empty()) return ActionValues{};
+    return std::move(list.actions.front());
 }
 
 std::optional<Value> ValueOfExpression(JsHeap& heap, std::string_view expression) {

@@ -59,5 +59,9 @@ struct ActionList {
 // Runs `new BeActions()` through the reader in heap (DefineActionReader first).
 std::variant<ActionList, JsFailure> ReadActionValues(JsHeap& heap);
 
+// One action line of zav_action.js run on its own, with `this` a fresh object, and what its
+// ActionN is (BeAction the page's, or the writer's where the page has none).
+std::variant<ActionValues, JsFailure> ReadActionLine(JsHeap& heap, int n, std::string_view line);
+
 // The value of one expression standing in a script (a string literal, a number's text).
 std::optional<Value> ValueOfExpression(JsHeap& heap, std::string_view expression);

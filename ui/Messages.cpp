@@ -91,7 +91,13 @@ QString Line(const ImportFinding& f) {
     const QString script = ScriptName(f.script);
     const QString actions = QStringLiteral("アクションは初期設定の %1 個です。").arg(Utf8(f.used));
     const bool list = f.actionList;
+    const bool oneAction = f.action > 0 && !list && !f.field;
+    if (oneAction && (f.kind == Kind::Syntax || f.kind == Kind::Thrown || f.kind == Kind::Timeout ||
+                      f.kind == Kind::OutOfMemory)) {
+        return Place(f) + QStringLiteral(": ") + Found(f) + QStringLiteral(" → ") + Used(f);
+    }
     switch (f.kind) {
+        case Kind::AsWritten: return ImportAsWrittenText(f);
         case Kind::Unreadable:
             return QStringLiteral("%1 を読み込めませんでした: %2").arg(script, f.found.empty() ? QStringLiteral("ファイルがありません") : Utf8(f.found));
         case Kind::BadBytes:
@@ -431,4 +437,10 @@ QString ImportTextProblemText(const ImportFinding& f) {
         return QStringLiteral("長すぎるため %1 バイトまでにしました → %2").arg(kMaxValueBytes).arg(Used(f));
     }
     return Found(f) + QStringLiteral("（文字として読めないか、CP932 で書けない文字があります） → ") + Used(f);
+}
+
+QString ImportAsWrittenText(const ImportFinding& f) {
+    return QStringLiteral("Action%1 はページで実行するとエラーになります（%2）。行に書かれたままの値を読み込みました")
+        .arg(f.action)
+        .arg(Utf8(f.found));
 }

@@ -127,3 +127,6 @@ QString ImportReaderText(ImportFinding::Kind kind);
 
 // What was wrong with a text read back (BadText, TooLong) and what is used instead.
 QString ImportTextProblemText(const ImportFinding& finding);
+
+// An action whose line does not run, read from the line as it stands (AsWritten).
+QString ImportAsWrittenText(const ImportFinding& finding);

@@ -167,6 +167,34 @@ TEST_F(ImportRoundTripGenerated, FuzzedRecords) {
     }
 }
 
+// Times the page evaluates as it stands: letters and expressions, some of which throw there
+// (an unknown name). Each comes back as it stands, so the output writes the same bytes again.
+TEST_F(ImportRoundTripGenerated, TimesOfLettersIdentifiersAndExpressions) {
+    const std::vector<std::string> times = {"abc", "ZAV_Pet_Top", "ZAV_Move_Spd * 2", "1+2", "Math.max(1, 2)",
+                                            "x.y", "missing()", "0x10", "ZAV_Act_S_time"};
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        RecordGenerator generator(seed);
+        SettingsRecord record = generator.Next();
+        for (int i = 0; i < record.ZAV_Pet_Action_Count; ++i) {
+            if ((i + seed) % 3 == 0) record.ActionTable[static_cast<std::size_t>(i)].Time = times[(i + seed) % times.size()];
+        }
+        const Scripts scripts = ScriptsOf(record);
+
+        const ImportResult imported = Import(scripts);
+
+        for (const ImportFinding& f : imported.findings) {
+            EXPECT_EQ(f.kind, Kind::AsWritten) << Describe({f});
+        }
+        const EncodedOutput output = EncodeOutput(imported.record, std::nullopt);
+        const OutputFiles* files = std::get_if<OutputFiles>(&output);
+        ASSERT_NE(files, nullptr) << "the output refused the record read back";
+        EXPECT_EQ((*files)[1].bytes, scripts.constBytes);
+        EXPECT_EQ((*files)[2].bytes, scripts.actionBytes);
+        if (HasFailure()) break;
+    }
+}
+
 // The template scripts of a record, with one text replaced by another.
 struct Edit {
     ScriptFile script;
@@ -268,6 +296,15 @@ void ActionsFromTemplate(const SettingsRecord& imported, const SettingsRecord& t
     EXPECT_EQ(imported.ZAV_Pet_Name, "ぴよ");
 }
 
+// Action 2 is the template's, the others are read.
+void OnlyAction2FromTemplate(const SettingsRecord& imported, const SettingsRecord& templ) {
+    EXPECT_EQ(imported.ZAV_Pet_Action_Count, 4);
+    EXPECT_EQ(imported.ActionTable[0].Image, "p1.gif");
+    EXPECT_EQ(imported.ActionTable[1], templ.ActionTable[0]);
+    EXPECT_EQ(imported.ActionTable[2].Image, "p3.gif");
+    EXPECT_EQ(imported.ActionTable[3].Image, "p4.gif");
+}
+
 constexpr auto C = ScriptFile::Const;
 constexpr auto A = ScriptFile::Action;
 const std::string kTopLine = "var ZAV_Pet_Top             = 70;";
@@ -340,14 +377,31 @@ INSTANTIATE_TEST_SUITE_P(
                     {{C, "var ZAV_Pet_Name            = \"ぴよ\";", "var ZAV_Pet_Name = 5;"}},
                     Finding(Kind::WrongKind, C, "ZAV_Pet_Name", "5", ""),
                     [](const SettingsRecord& imported, const SettingsRecord&) { EXPECT_EQ(imported.ZAV_Pet_Name, ""); }},
+        // The other lines are read one by one.
         FailureCase{"ActionSyntaxError",
                     {{A, kAction2, "   this.Action2 = new BeAction(\"p2.gif\" \"m\");"}},
-                    Finding(Kind::Syntax, A, "BeActions", "SyntaxError", "1"),
-                    ActionsFromTemplate},
-        FailureCase{"ActionThrows",
+                    Finding(Kind::Syntax, A, "Action2", "SyntaxError", "", 2),
+                    OnlyAction2FromTemplate},
+        FailureCase{"ActionLineThrows",
+                    {{A, kAction2, "   this.Action2 = new BeAction(\"p\\\"2.gif\", \"m\", ZAV_Type_Move, (function () { throw 1; })());"}},
+                    Finding(Kind::AsWritten, A, "Action2", "1", "", 2),
+                    [](const SettingsRecord& imported, const SettingsRecord&) {
+                        EXPECT_EQ(imported.ZAV_Pet_Action_Count, 4);
+                        EXPECT_EQ(imported.ActionTable[1], (ActionEntry{"p\\\"2.gif", "m", "1", "(function () { throw 1; })()"}))
+                            << "the texts as they stand in the line";
+                        EXPECT_EQ(imported.ActionTable[3].Image, "p4.gif");
+                    }},
+        FailureCase{"ActionLineThrowsOutsideTheLayout",
+                    {{A, kAction2, "   this.Action2 = (function () { throw 1; })();"}},
+                    Finding(Kind::Thrown, A, "Action2", "1", "", 2),
+                    OnlyAction2FromTemplate},
+        FailureCase{"ActionThrowsInsteadOfALine",
                     {{A, kAction2, "   throw new RangeError(\"no\");"}},
-                    Finding(Kind::Thrown, A, "BeActions", "RangeError: no", "1"),
-                    ActionsFromTemplate},
+                    Finding(Kind::Gap, A, "BeActions", "2", "1", 2),
+                    [](const SettingsRecord& imported, const SettingsRecord&) {
+                        EXPECT_EQ(imported.ZAV_Pet_Action_Count, 1);
+                        EXPECT_EQ(imported.ActionTable[0].Image, "p1.gif");
+                    }},
         FailureCase{"ActionEndlessLoop",
                     {{A, kAction2, "   while (true) {}"}},
                     Finding(Kind::Timeout, A, "BeActions", "", "1"),
@@ -399,7 +453,14 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const SettingsRecord& imported, const SettingsRecord&) { EXPECT_EQ(imported.ZAV_Pet_Action_Count, 4); }},
         FailureCase{"NoBeActions",
                     {{A, "function BeActions()", "function OtherActions()"}},
-                    Finding(Kind::Thrown, A, "BeActions", "TypeError", "1"),
+                    Finding(Kind::Thrown, A, "", "TypeError", ""),
+                    [](const SettingsRecord& imported, const SettingsRecord&) {
+                        EXPECT_EQ(imported.ZAV_Pet_Action_Count, 4) << "each line read on its own";
+                        EXPECT_EQ(imported.ActionTable[3].Image, "p4.gif");
+                    }},
+        FailureCase{"ActionLoopsWithoutEnd",
+                    {{A, kAction2, "   this.Action2 = new BeAction(\"p2.gif\", \"m\", ZAV_Type_Move, (function () { for (;;) {} })());"}},
+                    Finding(Kind::Timeout, A, "BeActions", "", "1"),
                     ActionsFromTemplate}),
     [](const auto& info) { return info.param.name; });
 
