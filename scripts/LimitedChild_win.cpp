@@ -123,10 +123,10 @@ ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, con
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     const DWORD waitMs = left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
     const bool timedOut = WaitForSingleObject(child.h, waitMs) != WAIT_OBJECT_0;
-    // Ending the child closes its pipe ends, which ends both threads.
+    // Ending the child closes its pipe ends, which ends both threads: a write to a pipe whose
+    // reader has gone fails, and a read from one whose writer has gone ends.
     if (timedOut) TerminateProcess(child.h, 1);
     WaitForSingleObject(child.h, INFINITE);
-    CancelSynchronousIo(writer.native_handle());
     writer.join();
     reader.join();
     DWORD code = 0;

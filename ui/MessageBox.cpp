@@ -1,11 +1,16 @@
 #include "MessageBox.h"
 
 #include <QGridLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QList>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -29,6 +34,32 @@ void MakeRoomForTitle(QMessageBox& box) {
     const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarRoom;
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                   grid->columnCount());
+}
+
+// The width of a text that scrolls, in average characters.
+constexpr int kScrolledTextChars = 60;
+
+// A text taller than two thirds of the screen scrolls inside the box, so that the box and its
+// buttons stay on the screen. Call it before MakeRoomForTitle.
+void KeepOnScreen(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!grid || !label) return;
+    const QRect available = box.screen()->availableGeometry();
+    const int room = available.height() * 2 / 3;
+    const int width = std::min(label->fontMetrics().averageCharWidth() * kScrolledTextChars, available.width() * 3 / 4);
+    label->setWordWrap(true);
+    if (label->heightForWidth(width) <= room) return;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    auto* scroll = new QScrollArea(&box);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(label);
+    scroll->setFixedSize(width + scroll->verticalScrollBar()->sizeHint().width(), room);
+    grid->addWidget(scroll, row, column, rows, columns);
 }
 
 }  // namespace
@@ -55,6 +86,7 @@ MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text
         QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);
         box.setEscapeButton(ok);
+        KeepOnScreen(box);
         MakeRoomForTitle(box);
         box.exec();
         return MessageAnswer::Ok;
@@ -63,6 +95,7 @@ MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text
     QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
     box.setDefaultButton(defaultAnswer == MessageAnswer::No ? no : yes);
     box.setEscapeButton(no);
+    KeepOnScreen(box);
     MakeRoomForTitle(box);
     box.exec();
     return box.clickedButton() == yes ? MessageAnswer::Yes : MessageAnswer::No;

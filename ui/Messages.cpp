@@ -52,10 +52,10 @@ QString FileErrorReasonText(const FileError& error) {
 
 namespace {
 
-// More lines than this would push the box off the screen.
-constexpr std::size_t kNoticeLines = 20;
-
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+// A value as the notice shows it: at most kNoticeValueChars characters, cut ones ending in "…".
+QString Shown(const std::string& text) { return NoticeValueText(QString::fromStdString(text)); }
 
 QString ScriptName(ScriptFile script) {
     return QString::fromUtf8(script == ScriptFile::Const ? kConstScriptName : kActionScriptName);
@@ -74,22 +74,22 @@ QString Place(const ImportFinding& f) {
 QString Found(const ImportFinding& f) {
     switch (f.kind) {
         case ImportFinding::Kind::Missing: return QStringLiteral("（なし）");
-        case ImportFinding::Kind::WrongKind: return Utf8(f.found) + QStringLiteral("（値の種類が違います）");
-        case ImportFinding::Kind::NotInteger: return Utf8(f.found) + QStringLiteral("（整数ではありません）");
-        case ImportFinding::Kind::OutOfRange: return Utf8(f.found) + QStringLiteral("（範囲外です）");
-        default: return Utf8(f.found);
+        case ImportFinding::Kind::WrongKind: return Shown(f.found) + QStringLiteral("（値の種類が違います）");
+        case ImportFinding::Kind::NotInteger: return Shown(f.found) + QStringLiteral("（整数ではありません）");
+        case ImportFinding::Kind::OutOfRange: return Shown(f.found) + QStringLiteral("（範囲外です）");
+        default: return Shown(f.found);
     }
 }
 
 QString Used(const ImportFinding& f) {
     if (f.action > 0 && !f.field && !f.actionList) return QStringLiteral("初期設定のアクション");
-    return f.used.empty() ? QStringLiteral("（空）") : Utf8(f.used);
+    return f.used.empty() ? QStringLiteral("（空）") : Shown(f.used);
 }
 
 QString Line(const ImportFinding& f) {
     using Kind = ImportFinding::Kind;
     const QString script = ScriptName(f.script);
-    const QString actions = QStringLiteral("アクションは初期設定の %1 個です。").arg(Utf8(f.used));
+    const QString actions = QStringLiteral("アクションは初期設定の %1 個です。").arg(Shown(f.used));
     const bool list = f.actionList;
     const bool oneAction = f.action > 0 && !list && !f.field;
     if (oneAction && (f.kind == Kind::Syntax || f.kind == Kind::Thrown || f.kind == Kind::Timeout ||
@@ -103,20 +103,20 @@ QString Line(const ImportFinding& f) {
         case Kind::BadBytes:
             return QStringLiteral("%1: CP932 として読めないバイトがありました（\uFFFD として読み込みました）").arg(script);
         case Kind::Syntax:
-            return QStringLiteral("%1 の文法に誤りがあります: %2").arg(script, Utf8(f.found)) + (list ? QStringLiteral(" ") + actions : QString());
+            return QStringLiteral("%1 の文法に誤りがあります: %2").arg(script, Shown(f.found)) + (list ? QStringLiteral(" ") + actions : QString());
         case Kind::Thrown:
-            return QStringLiteral("%1 の実行中にエラーが起きました: %2").arg(script, Utf8(f.found)) + (list ? QStringLiteral(" ") + actions : QString());
+            return QStringLiteral("%1 の実行中にエラーが起きました: %2").arg(script, Shown(f.found)) + (list ? QStringLiteral(" ") + actions : QString());
         case Kind::Timeout:
             return QStringLiteral("%1 の実行が終わらないため止めました。").arg(script) + (list ? actions : QString());
         case Kind::OutOfMemory:
             return QStringLiteral("%1 の実行にメモリが足りませんでした。").arg(script) + (list ? actions : QString());
         case Kind::Gap:
             return QStringLiteral("Action%1 がないため、その後ろの %2 個のアクションは読み込みませんでした（%3 個を読み込みました）")
-                .arg(f.action).arg(Utf8(f.found), Utf8(f.used));
+                .arg(f.action).arg(Shown(f.found), Shown(f.used));
         case Kind::TooMany:
-            return QStringLiteral("アクションが %1 個あります。最初の %2 個を読み込みました").arg(Utf8(f.found), Utf8(f.used));
+            return QStringLiteral("アクションが %1 個あります。最初の %2 個を読み込みました").arg(Shown(f.found), Shown(f.used));
         case Kind::CountDiffers:
-            return QStringLiteral("%1: %2 → %3（zav_action.js のアクションの数）").arg(Place(f), Utf8(f.found), Utf8(f.used));
+            return QStringLiteral("%1: %2 → %3（zav_action.js のアクションの数）").arg(Place(f), Shown(f.found), Shown(f.used));
         case Kind::Missing:
             if (list) return QStringLiteral("%1 を読み込めませんでした。").arg(script) + actions;
             break;
@@ -442,5 +442,14 @@ QString ImportTextProblemText(const ImportFinding& f) {
 QString ImportAsWrittenText(const ImportFinding& f) {
     return QStringLiteral("Action%1 はページで実行するとエラーになります（%2）。行に書かれたままの値を読み込みました")
         .arg(f.action)
-        .arg(Utf8(f.found));
+        .arg(Shown(f.found));
+}
+
+// Bounds of the start's notices
+
+QString NoticeValueText(const QString& value) {
+    if (value.size() <= kNoticeValueChars) return value;
+    qsizetype cut = kNoticeValueChars;
+    if (value.at(cut - 1).isHighSurrogate()) --cut;
+    return value.left(cut) + QStringLiteral("…");
 }

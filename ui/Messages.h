@@ -130,3 +130,11 @@ QString ImportTextProblemText(const ImportFinding& finding);
 
 // An action whose line does not run, read from the line as it stands (AsWritten).
 QString ImportAsWrittenText(const ImportFinding& finding);
+
+// Bounds of the start's notices: a box with more lines, or longer values, would not fit the
+// screen. A longer list ends in "ほか N 件".
+inline constexpr std::size_t kNoticeLines = 20;
+inline constexpr qsizetype kNoticeValueChars = 40;
+
+// value cut to kNoticeValueChars characters, "…" after a cut.
+QString NoticeValueText(const QString& value);

@@ -2,10 +2,13 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include "MessageBox.h"
+#include "Messages.h"
+#include "SettingsRecord.h"
 
 class MessageBoxTest : public QObject {
     Q_OBJECT
@@ -54,6 +57,36 @@ private slots:
         const MessageAnswer answer = ShowMessage(nullptr, MessageKind::Question, QStringLiteral("?"), MessageAnswer::Yes);
 
         QCOMPARE(answer, MessageAnswer::No);
+    }
+
+    // The longest notice the import makes: every line with a long value, more lines than shown.
+    void longestImportNoticeFitsTheScreen() {
+        std::vector<ImportFinding> findings;
+        const std::string longValue(4000, 'x');
+        for (int n = 1; n <= 40; ++n) {
+            findings.push_back({ImportFinding::Kind::WrongKind, ScriptFile::Action, nullptr, n, ActionField::Message,
+                                false, "\"" + longValue + "\"", longValue});
+        }
+        QRect shownAt;
+        QRect available;
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [timer, &shownAt, &available] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            timer->stop();
+            timer->deleteLater();
+            shownAt = box->frameGeometry();
+            available = box->screen()->availableGeometry();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        timer->start(10);
+
+        ShowMessage(nullptr, MessageKind::Warning, ImportNoticeText(findings));
+
+        QVERIFY(!shownAt.isEmpty());
+        QVERIFY2(shownAt.width() <= available.width() && shownAt.height() <= available.height(),
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(shownAt.width()).arg(shownAt.height())
+                                .arg(available.width()).arg(available.height())));
     }
 
     void queuedDefaultAnswerIsTheCallersDefault() {

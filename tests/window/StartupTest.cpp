@@ -1,5 +1,6 @@
 // Start-up: the settings file ensured and loaded, the window shown, repairs told once.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
@@ -19,8 +20,11 @@
 #include "Cp932.h"
 #include "FileIo.h"
 #include "FolderLock.h"
+#include "HostileScripts.h"
 #include "MessageBox.h"
 #include "Messages.h"
+#include "Output.h"
+#include "ScriptImport.h"
 #include "Startup.h"
 #include "TempFolder.h"
 #include "basINI.h"
@@ -329,6 +333,53 @@ private slots:
         QCOMPARE(MessageBoxTesting::ShownKinds().at(1), MessageKind::Warning);
         QCOMPARE(window->txtZAV_Pet_Top->text(), QStringLiteral("60"));
         QCOMPARE(window->txtZAV_Pet_Name->text(), QStringLiteral("ぴよ"));
+    }
+
+    // Scripts written to attack the import: the window comes within the import's deadline, the
+    // notice stays small, and an output afterwards writes a settings file that keeps every
+    // value as it is.
+    void hostileScriptsCannotKeepTheWindowAway_data() {
+        QTest::addColumn<int>("index");
+        for (std::size_t i = 0; i < HostileScripts().size(); ++i) QTest::newRow(HostileScripts()[i].name) << int(i);
+    }
+
+    void hostileScriptsCannotKeepTheWindowAway() {
+        QFETCH(int, index);
+        const HostileBytes bytes = HostileScriptBytes(HostileScripts()[static_cast<std::size_t>(index)]);
+        WriteBytes(m_folder->File("zav_const.js"), bytes.constBytes);
+        WriteBytes(m_folder->File("zav_action.js"), bytes.actionBytes);
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Yes);
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+        QElapsedTimer clock;
+        clock.start();
+
+        const std::unique_ptr<frmMain> window = Main(m_record);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+
+        QVERIFY(window && window->isVisible());
+        // A bound that only a hang passes, not a measure of speed.
+        QVERIFY2(clock.elapsed() < kImportDeadline.count() + 5000, qPrintable(QString::number(clock.elapsed())));
+        const QStringList& shown = MessageBoxTesting::ShownTexts();
+        if (shown.size() > 1) {
+            const QStringList lines = shown.at(1).split(QLatin1Char('\n'));
+            QVERIFY2(lines.size() <= int(kNoticeLines) + 4, qPrintable(shown.at(1).left(2000)));
+            for (const QString& line : lines) QVERIFY2(line.size() <= 200, qPrintable(line.left(300)));
+        }
+        const EncodedOutput output = EncodeOutput(m_record, std::nullopt);
+        const OutputFiles* files = std::get_if<OutputFiles>(&output);
+        QVERIFY2(files, "the output refused what was read");
+        bool invalid = false;
+        const std::string settings = DecodeCp932((*files)[0].bytes, &invalid);
+        QVERIFY(!invalid);
+        for (std::size_t at = 0; at < settings.size();) {
+            const std::size_t end = settings.find("\r\n", at);
+            const std::string line = settings.substr(at, end - at);
+            const std::size_t equals = line.find('=');
+            const std::string value = equals == std::string::npos ? std::string() : line.substr(equals + 1);
+            QVERIFY2(EncodeCp932(value).size() <= 1024 + 2, line.substr(0, 80).c_str());  // with its quotes
+            at = end == std::string::npos ? settings.size() : end + 2;
+        }
     }
 
     // The load reads numbers as the output command reads the boxes: in the user's locale.
