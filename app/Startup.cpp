@@ -87,7 +87,7 @@ SettingsStart ReadSettingsAtStart(SettingsRecord& record) {
                                                                            ImportQuestionText(offer)) == MessageAnswer::Yes;
         CreateDefaultIni();
         if (fromScripts) {
-            // The reading runs in a child process for up to kImportDeadline.
+            // The reading runs in a child process for up to kScriptDeadline.
             QApplication::setOverrideCursor(Qt::WaitCursor);
             ImportResult imported = ImportScriptFiles();
             QApplication::restoreOverrideCursor();

@@ -3,7 +3,7 @@
 //
 // The contract: the scripts are untrusted. They run in the embedded engine only, and only in a
 // child process (this program started again with an internal option) under one deadline for
-// the whole import (kImportDeadline), a memory limit and a large stack set by the system; the
+// the whole import (kScriptDeadline, ScriptChild.h), a memory limit and a large stack set by the system; the
 // child starts no window system. Whatever the child answers is checked here, value by value,
 // before it reaches the record. What cannot be read takes the first-run template's value and
 // is a finding; a child that crashes, runs out of time or memory, or answers garbage is one
@@ -16,12 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "ScriptChild.h"
 #include "SettingsRecord.h"
 
 enum class ScriptFile { Const, Action };
-
-// The one deadline of an import: from the child's start to its answer.
-inline constexpr std::chrono::milliseconds kImportDeadline{3000};
 
 // One thing that could not be read as it stood, and what is used in its place.
 struct ImportFinding {
@@ -81,9 +79,9 @@ struct ImportResult {
 // Where a value stands in a line laid out exactly as the writers lay it out, and that line
 // gives the value the engine found, the text comes from the line as it stands (`\"` stays
 // `\"`, a Time of 1e3 stays 1e3), so that the scripts written again are the same bytes.
-// Runs the child; deadline is kImportDeadline but for tests.
+// Runs the child; deadline is kScriptDeadline but for tests.
 ImportResult ImportScripts(std::optional<std::string_view> constBytes, std::optional<std::string_view> actionBytes,
-                           std::chrono::milliseconds deadline = kImportDeadline);
+                           std::chrono::milliseconds deadline = kScriptDeadline);
 
 // ImportScripts on ConstScriptPath() and ActionScriptPath(). A file that cannot be read is a
 // finding (Unreadable) and reads as an empty script.

@@ -453,3 +453,31 @@ QString NoticeValueText(const QString& value) {
     if (value.at(cut - 1).isHighSurrogate()) --cut;
     return value.left(cut) + QStringLiteral("…");
 }
+
+// The output's run of what it writes
+
+QString PageThrowsQuestionText(const PageRunProblem& problem) {
+    const QString reason = NoticeValueText(QString::fromStdString(problem.reason));
+    const QString text = NoticeValueText(QString::fromStdString(problem.text));
+    QString what;
+    if (problem.action > 0 && problem.field) {
+        const QString field = *problem.field == ActionField::Image     ? QStringLiteral("画像")
+                              : *problem.field == ActionField::Message ? QStringLiteral("メッセージ")
+                                                                       : QStringLiteral("表示時間");
+        what = QStringLiteral("Action %1 の%2「%3」").arg(problem.action).arg(field, text);
+    } else if (problem.key) {
+        what = QStringLiteral("%1「%2」").arg(QString::fromUtf8(problem.key->name), text);
+    } else {
+        what = QStringLiteral("スクリプト");
+    }
+    return what + QStringLiteral("はページで実行するとエラーになります（%1）。このまま出力しますか？").arg(reason);
+}
+
+QString PageRunRefusalText(PageRunProblem::Kind kind) {
+    const QString reason = kind == PageRunProblem::Kind::TimedOut      ? QStringLiteral("時間切れ")
+                           : kind == PageRunProblem::Kind::OutOfMemory ? QStringLiteral("メモリー不足")
+                                                                       : QStringLiteral("異常終了");
+    return QStringLiteral("スクリプトをページと同じように実行できませんでした（%1）。"
+                          "終わらない式などがないか確かめてください。どのファイルも書き込んでいません。")
+        .arg(reason);
+}

@@ -9,6 +9,7 @@
 
 #include "Numbers.h"
 #include "Output.h"
+#include "PageRun.h"
 #include "ScriptImport.h"
 #include "basMain.h"
 
@@ -138,3 +139,11 @@ inline constexpr qsizetype kNoticeValueChars = 40;
 
 // value cut to kNoticeValueChars characters, "…" after a cut.
 QString NoticeValueText(const QString& value);
+
+// The output's run of what it writes
+
+// "Action 3 の表示時間「abc」はページで実行するとエラーになります（ReferenceError: …）。このまま出力しますか？"
+QString PageThrowsQuestionText(const PageRunProblem& problem);
+
+// Why nothing was written: the scripts did not end (TimedOut), took all memory or crashed.
+QString PageRunRefusalText(PageRunProblem::Kind kind);

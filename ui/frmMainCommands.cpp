@@ -175,6 +175,24 @@ void frmMain::cmdCreateScript_Click() {
         encoded = EncodeOutput(record, m_loadFailure);
         if (const auto* refusal = std::get_if<OutputRefusal>(&encoded)) problem = RefusalProblem(*this, *refusal);
     }
+    if (!problem) {
+        // The page's run of what is written: a throw is the user's question, no end a refusal.
+        const OutputFiles& files = std::get<OutputFiles>(encoded);
+        if (const std::optional<PageRunProblem> run = RunAsPage(record, files[1].bytes, files[2].bytes)) {
+            if (run->kind == PageRunProblem::Kind::Throws) {
+                busy.Release();
+                if (run->action > 0 && run->action <= lsvAction->Rows()->Count()) {
+                    lsvAction->setCurrentIndex(lsvAction->model()->index(run->action - 1, 0));
+                }
+                if (ShowMessage(this, MessageKind::Question, PageThrowsQuestionText(*run), MessageAnswer::No) !=
+                    MessageAnswer::Yes) {
+                    return;
+                }
+            } else {
+                problem = OutputProblem{PageRunRefusalText(run->kind)};
+            }
+        }
+    }
     if (problem) {
         busy.Release();
         ShowMessage(this, problem->kind, problem->text);

@@ -36,6 +36,7 @@
 #include "basMain.h"
 
 Q_DECLARE_METATYPE(MessageKind)
+Q_DECLARE_METATYPE(MessageAnswer)
 
 namespace {
 
@@ -161,6 +162,8 @@ private slots:
     void readOnlyFolderKeepsTheOldFiles();
     void writeFailureSaysWhereAndWhyInJapanese_data();
     void writeFailureSaysWhereAndWhyInJapanese();
+    void scriptsThatFailWhenThePageRunsThem_data();
+    void scriptsThatFailWhenThePageRunsThem();
     void pointerIsBackBeforeTheBoxShows_data();
     void pointerIsBackBeforeTheBoxShows();
 };
@@ -584,6 +587,63 @@ void OutputCommandTest::unparsableScriptLine() {
     QVERIFY(ui.record == before);
     QCOMPARE(ui.window->focusWidget(), focus);
     QCOMPARE(SelectedRow(*ui.window->lsvAction), selectedRow);
+}
+
+void OutputCommandTest::scriptsThatFailWhenThePageRunsThem_data() {
+    QTest::addColumn<QString>("box");  // a Frame1 box, or "row <n> <column>" of the list
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<MessageAnswer>("answer");  // to the question, if one comes
+    QTest::addColumn<QString>("first");         // how the first box begins
+    QTest::addColumn<bool>("written");
+
+    const QString question = QStringLiteral("Action 3 の表示時間「abc」はページで実行するとエラーになります（ReferenceError");
+    QTest::newRow("a time that throws, no") << QStringLiteral("row 3 3") << QStringLiteral("abc") << MessageAnswer::No
+                                            << question << false;
+    QTest::newRow("a time that throws, yes") << QStringLiteral("row 3 3") << QStringLiteral("abc") << MessageAnswer::Yes
+                                             << question << true;
+    QTest::newRow("a name that throws") << QStringLiteral("txtZAV_Pet_Name") << QStringLiteral("\" + missing + \"")
+                                        << MessageAnswer::No
+                                        << QStringLiteral("ZAV_Pet_Name「\" + missing + \"」はページで実行するとエラーになります")
+                                        << false;
+    QTest::newRow("a time that uses a setting") << QStringLiteral("row 2 3") << QStringLiteral("ZAV_Pet_Top * 2")
+                                                << MessageAnswer::Ok << QStringLiteral("出力しました。") << true;
+    QTest::newRow("a time without end") << QStringLiteral("row 1 3") << QStringLiteral("(function(){for(;;){}})()")
+                                        << MessageAnswer::Ok
+                                        << QStringLiteral("スクリプトをページと同じように実行できませんでした（時間切れ）")
+                                        << false;
+}
+
+// What compiles may still throw, or never end, when the page runs it: a throw is asked about
+// (いいえ by default writes nothing), no end writes nothing.
+void OutputCommandTest::scriptsThatFailWhenThePageRunsThem() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(MessageAnswer, answer);
+    QFETCH(QString, first);
+    QFETCH(bool, written);
+    WindowUnderTest ui(SampleRecord(3));
+    PutOldFiles(ui);
+    PutText(ui, box, text);
+    MessageBoxTesting::Reset();
+    MessageBoxTesting::QueueAnswer(answer);
+    MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+
+    Click(ui.window->cmdCreateScript);
+
+    const QStringList& shown = MessageBoxTesting::ShownTexts();
+    QVERIFY(!shown.isEmpty());
+    QVERIFY2(shown.first().startsWith(first), qPrintable(shown.first()));
+    if (MessageBoxTesting::ShownKinds().first() == MessageKind::Question) {
+        QVERIFY2(shown.first().endsWith(QStringLiteral("このまま出力しますか？")), qPrintable(shown.first()));
+        QCOMPARE(shown.size(), written ? 2 : 1);
+    }
+    if (written) {
+        QCOMPARE(shown.last(), QStringLiteral("出力しました。"));
+        const std::string script = FileOrNone(ui.File(box.startsWith(u"row ") ? "zav_action.js" : "zav_const.js"));
+        QVERIFY(script.find(EncodeCp932(text.toStdString())) != std::string::npos);
+    } else {
+        ExpectOldFiles(ui);
+    }
 }
 
 void OutputCommandTest::readOnlyFolderKeepsTheOldFiles() {

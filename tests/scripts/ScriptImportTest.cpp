@@ -34,7 +34,7 @@ struct Scripts {
 
 Scripts ScriptsOf(const SettingsRecord& record) { return {BuildConstScript(record), BuildActionScript(record)}; }
 
-ImportResult Import(const Scripts& scripts, std::chrono::milliseconds deadline = kImportDeadline) {
+ImportResult Import(const Scripts& scripts, std::chrono::milliseconds deadline = kScriptDeadline) {
     return ImportScripts(scripts.constBytes, scripts.actionBytes, deadline);
 }
 
@@ -646,7 +646,7 @@ TEST_P(HostileImport, ComesBackInTimeWithValuesTheSettingsFileKeeps) {
     const auto took = std::chrono::steady_clock::now() - start;
 
     // A bound that only a hang passes, not a measure of speed.
-    EXPECT_LT(took, kImportDeadline + 2s);
+    EXPECT_LT(took, kScriptDeadline + 2s);
     const std::vector<Kind> expected = ExpectedKinds(GetParam().name);
     if (expected.empty()) {
         EXPECT_TRUE(imported.findings.empty()) << Describe(imported.findings);

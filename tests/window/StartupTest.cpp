@@ -359,7 +359,7 @@ private slots:
 
         QVERIFY(window && window->isVisible());
         // A bound that only a hang passes, not a measure of speed.
-        QVERIFY2(clock.elapsed() < kImportDeadline.count() + 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < kScriptDeadline.count() + 5000, qPrintable(QString::number(clock.elapsed())));
         const QStringList& shown = MessageBoxTesting::ShownTexts();
         if (shown.size() > 1) {
             const QStringList lines = shown.at(1).split(QLatin1Char('\n'));

@@ -1,0 +1,49 @@
+// The output's run of what it writes, as the page runs it: zav_const.js, then zav_action.js,
+// then `new BeActions()`, in one heap of the script child (ScriptChild.h) under its limits.
+// Only where a text can change what the scripts do (TextNeedsEngine): a plain output starts no
+// child. A script that throws when run is the user's question (a page may define a name the
+// scripts use); one that does not end, or takes all memory, is a refusal.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ScriptChild.h"
+#include "SettingsRecord.h"
+
+struct PageRunProblem {
+    enum class Kind {
+        Throws,       // running the scripts throws; key or action and field name the text when one does
+        TimedOut,     // they run past the deadline
+        OutOfMemory,  // they take more memory than the child may have
+        Crashed       // the child ended abnormally or its answer does not read
+    };
+    Kind kind;
+    const SettingKey* key = nullptr;   // Throws: the setting whose line throws by itself
+    int action = 0;                    // Throws: the action whose field throws by itself
+    std::optional<ActionField> field;  // with action
+    std::string text;                  // the text of that setting or field
+    std::string reason;                // Throws: the engine's message
+
+    bool operator==(const PageRunProblem&) const = default;
+};
+
+// Runs constBytes and actionBytes, which the writers built from record, as the page does.
+// nullopt when every text is plain or the scripts run to their end.
+std::optional<PageRunProblem> RunAsPage(const SettingsRecord& record, std::string_view constBytes,
+                                        std::string_view actionBytes,
+                                        std::chrono::milliseconds deadline = kScriptDeadline);
+
+// The child's side: the request as it reads, and the answer for it.
+struct PageRunRequest {
+    std::string constBytes;
+    std::string actionBytes;
+    std::vector<std::string> probes;  // lines, each run on its own to find the one that throws
+    std::chrono::steady_clock::time_point start;
+    std::chrono::milliseconds deadline{};
+};
+std::optional<PageRunRequest> ReadPageRunRequest(std::string_view text);
+std::string RunAsPageInProcess(const PageRunRequest& request);

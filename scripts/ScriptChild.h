@@ -1,0 +1,16 @@
+// The child process that runs the page's scripts: this program started again with an internal
+// option, under one deadline, a memory limit and a large stack (LimitedChild.h). The import
+// reads the scripts in it (ScriptImport.h), the output runs what it writes in it (PageRun.h).
+// The child ends before main, so it starts no window system, whatever program links this.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "LimitedChild.h"
+
+// The one deadline of a run of the child: from its start to its answer.
+inline constexpr std::chrono::milliseconds kScriptDeadline{3000};
+
+// Runs the child on request (an import's or a page run's) within deadline.
+ChildOutcome RunScriptChild(const std::string& request, std::chrono::milliseconds deadline);
