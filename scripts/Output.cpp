@@ -5,6 +5,7 @@
 #include "ActionScript.h"
 #include "ConstScript.h"
 #include "FileIo.h"
+#include "ScriptChild.h"
 #include "basINI.h"
 #include "basMain.h"
 
@@ -62,9 +63,11 @@ EncodedOutput EncodeOutput(const SettingsRecord& record, const std::optional<Fil
         refusal.file = error;
         return refusal;
     }
-    if (const std::optional<ScriptProblem> problem = CheckScripts(record, files[1].bytes, files[2].bytes)) {
-        return SyntaxRefusal(record, *problem);
-    }
+    // The engine's compiler recurses with the nesting of a text; its own limits, not the main
+    // thread's stack (2 MiB on Windows), are to stop it.
+    std::optional<ScriptProblem> problem;
+    RunWithStack(kScriptStack, [&] { problem = CheckScripts(record, files[1].bytes, files[2].bytes); });
+    if (problem) return SyntaxRefusal(record, *problem);
     return files;
 }
 

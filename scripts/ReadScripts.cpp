@@ -68,7 +68,7 @@ class Importer {
 public:
     explicit Importer(const ReadTimes& times) : m_times(times) { m_result.record = TemplateRecord(); }
 
-    void Const(std::optional<std::string> source) {
+    void ReadConstScript(std::optional<std::string> source) {
         m_constHeap = std::make_unique<JsHeap>(m_times.constEnd);
         if (source) {
             m_constSource = std::move(*source);
@@ -97,7 +97,7 @@ public:
         }
     }
 
-    void Action(std::optional<std::string> source) {
+    void ReadActionScript(std::optional<std::string> source) {
         JsHeap heap(m_times.actionEnd);
         // What the page has when zav_action.js runs, so that an action text may use a setting.
         if (m_constRan) heap.Evaluate(m_constSource, kConstName);
@@ -407,7 +407,7 @@ ImportResult ReadScriptsInProcess(std::optional<std::string_view> constBytes, st
     Importer importer(times);
     std::optional<std::string> constText = DecodeScript(constBytes, ScriptFile::Const, importer);
     std::optional<std::string> actionText = DecodeScript(actionBytes, ScriptFile::Action, importer);
-    importer.Const(std::move(constText));
-    importer.Action(std::move(actionText));
+    importer.ReadConstScript(std::move(constText));
+    importer.ReadActionScript(std::move(actionText));
     return importer.Take();
 }

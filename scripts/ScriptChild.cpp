@@ -12,12 +12,9 @@ namespace {
 // The internal option that makes this program the child; no help text names it.
 constexpr std::string_view kChildOption = "--zav-internal-run-scripts";
 
-// What the system lets the child have: its address space (the engine's two heaps of
-// JsHeap::kDefaultMemoryLimit, the program's libraries and the stack below), and the stack of
-// the thread that runs the engine, large enough that the engine's own recursion limits, not
-// the stack, stop deeply nested code and regular expressions.
+// What the system lets the child have: its address space, for the engine's two heaps of
+// JsHeap::kDefaultMemoryLimit, the program's libraries and a thread of kScriptStack.
 constexpr std::size_t kChildMemory = std::size_t(1) << 30;
-constexpr std::size_t kChildStack = std::size_t(64) << 20;
 // The most the parent reads: 23 settings and 501 actions of cut texts, with their findings.
 constexpr std::size_t kMaxAnswer = std::size_t(64) << 20;
 
@@ -34,7 +31,7 @@ std::optional<std::string> Answer(std::string_view input) {
 // The child's whole run: the request from standard input, the answer to standard output.
 int RunChild() {
     int status = 0;
-    RunWithStack(kChildStack, [&status] {
+    RunWithStack(kScriptStack, [&status] {
         try {
             const std::optional<std::string> answer = Answer(ReadStandardInput());
             if (!answer) {

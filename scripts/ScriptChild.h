@@ -5,9 +5,14 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 #include "LimitedChild.h"
+
+// The stack of a thread that runs the engine: large enough that the engine's own recursion
+// limits, not the stack, stop deeply nested code and regular expressions.
+inline constexpr std::size_t kScriptStack = std::size_t(64) << 20;
 
 // The one deadline of a run of the child: from its start to its answer.
 inline constexpr std::chrono::milliseconds kScriptDeadline{3000};

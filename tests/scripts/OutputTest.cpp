@@ -71,6 +71,18 @@ TEST_F(Output, EncodeWritesNothingAndWriteReplacesInOrder) {
     EXPECT_EQ(FileBytes(File(2)), files[2].bytes);
 }
 
+// Deep nesting in a text recurses in the engine's compiler: its own limits stop it, the stack
+// of the thread the check runs on (the main thread's is 2 MiB on Windows) does not.
+TEST_F(Output, DeeplyNestedTextsAreCheckedWithoutRunningOutOfStack) {
+    SettingsRecord record = TemplateRecord();
+    record.ZAV_Pet_Name = "\" + /" + std::string(9000, '(') + "a" + std::string(9000, ')') + "/ + \"";
+    record.ActionTable[0].Time = std::string(2400, '(') + "1" + std::string(2400, ')');
+
+    const OutputFiles files = Encode(record);
+
+    EXPECT_NE(files[1].bytes.find("((((a"), std::string::npos);
+}
+
 // The start-up could not read the file: the record holds the template's values, which
 // must never replace what the file holds, however readable it is by now.
 TEST_F(Output, FailedLoadRefusesBeforeReadingAnything) {
