@@ -2,7 +2,7 @@
 # make test    - install what the tests need too, build everything, the whole suite via CTest
 # make package - the Debian package of the installed files (build/zav-setting_*.deb)
 # make bench - optimised build, every benchmark beside its baseline as a ratio
-# make fuzz  - libFuzzer (clang) on the settings reader for a bounded time
+# make fuzz  - libFuzzer (clang) on the settings reader and the import for a bounded time
 # make windows      - build/windows/zav_setting.exe (static, cross-built) and its zip
 # make test-windows - the Windows build of every test program, run under Wine
 #                     (make bench also times the Windows build under Wine: make bench-windows)
@@ -63,7 +63,8 @@ fuzz:
 	@for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
 	    [ -x "$$f" ] || continue; \
 	    mkdir -p $(FUZZ_BUILD)/corpus/$$(basename $$f); \
-	    "$$f" -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus/$$(basename $$f) fuzz/corpus/$$(basename $$f) || exit 1; \
+	    dict=fuzz/$$(basename $$f).dict; [ -f $$dict ] && dict=-dict=$$dict || dict=; \
+	    "$$f" -max_total_time=$(FUZZ_SECONDS) $$dict $(FUZZ_BUILD)/corpus/$$(basename $$f) fuzz/corpus/$$(basename $$f) || exit 1; \
 	done
 
 # Static Qt for Windows: built once per machine into the user's cache (tools/build-qt-windows).

@@ -1,12 +1,17 @@
-// Import/ours: ImportScriptFiles for the two scripts of a record with all 501 actions.
-// Import/baseline: LoadSettings of the settings file that the same record saves, so the ratio
-// shows what reading the settings back from the scripts costs beside reading them from the file.
+// Import/ours: ImportScriptFiles for the two scripts of a record with all 501 actions, the
+// child process that runs them included.
+// Import/baseline: the same two scripts compiled and run in one heap in this process, with
+// `new BeActions()`, so that the ratio shows what the child, its answer and the checks of
+// every value cost beside the engine's own work. Import/settings_file: LoadSettings of the
+// settings file the same record saves, for scale.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
 #include "ActionScript.h"
 #include "ConstScript.h"
+#include "Cp932.h"
+#include "JsEngine.h"
 #include "FileIo.h"
 #include "RatioMain.h"
 #include "ScriptImport.h"
@@ -51,6 +56,19 @@ void ImportOurs(benchmark::State& state) {
 
 void ImportBaseline(benchmark::State& state) {
     Shared();
+    const std::string constText = DecodeCp932(*ReadWholeFile(ConstScriptPath()));
+    const std::string actionText = DecodeCp932(*ReadWholeFile(ActionScriptPath()));
+    for (auto _ : state) {
+        JsHeap heap;
+        if (heap.Evaluate(constText) || heap.Evaluate(actionText) || heap.Evaluate("new BeActions();")) {
+            state.SkipWithError("the scripts did not run");
+            break;
+        }
+    }
+}
+
+void LoadSettingsFile(benchmark::State& state) {
+    Shared();
     for (auto _ : state) {
         SettingsRecord record;
         benchmark::DoNotOptimize(LoadSettings(record));
@@ -60,6 +78,7 @@ void ImportBaseline(benchmark::State& state) {
 
 BENCHMARK(ImportOurs)->Name("Import/ours")->UseRealTime()->MinTime(1.0);
 BENCHMARK(ImportBaseline)->Name("Import/baseline")->UseRealTime()->MinTime(1.0);
+BENCHMARK(LoadSettingsFile)->Name("Import/settings_file")->UseRealTime()->MinTime(1.0);
 
 }  // namespace
 

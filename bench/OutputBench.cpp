@@ -3,7 +3,8 @@
 // so that the ratio shows what reading the window, converting, encoding and checking add to
 // the writes themselves. Lines whose texts are plain need no engine; the cost of compiling
 // every line, when every text holds an escaped quote, is shown on its own
-// (Output/check_every_line).
+// (Output/check_every_line), and so is the page's run of the two scripts in the script child,
+// which an output makes when a time is an expression (Output/run_as_page).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include "FileIo.h"
 #include "MessageBox.h"
 #include "RatioMain.h"
+#include "PageRun.h"
 #include "ScriptCheck.h"
 
 namespace {
@@ -69,11 +71,26 @@ void CheckEveryLine(benchmark::State& state) {
     }
 }
 
+// Every time is an expression, so the output runs both scripts as the page does, in the child.
+void RunEveryTimeAsPage(benchmark::State& state) {
+    SettingsRecord record = g_ui->record;
+    for (int n = 0; n < record.ZAV_Pet_Action_Count; ++n) record.ActionTable[static_cast<std::size_t>(n)].Time = "1000 + 1";
+    const std::string constBytes = BuildConstScript(record);
+    const std::string actionBytes = BuildActionScript(record);
+    for (auto _ : state) {
+        if (RunAsPage(record, constBytes, actionBytes)) {
+            state.SkipWithError("the scripts did not run as the page runs them");
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 BENCHMARK(OutputOurs)->Name("Output/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(OutputBaseline)->Name("Output/baseline")->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckEveryLine)->Name("Output/check_every_line")->Unit(benchmark::kMillisecond);
+BENCHMARK(RunEveryTimeAsPage)->Name("Output/run_as_page")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -681,7 +681,7 @@ TEST(ImportAnswer, TextsAreCheckedAndCut) {
         {std::string(1024, 'n'), Kind::Missing, std::string(1024, 'n')},
         {std::string(1025, 'n'), Kind::TooLong, std::string(1024, 'n')},
         {std::string(1023, 'n') + "ぴ", Kind::TooLong, std::string(1023, 'n')},  // cut on a character
-        {"a\xED\xA0\x80b", Kind::BadText, ""},                                  // a lone surrogate
+        {"a\xED\xA0\x80" "b", Kind::BadText, ""},                               // a lone surrogate
         {"\xFFsymbol", Kind::BadText, ""},
         {"\xF0\x9F\x98\x80", Kind::BadText, ""},  // no CP932 character
     };
@@ -699,7 +699,9 @@ TEST(ImportAnswer, TextsAreCheckedAndCut) {
             return k;
         }();
         EXPECT_EQ(kinds, c.kind == Kind::Missing ? std::vector<Kind>{} : std::vector<Kind>{c.kind}) << c.name.substr(0, 40);
-        if (!read.findings.empty()) EXPECT_EQ(read.findings.front().key, &SettingKeyNamed("ZAV_Pet_Name"));
+        if (!read.findings.empty()) {
+            EXPECT_EQ(read.findings.front().key, &SettingKeyNamed("ZAV_Pet_Name"));
+        }
     }
 }
 
