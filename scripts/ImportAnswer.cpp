@@ -87,8 +87,10 @@ std::optional<std::vector<std::string>> Fields(std::string_view line) {
 }
 
 // The CP932 size of each character of valid UTF-8 text, summed up to a cut at maxBytes:
-// the text's UTF-8 prefix that fits, or nullopt when a character is malformed or not CP932.
+// the text's UTF-8 prefix that fits, or nullopt when a character is malformed or not CP932,
+// or is a line break, which would split its line of the settings file.
 std::optional<std::string_view> FitCp932(std::string_view text, std::size_t maxBytes) {
+    if (text.find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
     std::size_t cp932 = 0;
     for (std::size_t i = 0; i < text.size();) {
         const Utf8Char c = Utf8CharAt(text, i);

@@ -3,9 +3,10 @@
 // bytes. The answer: a header line, then one line per setting ("S"), the action count ("N"),
 // one line per action ("A") and per finding ("F"), fields split by tabs with tab, line feed,
 // carriage return and backslash escaped, and "E" at its end. The parent trusts none of it:
-// every text must be valid UTF-8 that CP932 can hold (BadText otherwise, the template's value
-// used), at most kMaxValueBytes of CP932 (cut on a character, TooLong), every number in range;
-// a line that does not read ends the answer there (ReaderCrashed).
+// every text must be valid UTF-8 that CP932 can hold, without a line break (BadText
+// otherwise, the template's value used), at most kMaxValueBytes of CP932 (cut on a character,
+// TooLong), every number in range; a line that does not read ends the answer there
+// (ReaderCrashed).
 #pragma once
 
 #include <chrono>

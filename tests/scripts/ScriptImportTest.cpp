@@ -684,6 +684,7 @@ TEST(ImportAnswer, TextsAreCheckedAndCut) {
         {"a\xED\xA0\x80" "b", Kind::BadText, ""},                               // a lone surrogate
         {"\xFFsymbol", Kind::BadText, ""},
         {"\xF0\x9F\x98\x80", Kind::BadText, ""},  // no CP932 character
+        {"a\nb", Kind::BadText, ""},              // a line break would split the settings file's line
     };
     for (const auto& c : cases) {
         ImportResult answer{record, {}};
