@@ -91,6 +91,10 @@ std::optional<std::vector<std::string>> Fields(std::string_view line) {
 // or is a line break, which would split its line of the settings file.
 std::optional<std::string_view> FitCp932(std::string_view text, std::size_t maxBytes) {
     if (text.find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
+    if (text.size() <= maxBytes && IsAscii(text)) return text;
+    const std::optional<std::string> whole = TryEncodeCp932(text);
+    if (!whole) return std::nullopt;
+    if (whole->size() <= maxBytes) return text;
     std::size_t cp932 = 0;
     for (std::size_t i = 0; i < text.size();) {
         const Utf8Char c = Utf8CharAt(text, i);

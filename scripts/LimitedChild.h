@@ -1,8 +1,9 @@
 // This program's own executable run again as a child under hard limits, and what the child
 // needs of the system. The parent gives the child its input on standard input and takes its
 // answer from standard output; the system, not the child, enforces the limits. Platform code:
-// LimitedChild_posix.cpp (fork, setrlimit, kill) and LimitedChild_win.cpp (a Job object with a
-// process memory limit and kill-on-close, TerminateProcess), chosen in CMake.
+// LimitedChild_posix.cpp (posix_spawn, prlimit before the child has its input, kill) and
+// LimitedChild_win.cpp (a Job object with a process memory limit and kill-on-close,
+// TerminateProcess), chosen in CMake.
 #pragma once
 
 #include <chrono>
@@ -37,6 +38,9 @@ ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, con
 // In a child: whether this process was started with option as its one argument. Reads the
 // system's record of the command line, so it works before main.
 bool StartedWithOption(std::string_view option);
+
+// In a child, first: the memory allocator set for one short run that grows its heap fast.
+void PrepareChildProcess();
 
 // In a child: the whole of standard input, and text written to standard output, unbuffered and
 // in binary mode.

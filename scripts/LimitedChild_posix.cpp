@@ -1,9 +1,11 @@
 #include "LimitedChild.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -45,23 +47,42 @@ struct Fd {
     }
 };
 
-// Only calls that are safe between fork and exec: the parent may have other threads.
-[[noreturn]] void StartChild(int input, int output, const char* option, const ChildLimits& limits) {
-    if (::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0) ::_exit(127);
-    for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) ::close(fd);
+// The system's limits for the child, set by the parent before the child has its input: it
+// reads no script before then.
+void LimitChild(pid_t pid, const ChildLimits& limits) {
     if (kLimitAddressSpace) {
         const rlimit memory{limits.memoryBytes, limits.memoryBytes};
-        ::setrlimit(RLIMIT_AS, &memory);
+        ::prlimit(pid, RLIMIT_AS, &memory, nullptr);
     }
     // The CPU limit backs the deadline up should the parent itself stop.
     const rlim_t seconds = static_cast<rlim_t>(limits.deadline.count() / 1000 + 1);
     const rlimit cpu{seconds, seconds + 1};
-    ::setrlimit(RLIMIT_CPU, &cpu);
-    ::signal(SIGPIPE, SIG_DFL);
+    ::prlimit(pid, RLIMIT_CPU, &cpu, nullptr);
+}
+
+// Starts the child with its standard input and output on the two ends given and nothing else
+// of this process open; the spawn does not copy this process's memory as fork would.
+pid_t StartChild(int input, int output, const std::string& option) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // A child whose parent ignores SIGPIPE would inherit that; it takes the default.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     char self[] = "/proc/self/exe";
-    char* argv[] = {self, const_cast<char*>(option), nullptr};
-    ::execv(self, argv);
-    ::_exit(127);
+    char* argv[] = {self, const_cast<char*>(option.c_str()), nullptr};
+    pid_t pid = -1;
+    const int error = ::posix_spawn(&pid, self, &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : -1;
 }
 
 int RemainingMs(std::chrono::steady_clock::time_point end) {
@@ -84,9 +105,9 @@ ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, con
     const std::string optionText(option);
     const auto end = std::chrono::steady_clock::now() + limits.deadline;
 
-    const pid_t pid = ::fork();
+    const pid_t pid = StartChild(inChild.fd, outChild.fd, optionText);
     if (pid < 0) return outcome;
-    if (pid == 0) StartChild(inChild.fd, outChild.fd, optionText.c_str(), limits);
+    LimitChild(pid, limits);
     inChild.Close();
     outChild.Close();
     ::fcntl(inParent.fd, F_SETFL, ::fcntl(inParent.fd, F_GETFL) | O_NONBLOCK);
@@ -134,7 +155,7 @@ ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, con
     while (!timedOut && !tooLong) {
         done = ::waitpid(pid, &status, WNOHANG);
         if (done != 0 || RemainingMs(end) == 0) break;
-        ::usleep(1000);
+        ::usleep(100);
     }
     if (done <= 0) {
         ::kill(pid, SIGKILL);
@@ -164,6 +185,13 @@ bool StartedWithOption(std::string_view option) {
     if (first == std::string::npos) return false;
     const std::string expected = std::string(option) + '\0';
     return line.compare(first + 1, std::string::npos, expected) == 0;
+}
+
+void PrepareChildProcess() {
+    // The engine's thread takes its memory from the main heap, which grows in large steps,
+    // instead of a heap of its own grown page by page.
+    ::mallopt(M_ARENA_MAX, 1);
+    ::mallopt(M_TOP_PAD, 16 << 20);
 }
 
 std::string ReadStandardInput() {

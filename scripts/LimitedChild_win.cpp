@@ -152,6 +152,8 @@ bool StartedWithOption(std::string_view option) {
     return started;
 }
 
+void PrepareChildProcess() {}
+
 std::string ReadStandardInput() {
     _setmode(_fileno(stdin), _O_BINARY);
     const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);

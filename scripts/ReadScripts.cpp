@@ -69,15 +69,15 @@ public:
     explicit Importer(const ReadTimes& times) : m_times(times) { m_result.record = TemplateRecord(); }
 
     void ReadConstScript(std::optional<std::string> source) {
-        m_constHeap = std::make_unique<JsHeap>(m_times.constEnd);
+        // One heap, as the page has: zav_action.js runs where zav_const.js ran.
+        m_heap = std::make_unique<JsHeap>(m_times.constEnd);
         if (source) {
             m_constSource = std::move(*source);
-            const std::optional<JsFailure> failure = m_constHeap->Evaluate(m_constSource, kConstName);
-            m_constRan = !failure;
+            const std::optional<JsFailure> failure = m_heap->Evaluate(m_constSource, kConstName);
             if (failure) Note(ScriptFinding(FailureKind(failure->kind), ScriptFile::Const), failure->message, "");
         }
-        m_constHeap->SetDeadline(m_times.constReadEnd);
-        const std::variant<std::vector<Value>, JsFailure> read = ReadConstValues(*m_constHeap);
+        m_heap->SetDeadline(m_times.constReadEnd);
+        const std::variant<std::vector<Value>, JsFailure> read = ReadConstValues(*m_heap);
         if (const auto* failure = std::get_if<JsFailure>(&read)) {
             // The one finding says it: every setting keeps the template's value.
             Note(ScriptFinding(FailureKind(failure->kind), ScriptFile::Const), failure->message, "");
@@ -98,9 +98,9 @@ public:
     }
 
     void ReadActionScript(std::optional<std::string> source) {
-        JsHeap heap(m_times.actionEnd);
-        // What the page has when zav_action.js runs, so that an action text may use a setting.
-        if (m_constRan) heap.Evaluate(m_constSource, kConstName);
+        JsHeap& heap = *m_heap;
+        heap.SetDeadline(m_times.actionEnd);
+        // The markers replace the codes of zav_const.js from here on.
         DefineActionReader(heap);
         if (!source) return ActionsUnread(Kind::Missing, "");
         m_lines = SplitLines(*source);
@@ -253,7 +253,7 @@ private:
         const Layout layout(ConstLineText(key, "\x01"));
         for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
             const auto texts = MatchLayout(*line, layout, [&](int, std::string_view text) {
-                return StringMeans(*m_constHeap, text, value);
+                return StringMeans(*m_heap, text, value);
             });
             if (texts) return std::string(texts->front());
         }
@@ -375,9 +375,8 @@ private:
 
     ReadTimes m_times;
     ImportResult m_result;
-    std::unique_ptr<JsHeap> m_constHeap;
+    std::unique_ptr<JsHeap> m_heap;  // made by ReadConstScript
     std::string m_constSource;
-    bool m_constRan = false;
     bool m_constRead = false;  // its values were listed
     Value m_constCount;
     std::vector<std::string_view> m_lines;

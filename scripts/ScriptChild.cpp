@@ -30,6 +30,7 @@ std::optional<std::string> Answer(std::string_view input) {
 
 // The child's whole run: the request from standard input, the answer to standard output.
 int RunChild() {
+    PrepareChildProcess();
     int status = 0;
     RunWithStack(kScriptStack, [&status] {
         try {

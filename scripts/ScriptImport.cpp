@@ -18,6 +18,11 @@ std::optional<std::string> ReadScript(const std::string& path, ScriptFile script
     try {
         std::optional<std::string> bytes = ReadWholeFile(path);
         if (!bytes) findings.push_back(finding);
+        if (bytes && bytes->size() > kMaxScriptBytes) {
+            finding.kind = Kind::TooLarge;
+            findings.push_back(finding);
+            return std::nullopt;
+        }
         return bytes;
     } catch (const FileError& error) {
         finding.found = error.Reason();

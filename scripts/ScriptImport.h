@@ -11,6 +11,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@
 #include "SettingsRecord.h"
 
 enum class ScriptFile { Const, Action };
+
+// The largest script the import reads, several times what the writers write for 501 actions
+// of the longest texts; a larger file is a finding (TooLarge) and is not read.
+inline constexpr std::size_t kMaxScriptBytes = std::size_t(16) << 20;
 
 // One thing that could not be read as it stood, and what is used in its place.
 struct ImportFinding {
@@ -39,6 +44,7 @@ struct ImportFinding {
         CountDiffers,  // ZAV_Pet_Action_Count is not the number of actions BeActions gives
         BadText,       // a string that is no valid text or holds a character CP932 cannot hold
         TooLong,       // a text longer than the settings file keeps; used is its cut form
+        TooLarge,      // the file is larger than kMaxScriptBytes and was not read
         AsWritten,     // the action's line does not run (found: why); its texts are taken as
                        // they stand in the writer's layout
         ReaderTimedOut,     // the reading as a whole passed the deadline and was ended

@@ -98,6 +98,7 @@ QString Line(const ImportFinding& f) {
     }
     switch (f.kind) {
         case Kind::AsWritten: return ImportAsWrittenText(f);
+        case Kind::TooLarge: return ImportTooLargeText(f.script);
         case Kind::Unreadable:
             return QStringLiteral("%1 を読み込めませんでした: %2").arg(script, f.found.empty() ? QStringLiteral("ファイルがありません") : Utf8(f.found));
         case Kind::BadBytes:
@@ -480,4 +481,10 @@ QString PageRunRefusalText(PageRunProblem::Kind kind) {
     return QStringLiteral("スクリプトをページと同じように実行できませんでした（%1）。"
                           "終わらない式などがないか確かめてください。どのファイルも書き込んでいません。")
         .arg(reason);
+}
+
+QString ImportTooLargeText(ScriptFile script) {
+    return QStringLiteral("%1 は大きすぎるため読み込みませんでした（%2 MiB まで）")
+        .arg(ScriptName(script))
+        .arg(kMaxScriptBytes >> 20);
 }

@@ -147,3 +147,6 @@ QString PageThrowsQuestionText(const PageRunProblem& problem);
 
 // Why nothing was written: the scripts did not end (TimedOut), took all memory or crashed.
 QString PageRunRefusalText(PageRunProblem::Kind kind);
+
+// A script larger than the import reads (TooLarge).
+QString ImportTooLargeText(ScriptFile script);

@@ -597,6 +597,18 @@ TEST_F(ImportFiles, ReadsBothScriptsOfTheProgramFolder) {
     EXPECT_EQ(RecordDifference(Distinct(), imported.record), "");
 }
 
+TEST_F(ImportFiles, AScriptLargerThanTheImportReadsIsNotRead) {
+    PutFile(ConstScriptPath(), ScriptsOf(Distinct()).constBytes);
+    PutFile(ActionScriptPath(), std::string(kMaxScriptBytes + 1, ' '));
+
+    const ImportResult imported = ImportScriptFiles();
+
+    ASSERT_FALSE(imported.findings.empty());
+    EXPECT_EQ(imported.findings.front(), Finding(Kind::TooLarge, A, "", "", ""));
+    EXPECT_EQ(imported.record.ZAV_Pet_Top, 70) << "the other script is read";
+    EXPECT_EQ(imported.record.ActionTable[0], TemplateRecord().ActionTable[0]);
+}
+
 TEST_F(ImportFiles, AScriptThatCannotBeReadIsTold) {
     PutFile(ConstScriptPath(), ScriptsOf(Distinct()).constBytes);
     std::filesystem::create_directory(PathOf(ActionScriptPath()));
