@@ -15,9 +15,6 @@ using Kind = ImportFinding::Kind;
 
 constexpr std::string_view kRequestHeader = "zav-read-scripts 1";
 constexpr std::string_view kAnswerHeader = "zav-import 1";
-// More UTF-8 than any text of kMaxValueBytes CP932 bytes takes (a half-width katakana is one
-// byte in CP932 and three in UTF-8).
-constexpr std::size_t kSentBytes = 3 * kMaxValueBytes + 4;
 
 void Escaped(std::string& out, std::string_view text) {
     for (char c : text) {
@@ -53,7 +50,7 @@ std::optional<std::string> Unescaped(std::string_view text) {
 
 void Field(std::string& out, std::string_view text) {
     out += '\t';
-    Escaped(out, CutUtf8(text, kSentBytes));
+    Escaped(out, CutUtf8(text, kAnswerTextBytes));
 }
 
 void Field(std::string& out, long long number) {
@@ -193,8 +190,8 @@ private:
                               static_cast<int>(std::min<long long>(*action, 2147483647)), std::nullopt, *list == 1, {}, {}};
         if (*key >= 0) finding.key = &kSettingKeys[static_cast<std::size_t>(*key)];
         if (*field >= 0) finding.field = static_cast<ActionField>(*field);
-        finding.found = SanitizeUtf8(CutUtf8(f[7], kSentBytes));
-        finding.used = SanitizeUtf8(CutUtf8(f[8], kSentBytes));
+        finding.found = SanitizeUtf8(CutUtf8(f[7], kAnswerTextBytes));
+        finding.used = SanitizeUtf8(CutUtf8(f[8], kAnswerTextBytes));
         Note(std::move(finding));
         return true;
     }
@@ -203,7 +200,7 @@ private:
     // finding and target as it is (the template's value).
     void Text(const std::string& text, std::string& target, ImportFinding finding) {
         const std::optional<std::string_view> fit = FitCp932(text, kMaxValueBytes);
-        finding.found = "\"" + SanitizeUtf8(CutUtf8(text, kSentBytes)) + "\"";
+        finding.found = "\"" + SanitizeUtf8(CutUtf8(text, kAnswerTextBytes)) + "\"";
         if (!fit) {
             finding.used = target;
             Note(std::move(finding));

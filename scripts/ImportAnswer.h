@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "LimitedChild.h"
+#include "Profile.h"
 #include "ScriptImport.h"
 
 // What the child is asked: both scripts' bytes (nullopt: unreadable), the steady clock's time
@@ -33,6 +34,11 @@ std::optional<ImportRequest> ReadRequest(std::string_view text);
 // The child's answer for what it read. Texts are cut to a few times what the parent keeps, so
 // that the answer stays small whatever the scripts hold.
 std::string WriteAnswer(const ImportResult& result);
+
+// The most of a text the answer carries: more UTF-8 than any text of kMaxValueBytes CP932
+// bytes takes (a half-width katakana is one byte in CP932 and three in UTF-8), so that a
+// longer one is still seen to be too long.
+inline constexpr std::size_t kAnswerTextBytes = 3 * kMaxValueBytes + 4;
 
 // The exit status of a child that ran out of memory outside the engine.
 inline constexpr int kOutOfMemoryExit = 3;

@@ -1,5 +1,6 @@
 #include "ScriptReader.h"
 
+#include "ImportAnswer.h"
 #include "SettingsRecord.h"
 
 namespace {
@@ -102,7 +103,8 @@ Value ValueOf(const JsValue& js, bool markers) {
     using T = JsValue::Type;
     switch (js.type) {
         case T::Undefined: return {};
-        case T::String: return {Value::Tag::String, js.text};
+        // Nothing longer is kept of a string, so a huge one costs no more from here on.
+        case T::String: return {Value::Tag::String, std::string(CutUtf8(js.text, kAnswerTextBytes + 1))};
         case T::Number: return {Value::Tag::Number, js.text};
         case T::Null: return {Value::Tag::Other, "null"};
         case T::Boolean: return {Value::Tag::Other, js.text};
