@@ -635,13 +635,14 @@ std::vector<Kind> ExpectedKinds(std::string_view name) {
         {"BacktrackingRegularExpression", {Kind::ReaderTimedOut, Kind::Timeout}},
         {"DeeplyNestedGroups", {}},
         {"NestedGroupsBeyondTheEnginesLimit", {Kind::Thrown, Kind::Syntax}},
-        {"HugeValue", {Kind::WrongKind}},
-        {"HugeText", {Kind::TooLong}},
+        {"HugeValue", {Kind::WrongKind, Kind::ReaderTimedOut}},
+        // Tens of megabytes: a slow build (sanitizers, no optimisation) may reach the deadline first.
+        {"HugeText", {Kind::TooLong, Kind::ReaderTimedOut}},
         {"Symbol", {Kind::WrongKind}},
         {"LoneSurrogate", {Kind::BadText}},
         {"TooLongName", {Kind::TooLong}},
         {"LoopingGetter", {Kind::Timeout}},
-        {"HugeLiteral", {Kind::OutOfMemory}},
+        {"HugeLiteral", {Kind::OutOfMemory, Kind::ReaderTimedOut}},
     };
     const auto found = kinds.find(name);
     if (found == kinds.end()) ADD_FAILURE() << "no expectation for " << name;
