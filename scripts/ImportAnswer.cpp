@@ -200,7 +200,7 @@ private:
     // finding and target as it is (the template's value).
     void Text(const std::string& text, std::string& target, ImportFinding finding) {
         const std::optional<std::string_view> fit = FitCp932(text, kMaxValueBytes);
-        finding.found = "\"" + SanitizeUtf8(CutUtf8(text, kAnswerTextBytes)) + "\"";
+        finding.found.assign(1, '"').append(SanitizeUtf8(CutUtf8(text, kAnswerTextBytes))).push_back('"');
         if (!fit) {
             finding.used = target;
             Note(std::move(finding));

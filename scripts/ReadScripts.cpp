@@ -217,7 +217,9 @@ private:
     bool StringMeans(JsHeap& heap, std::string_view text, const std::string& value) {
         // Without a backslash or a quote nothing in the text is read otherwise.
         if (text.find_first_of("\\\"") == std::string_view::npos) return text == value;
-        const std::optional<Value> found = ValueOfExpression(heap, "\"" + std::string(text) + "\"");
+        std::string literal(1, '"');
+        literal.append(text).push_back('"');
+        const std::optional<Value> found = ValueOfExpression(heap, literal);
         return found && found->tag == Tag::String && found->text == value;
     }
 
@@ -296,7 +298,7 @@ private:
 
         if (image.tag == Tag::String) {
             entry.Image = QuotedText(image.text);
-            layout.Image = "\x01";
+            layout.Image.assign(1, '\x01');
         } else {
             FieldProblem(n, ActionField::Image, image, entry.Image);
         }
@@ -305,12 +307,12 @@ private:
             layout.Message = entry.Message;
         } else if (messageText) {
             entry.Message = QuotedText(message.text);
-            layout.Message = "\x02";
+            layout.Message.assign(1, '\x02');
         } else {
             FieldProblem(n, ActionField::Message, message, entry.Message);
         }
         if (moveOk) {
-            entry.Move = move.Is(Marker::NoMove) ? "0" : "1";
+            entry.Move.assign(1, move.Is(Marker::NoMove) ? '0' : '1');
         } else {
             FieldProblem(n, ActionField::Move, move, entry.Move);
         }
@@ -319,7 +321,7 @@ private:
             entry.Time.clear();
         } else if (timeNumber) {
             entry.Time = time.text;
-            layout.Time = "\x03";
+            layout.Time.assign(1, '\x03');
         } else {
             FieldProblem(n, ActionField::Time, time, entry.Time);
         }
