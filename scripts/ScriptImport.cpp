@@ -16,7 +16,7 @@ using Kind = ImportFinding::Kind;
 std::optional<std::string> ReadScript(const std::string& path, ScriptFile script, std::vector<ImportFinding>& findings) {
     ImportFinding finding{Kind::Unreadable, script, nullptr, 0, std::nullopt, false, {}, {}};
     try {
-        std::optional<std::string> bytes = ReadWholeFile(path);
+        std::optional<std::string> bytes = ReadWholeFile(path, kMaxScriptBytes);
         if (!bytes) findings.push_back(finding);
         if (bytes && bytes->size() > kMaxScriptBytes) {
             finding.kind = Kind::TooLarge;

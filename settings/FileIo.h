@@ -1,6 +1,7 @@
 // Files of the system: where they are, reading them whole, and replacing them atomically.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +17,10 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // The whole file, or nullopt when it does not exist. Throws FileError when it exists but
 // cannot be read: Kind::NotRegularFile for a folder, FIFO, device or socket under the name
 // (never opened in a way that could wait), Kind::LinkLoop for symbolic links that lead round
-// in a circle.
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// in a circle. With a limit, at most limit + 1 bytes are read, so that a caller can tell a file
+// over its limit without holding all of it.
+inline constexpr std::size_t kWholeFile = static_cast<std::size_t>(-1) - 1;
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit = kWholeFile);
 
 bool FileExists(const std::string& path);
 

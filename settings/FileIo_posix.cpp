@@ -171,7 +171,7 @@ bool FileExists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit) {
     const auto readError = [&path](int code) { return SystemError(path, code, {}, FileError::Action::Read); };
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
@@ -194,10 +194,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) fail(readError(errno));
 
     std::string content;
-    if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
+    if (st.st_size > 0) content.reserve(std::min(static_cast<std::size_t>(st.st_size), limit + 1));
     char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
+    while (content.size() <= limit) {
+        const ssize_t n = read(fd, buffer, std::min(sizeof buffer, limit + 1 - content.size()));
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -118,7 +117,7 @@ std::string ReplacedFolder(const std::string& path) { return FolderOf(path); }
 
 bool FileExists(const std::string& path) { return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit) {
     const auto readError = [&path](DWORD code) { return SystemError(path, code, {}, FileError::Action::Read); };
     if (!FileExists(path)) return std::nullopt;
     if (GetFileAttributesW(WidePath(path).c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
@@ -126,10 +125,14 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     }
     std::ifstream in(WidePath(path).c_str(), std::ios::binary);
     if (!in) throw readError(GetLastError());
-    std::ostringstream content;
-    content << in.rdbuf();
+    std::string content;
+    char buffer[65536];
+    while (content.size() <= limit && in) {
+        in.read(buffer, static_cast<std::streamsize>(std::min(sizeof buffer, limit + 1 - content.size())));
+        content.append(buffer, static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) throw readError(GetLastError());
-    return std::move(content).str();
+    return content;
 }
 
 void CheckReplaceable(const std::string& path) {

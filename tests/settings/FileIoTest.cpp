@@ -165,6 +165,17 @@ TEST(ReadWholeFile, MissingFileIsNoFile) {
     EXPECT_EQ(ReadWholeFile(folder.File("none")), std::nullopt);
 }
 
+// A caller with a limit (the import's largest script) must not hold a huge file whole.
+TEST(ReadWholeFile, WithALimitReadsOneByteMoreAtMost) {
+    TempFolder folder;
+    const std::string bytes(200000, 'x');
+    ReplaceFileAtomically(folder.File("big.js"), bytes);
+
+    EXPECT_EQ(ReadWholeFile(folder.File("big.js"), 70000), std::string(70001, 'x'));
+    EXPECT_EQ(ReadWholeFile(folder.File("big.js"), 200000), bytes);
+    EXPECT_EQ(ReadWholeFile(folder.File("big.js")), bytes);
+}
+
 TEST(ReplaceFileAtomically, WritesExactlyTheBytes) {
     TempFolder folder;
     const std::string bytes("a\0b\r\n\x81\x60", 7);
