@@ -10,7 +10,7 @@
 BUILD      := build
 ASAN_BUILD := build/asan
 BENCH_BUILD:= build/bench
-FUZZ_BUILD := build/fuzz
+FUZZ_BUILD := build/libfuzzer
 RUN_FOLDER := run
 WIN_BUILD  := build/windows
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
