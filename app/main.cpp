@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "CommandLine.h"
 #include "Console.h"
@@ -43,6 +44,15 @@ bool ChooseFolder(const CommandLine& line, std::string& folder, bool& chosenForU
     return true;
 }
 
+QtMessageHandler g_qtMessages = nullptr;
+
+// Qt ends the program on a fatal message, such as a display that is named but cannot be
+// reached: after its words, the program ends with status 2 all the same.
+void FatalEndsWithStatus2(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    g_qtMessages(type, context, message);
+    if (type == QtFatalMsg) std::_Exit(2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,6 +68,7 @@ int main(int argc, char** argv) {
     if (!line.qtOption && !ChooseFolder(line, folder, chosenForUser, problem)) {
         // Started from a desktop, nobody reads standard error: the reason goes in a box too.
         if (HasDisplay()) {
+            g_qtMessages = qInstallMessageHandler(FatalEndsWithStatus2);
             QApplication app(argc, argv);
             SetDesktopIdentity();
             ShowStartProblem(problem);

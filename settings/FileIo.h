@@ -25,9 +25,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
 bool FileExists(const std::string& path);
 
 // Throws FileError when ReplaceFileAtomically(path) would be refused, and changes nothing:
-// Kind::ReadOnly, Kind::NotRegularFile (a folder, FIFO or device), Kind::LinkLoop, or
-// Kind::OwnerNotKept (an owner or group this user cannot give a new file). A missing file is no
-// problem. Lets a caller that replaces several files refuse before the first write.
+// Kind::ReadOnly (a file its owner or root could make writable), Kind::NoPermission (a folder
+// this user may not write into, or another user's file this user may not write),
+// Kind::NotRegularFile (a folder, FIFO or device), Kind::LinkLoop, or Kind::OwnerNotKept (an
+// owner or group this user cannot give a new file). A missing file is no problem. Lets a caller that replaces several files refuse before the first write.
 void CheckReplaceable(const std::string& path);
 
 // Makes what was renamed into folder durable (POSIX: fsync of the folder). Throws FileError.

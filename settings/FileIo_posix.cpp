@@ -209,8 +209,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
     return content;
 }
 
-// Read-only: no write bit at all (also for root) or no write permission for this user. The
-// owner is not kept for another user's file or a group the user is not in; root keeps any.
+// Read-only: no write bit at all (also for root) or no write permission for this user, who
+// owns the file; another user's file is not this user's to write. The owner is not kept for another user's file or a group the user is not in; root keeps any.
 void CheckReplaceable(const std::string& path) {
     const auto refuse = [&path](int code, FileError::Kind kind) {
         throw FileError(path, SystemReason(code), FileError::Action::Write, kind);
@@ -228,11 +228,12 @@ void CheckReplaceable(const std::string& path) {
     }
     if (!exists) return;  // missing (or a link to nothing): the replacement creates it
     // Windows refuses to write a read-only file; with no write bit at all the user has said
-    // the same here, also to root, whom the access check would let through.
-    if ((st.st_mode & 0222) == 0) refuse(EACCES, FileError::Kind::ReadOnly);
+    // the same here, also to root, whom the access check would let through. The owner (or
+    // root) may lift the mark; anyone else needs the owner's permission.
+    const bool mayLift = st.st_uid == geteuid() || geteuid() == 0;
+    if ((st.st_mode & 0222) == 0 && mayLift) refuse(EACCES, FileError::Kind::ReadOnly);
     if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-        // The owner may lift the mark; anyone else needs the owner's permission.
-        if (errno == EACCES && st.st_uid == geteuid()) refuse(EACCES, FileError::Kind::ReadOnly);
+        if (errno == EACCES && mayLift) refuse(EACCES, FileError::Kind::ReadOnly);
         throw SystemError(path, errno);
     }
     if (!MayKeepOwner(st)) refuse(EPERM, FileError::Kind::OwnerNotKept);

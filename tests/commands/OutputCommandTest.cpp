@@ -671,6 +671,11 @@ void OutputCommandTest::writeFailureSaysWhereAndWhyInJapanese_data() {
                                          << "%2 に書き込めませんでした。\n理由: フォルダー「%1」にファイルを作る権限がありません。";
     QTest::newRow("read-only file") << "read-only file"
                                     << "%2 に書き込めませんでした。\n理由: 読み取り専用のファイルです。";
+    // The folder is this user's; the file, another user's, is not theirs to make writable.
+    for (const char* situation : {"another user's file", "another user's read-only file"}) {
+        QTest::newRow(situation) << situation
+                                 << "%2 に書き込めませんでした。\n理由: このファイルに書き込む権限がありません（ほかのユーザーのファイルです）。";
+    }
     QTest::newRow("full disk") << "full disk"
                                << "%2 に書き込めませんでした。\n理由: フォルダー「%1」のあるディスクに空きがありません。";
     QTest::newRow("read-only file system")
@@ -686,11 +691,12 @@ void OutputCommandTest::writeFailureSaysWhereAndWhyInJapanese() {
     QFETCH(QString, situation);
     QFETCH(QString, reason);
 #ifdef _WIN32
-    if (situation != u"read-only file" && situation != u"missing folder") QSKIP("a POSIX user's folder and a tmpfs");
+    if (situation != u"read-only file" && situation != u"missing folder") QSKIP("POSIX users and a tmpfs");
 #endif
     WindowUnderTest ui(SampleRecord(2));
     const std::string folder = ui.folder.Path();
 #ifndef _WIN32
+    const bool anotherUsersFile = situation.startsWith(u"another user's");
     std::optional<SmallTmpfs> disk;
     if (situation == u"full disk" || situation == u"read-only file system") {
         disk.emplace(folder);
@@ -698,7 +704,7 @@ void OutputCommandTest::writeFailureSaysWhereAndWhyInJapanese() {
     }
 #endif
     PutOldFiles(ui);
-    if (situation == u"read-only file") {
+    if (situation == u"read-only file" || situation == u"another user's read-only file") {
         // Mode 0444; on Windows the read-only mark.
         std::filesystem::permissions(PathOf(ui.File("zav_setting.ini")),
                                      std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
@@ -710,13 +716,18 @@ void OutputCommandTest::writeFailureSaysWhereAndWhyInJapanese() {
     if (situation == u"full disk") disk->Fill();
     if (situation == u"read-only file system" && !disk->MakeReadOnly()) QFAIL("the tmpfs could not be made read-only");
     if (situation == u"folder not writable") chmod(folder.c_str(), 0555);
+    if (anotherUsersFile) {
+        // The files stay root's; the folder becomes the user's who outputs.
+        if (geteuid() != 0 || !NobodyIds()) QSKIP("needs root to act as nobody beside root's files");
+        QCOMPARE(chown(folder.c_str(), NobodyIds()->uid, NobodyIds()->gid), 0);
+    }
 #endif
     const SettingsRecord before = ui.record;
 
     {
 #ifndef _WIN32
         std::optional<AsNormalUser> user;
-        if (situation == u"folder not writable") {
+        if (situation == u"folder not writable" || anotherUsersFile) {
             user.emplace();
             if (!user->ok) QSKIP("no user nobody to act as");
         }

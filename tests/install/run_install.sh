@@ -60,6 +60,14 @@ grep -q -- 'version' <<<"$man" || fail "the man page lacks --version"
         [ "$status" -eq 2 ] || fail "zav_setting $bad ended with $status, not 2"
         [ -s "$work/err" ] || fail "zav_setting $bad said nothing on standard error"
     done
+    # A display that is named but cannot be reached (a DISPLAY left from a session that ended)
+    # changes nothing: there is no box to show, and the status stays 2.
+    n=4000
+    while [ -e "/tmp/.X11-unix/X$n" ] || grep -q "X11-unix/X$n\$" /proc/net/unix; do n=$((n + 1)); done
+    status=0
+    DISPLAY=":$n" "$exe" "$work/missing" 2>"$work/err" || status=$?
+    [ "$status" -eq 2 ] || fail "a missing folder with an unreachable display ended with $status, not 2"
+    grep -q "$work/missing" "$work/err" || fail "a missing folder with an unreachable display is not named"
 )
 
 # The package: lintian finds no error, and the unpacked program runs.

@@ -505,8 +505,6 @@ TEST(CheckReplaceable, WritableAndMissingFilesPass) {
     EXPECT_EQ(Outcome([&] { CheckReplaceable(folder.File("missing")); }), kReturned);
 }
 
-// Root's own write permission would let it through: another user's file that the user may
-// not write is read-only to that user.
 // A file without write permission for this user: its owner may lift the read-only mark; any
 // other user is told that the file is not theirs to write.
 TEST(CheckReplaceable, FileTheUserMayNotWriteIsReadOnlyOnlyToItsOwner) {
@@ -520,6 +518,7 @@ TEST(CheckReplaceable, FileTheUserMayNotWriteIsReadOnlyOnlyToItsOwner) {
     const fs::perms r = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
     const Case cases[] = {
         {"another user's file", false, r | fs::perms::owner_write, FileError::Kind::NoPermission},
+        {"another user's file without a write bit", false, r, FileError::Kind::NoPermission},
         {"own file, others may write", true, r | fs::perms::group_write | fs::perms::others_write,
          FileError::Kind::ReadOnly},
     };
