@@ -3,22 +3,16 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include "CommandLine_p.h"
 #include "FileIo.h"
 #include "Messages.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
-
-#ifndef _WIN32
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -44,48 +38,22 @@ CommandLine ErrorLine(const QString& text, bool qtOption = false) {
     return line;
 }
 
-#ifndef _WIN32
-bool MayWrite(const std::string& folder) { return access(folder.c_str(), W_OK | X_OK) == 0; }
-
-// A folder that the system's packages or an installation put programs into: the files of a
-// user never go there, whoever may write it. Compared with links resolved (/bin is often a
-// link to /usr/bin).
-bool IsInstallFolder(const fs::path& folder, const FolderEnvironment& environment) {
-    std::error_code error;
-    const auto resolved = [&error](const fs::path& path) { return fs::weakly_canonical(path, error).lexically_normal(); };
-    const fs::path self = resolved(folder);
-    const fs::path opt = resolved("/opt");
-    if (std::mismatch(opt.begin(), opt.end(), self.begin(), self.end()).first == opt.end()) return true;
-    std::vector<fs::path> installed = {"/usr/bin", "/usr/local/bin", "/bin"};
-    if (!environment.installFolder.empty()) installed.emplace_back(environment.installFolder);
-    return std::any_of(installed.begin(), installed.end(), [&](const fs::path& path) { return resolved(path) == self; });
-}
-
-// Each missing folder on the way made with mode 0700, as the per-user data folder should be.
-void MakePrivateFolders(const fs::path& folder) {
-    fs::path made;
-    for (const fs::path& part : folder) {
-        made /= part;
-        if (mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return;
-    }
-}
-#endif
-
-// Paths travel as UTF-8, as the file access takes them; std::filesystem would read a plain
-// string in the Windows code page.
-fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
-std::string TextOf(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 std::string Getenv(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
 }
 
 }  // namespace
+
+fs::path command_line::PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string command_line::TextOf(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+using command_line::PathOf;
+using command_line::TextOf;
 
 CommandLine ParseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
@@ -108,7 +76,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     CommandLine line;
     if (parser.isSet(help)) {
         line.exit = true;
-        line.output = HelpText(QStringLiteral(ZAV_APP_ID));
+        line.output = HelpText(QStringLiteral(ZAV_APP_ID), kDefaultFolderRule);
         return line;
     }
     if (parser.isSet(version)) {
@@ -136,11 +104,7 @@ FolderEnvironment CurrentFolderEnvironment() {
     environment.dataHome = Getenv("XDG_DATA_HOME");
     environment.home = Getenv("HOME");
     environment.installFolder = ZAV_INSTALL_BINDIR;
-#ifndef _WIN32
-    if (environment.home.empty()) {
-        if (const passwd* user = getpwuid(getuid())) environment.home = user->pw_dir;
-    }
-#endif
+    if (environment.home.empty()) environment.home = UserDatabaseHome();
     return environment;
 }
 
@@ -156,25 +120,6 @@ FolderChoice FolderFromArgument(const std::string& argument, const FolderEnviron
     fs::path resolved = fs::canonical(path, error);
     if (error) resolved = path.lexically_normal();
     return {WithoutTrailingSeparators(TextOf(resolved)), FolderProblem::None};
-}
-
-std::string DefaultFolder(const FolderEnvironment& environment) {
-#ifdef _WIN32
-    return environment.executableFolder;
-#else
-    if (!IsInstallFolder(PathOf(environment.executableFolder), environment) && MayWrite(environment.executableFolder)) {
-        return environment.executableFolder;
-    }
-    fs::path base;
-    if (!environment.dataHome.empty() && PathOf(environment.dataHome).is_absolute()) {
-        base = PathOf(environment.dataHome);
-    } else {
-        base = PathOf(environment.home) / ".local" / "share";
-    }
-    const fs::path folder = base / ZAV_APP_ID;
-    MakePrivateFolders(folder);
-    return WithoutTrailingSeparators(TextOf(folder.lexically_normal()));
-#endif
 }
 
 QString FolderArgumentText(const std::string& argument, FolderProblem problem) {

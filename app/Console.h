@@ -1,6 +1,7 @@
 // What the command line reads and writes, as each system holds it: the arguments in the
-// system's own characters, and text for the user who started the program (standard output
-// or error; on Windows, where a window program has no console, the parent's console or a box).
+// system's own characters, text for the user who started the program (standard output or
+// error; on Windows, where a window program has no console, the parent's console or a box),
+// and whether a box could be shown at all.
 #pragma once
 
 #include <QString>
@@ -17,3 +18,7 @@ QStringList ProgramArguments(int argc, char** argv);
 // without one the parent's console takes it when there is one (AttachConsole), and otherwise a
 // box shows it.
 void ShowConsoleText(const QString& text, bool toError);
+
+// Whether a window system is there to show a box on: always on Windows; elsewhere when an X
+// or Wayland display is named.
+bool HasDisplay();

@@ -1,5 +1,7 @@
 #include "Console.h"
 
+#include <QtGlobal>
+
 #include <cstdio>
 
 QStringList ProgramArguments(int argc, char** argv) {
@@ -11,3 +13,5 @@ QStringList ProgramArguments(int argc, char** argv) {
 void ShowConsoleText(const QString& text, bool toError) {
     std::fputs(text.toLocal8Bit().constData(), toError ? stderr : stdout);
 }
+
+bool HasDisplay() { return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"); }

@@ -53,3 +53,5 @@ void ShowConsoleText(const QString& text, bool toError) {
     MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text.trimmed().utf16()), L"ZAV Setting",
                 MB_OK | (toError ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
+
+bool HasDisplay() { return true; }

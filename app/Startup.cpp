@@ -48,14 +48,6 @@ void SetDesktopIdentity() {
     QGuiApplication::setDesktopFileName(QStringLiteral(ZAV_APP_ID));
 }
 
-bool HasDisplay() {
-#ifdef _WIN32
-    return true;
-#else
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-#endif
-}
-
 void ShowStartProblem(const QString& text) {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;

@@ -18,10 +18,6 @@ class frmMain;
 // StartupWMClass gives. Call right after QApplication is made, before any window.
 void SetDesktopIdentity();
 
-// Whether a window system is there to show a box on: always on Windows; elsewhere when an X
-// or Wayland display is named.
-bool HasDisplay();
-
 // A reason the program cannot start, in an error box when the window system shows windows
 // (not on Qt's offscreen or minimal platforms, where nobody could close it). Needs QApplication.
 void ShowStartProblem(const QString& text);

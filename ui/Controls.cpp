@@ -20,14 +20,7 @@
 #include <algorithm>
 
 #include "ActionListView.h"
-
-#ifdef _WIN32
-#ifndef NOMINMAX  // keeps std::min and std::max usable (Qt's build defines it already)
-#define NOMINMAX
-#endif
-#include <windows.h>
-#include <imm.h>
-#endif
+#include "Ime.h"
 
 namespace {
 
@@ -92,26 +85,6 @@ private:
     static constexpr int kGap = 2;     // clear space on either side of the caption
 #endif
 };
-
-#ifdef _WIN32
-// Switches the Japanese input method on whenever the watched box receives the focus.
-class ImeOnAtFocus : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn) {
-            const auto window = reinterpret_cast<HWND>(static_cast<QWidget*>(watched)->window()->winId());
-            if (HIMC context = ImmGetContext(window)) {
-                ImmSetOpenStatus(context, TRUE);
-                ImmReleaseContext(window, context);
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-#endif
 
 // Enter and Return press the button that has the focus; a button that is no default button
 // would otherwise ignore them.
@@ -237,9 +210,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, Rect at, int maxLength, Q
         edit->setAttribute(Qt::WA_InputMethodEnabled, false);
         edit->setInputMethodHints(Qt::ImhLatinOnly);
     }
-#ifdef _WIN32
-    if (ime == Ime::On) edit->installEventFilter(new ImeOnAtFocus(edit));
-#endif
+    if (ime == Ime::On) SwitchImeOnAtFocus(edit);
     return edit;
 }
 

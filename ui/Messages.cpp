@@ -340,7 +340,7 @@ QString FolderInUseText() { return QStringLiteral("このフォルダーの設�
 
 // The command line (lines for standard output and standard error)
 
-QString HelpText(const QString& appId) {
+QString HelpText(const QString& appId, DefaultFolderRule rule) {
     return QStringLiteral(
                "使い方: zav_setting [オプション] [フォルダ]\n"
                "ページのペットスクリプトの設定を編集し、zav_setting.ini に保存して、\n"
@@ -353,7 +353,7 @@ QString HelpText(const QString& appId) {
                "オプション:\n"
                "  -h, --help      この使い方を表示して終了します。\n"
                "  -v, --version   バージョンを表示して終了します。\n")
-        .arg(DefaultFolderHelpText(appId));
+        .arg(DefaultFolderHelpText(appId, rule));
 }
 
 QString VersionText(const QString& version) { return QStringLiteral("zav_setting %1\n").arg(version); }
@@ -411,17 +411,18 @@ QString NotAFolderReason(const std::string& path) { return QStringLiteral("フ�
 
 // --- The command line: the folder rule of --help on each system ---
 
-QString DefaultFolderHelpText(const QString& appId) {
-#ifdef _WIN32
-    Q_UNUSED(appId);
-    return QStringLiteral("                  省略すると、実行ファイル zav_setting.exe のあるフォルダ。\n");
-#else
-    return QStringLiteral("                  省略すると、書き込めるときは実行ファイルのフォルダ、\n"
-                          "                  書き込めないときやインストールしたプログラムでは\n"
-                          "                  $XDG_DATA_HOME/%1\n"
-                          "                  （未設定なら ~/.local/share/%1）。\n")
-        .arg(appId);
-#endif
+QString DefaultFolderHelpText(const QString& appId, DefaultFolderRule rule) {
+    switch (rule) {
+        case DefaultFolderRule::ExecutableFolder:
+            return QStringLiteral("                  省略すると、実行ファイル zav_setting.exe のあるフォルダ。\n");
+        case DefaultFolderRule::WritableExecutableFolderElseUserData:
+            return QStringLiteral("                  省略すると、書き込めるときは実行ファイルのフォルダ、\n"
+                                  "                  書き込めないときやインストールしたプログラムでは\n"
+                                  "                  $XDG_DATA_HOME/%1\n"
+                                  "                  （未設定なら ~/.local/share/%1）。\n")
+                .arg(appId);
+    }
+    return {};
 }
 
 // Reading the scripts in a child process

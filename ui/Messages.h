@@ -82,8 +82,16 @@ QString FolderInUseText();
 
 // The command line (lines for standard output and standard error)
 
-// The usage of --help; appId: the program's id, which names the per-user data folder.
-QString HelpText(const QString& appId);
+// Which folder serves when the command line names none, as each system chooses it.
+enum class DefaultFolderRule {
+    ExecutableFolder,                      // the executable's folder (Windows)
+    WritableExecutableFolderElseUserData,  // that folder while it is writable and no install
+                                           // folder, else the per-user data folder (Linux)
+};
+
+// The usage of --help; appId: the program's id, which names the per-user data folder; rule: the
+// folder rule of the system the program runs on.
+QString HelpText(const QString& appId, DefaultFolderRule rule);
 QString VersionText(const QString& version);
 
 // An error line, with the hint to --help; what: UnknownOptionText and the like, or Qt's own text.
@@ -117,9 +125,9 @@ QString NotAFolderReason(const std::string& path);
 // The command line: the folder rule of --help on each system
 
 // The lines of --help that say which folder serves when none is given, indented under the
-// argument: on Windows the executable's folder; on Linux that folder while it is writable, else
-// (and for an installed program) the per-user data folder of appId.
-QString DefaultFolderHelpText(const QString& appId);
+// argument: the executable's folder, or that folder while it is writable, else (and for an
+// installed program) the per-user data folder of appId.
+QString DefaultFolderHelpText(const QString& appId, DefaultFolderRule rule);
 
 // Reading the scripts in a child process
 

@@ -15,6 +15,8 @@
 
 namespace fs = std::filesystem;
 
+Q_DECLARE_METATYPE(DefaultFolderRule)
+
 class CommandLineTest : public QObject {
     Q_OBJECT
 
@@ -79,6 +81,30 @@ private slots:
         QVERIFY(help.contains(QStringLiteral("~/.local/share/" ZAV_APP_ID)));
         QVERIFY(!help.contains(QStringLiteral("zav_setting.exe")));
 #endif
+    }
+
+    // Each folder rule in its own words, on whichever system the test runs.
+    void helpWordsEachFolderRule_data() {
+        QTest::addColumn<DefaultFolderRule>("rule");
+        QTest::addColumn<QStringList>("own");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("executable folder") << DefaultFolderRule::ExecutableFolder
+                                           << QStringList{QStringLiteral("実行ファイル zav_setting.exe のあるフォルダ")}
+                                           << QStringLiteral("XDG_DATA_HOME");
+        QTest::newRow("writable, else per-user")
+            << DefaultFolderRule::WritableExecutableFolderElseUserData
+            << QStringList{QStringLiteral("書き込めるときは実行ファイルのフォルダ"), QStringLiteral("$XDG_DATA_HOME/some.app\n"),
+                           QStringLiteral("~/.local/share/some.app")}
+            << QStringLiteral("zav_setting.exe");
+    }
+
+    void helpWordsEachFolderRule() {
+        QFETCH(DefaultFolderRule, rule);
+        QFETCH(QStringList, own);
+        QFETCH(QString, other);
+        const QString help = HelpText(QStringLiteral("some.app"), rule);
+        for (const QString& part : own) QVERIFY2(help.contains(part), qPrintable(part));
+        QVERIFY2(!help.contains(other), qPrintable(help));
     }
 
     // QApplication takes its options out of argv by moving the pointers that stay; the texts

@@ -1,0 +1,3 @@
+#include "Ime.h"
+
+void SwitchImeOnAtFocus(QLineEdit*) {}
