@@ -1,6 +1,6 @@
 # Shell helpers for the tests that drive the real program on a private X server. Source it
 # after setting $work (a fresh folder, removed by the caller); the caller sets app_pid when
-# it starts the program. Needs Xvfb and xdotool (tools/install-deps).
+# it starts the program. Needs Xvfb, xdotool, xprop and openbox (tools/install-deps).
 . "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib.sh"
 xvfb_pid=
 app_pid=
@@ -38,6 +38,40 @@ start_xvfb() {
     start_private_xvfb "$work/display" "${1:-1024x768}x24" "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export QT_QPA_PLATFORM=xcb
     unset QT_QPA_PLATFORMTHEME
+}
+
+# A window manager on the X server (openbox, which reports each window's frame in
+# _NET_FRAME_EXTENTS and the screen's work area in _NET_WORKAREA), keeping $1 pixels (default 0)
+# at the screen's bottom free as a taskbar would. Waits until it runs.
+start_window_manager() {
+    cat >"$work/openbox.xml" <<XML
+<?xml version="1.0"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <margins><top>0</top><bottom>${1:-0}</bottom><left>0</left><right>0</right></margins>
+</openbox_config>
+XML
+    openbox --config-file "$work/openbox.xml" >"$work/openbox.log" 2>&1 &
+    wait_for 100 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+        fail "the window manager did not start: $(cat "$work/openbox.log")"
+}
+
+# The window $1 and its frame as the window manager draws it, title bar included, and the
+# work area of the screen: sets X, Y, WIDTH, HEIGHT (the window, inside the frame),
+# FRAME_X, FRAME_Y, FRAME_W, FRAME_H and AREA_X, AREA_Y, AREA_W, AREA_H. Without a window
+# manager the frame is the window and the area is the whole screen of size $2 (WIDTHxHEIGHT).
+frame_and_work_area() {
+    local left=0 right=0 top=0 bottom=0 value
+    # xwininfo, as xdotool counts a framed window's offset in its frame twice.
+    eval "$(xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left \([XY]\): *\(-\?[0-9]*\)$/\1=\2/p
+        s/^ *Width: *\([0-9]*\)$/WIDTH=\1/p; s/^ *Height: *\([0-9]*\)$/HEIGHT=\1/p')"
+    value=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ' ')
+    [ -n "$value" ] && IFS=, read -r left right top bottom <<<"$value"
+    FRAME_X=$((X - left)) FRAME_Y=$((Y - top)) FRAME_W=$((WIDTH + left + right)) FRAME_H=$((HEIGHT + top + bottom))
+    AREA_X=0 AREA_Y=0
+    read -r AREA_W AREA_H <<<"${2/x/ }"
+    value=$(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.* = //p' | tr -d ' ')
+    [ -n "$value" ] && IFS=, read -r AREA_X AREA_Y AREA_W AREA_H _ <<<"$value"
+    return 0
 }
 
 # The newest window with exactly this title, waited for up to 20 seconds, and given the focus
