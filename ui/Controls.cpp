@@ -264,8 +264,9 @@ ActionListView* MakeReportList(QWidget* parent, const char* name, Rect at, const
 }
 
 QPoint CentredInside(const QRect& area, const QSize& size) {
-    const QPoint centred = area.center() - QPoint(size.width() / 2, size.height() / 2) + QPoint(1, 1);
-    return {std::max(area.left(), centred.x()), std::max(area.top(), centred.y())};
+    // An odd pixel left over goes above and to the left, never past the area's edge.
+    const auto start = [](int edge, int room, int length) { return edge + std::max(0, (room - length + 1) / 2); };
+    return {start(area.left(), area.width(), size.width()), start(area.top(), area.height(), size.height())};
 }
 
 QSize FittedWindowSize(QSize natural, QSize room, int scrollBar) {

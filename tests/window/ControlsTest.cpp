@@ -103,6 +103,9 @@ private slots:
             << QRect(0, 0, 640, 512) << QSize(642, 610) << QPoint(0, 0);
         QTest::newRow("scale 1.5 on 1024 x 768 below a panel")
             << QRect(0, 27, 682, 485) << QSize(642, 610) << QPoint(20, 27);
+        QTest::newRow("scale 2 on 1366 x 768 above a taskbar: exactly as tall as the area")
+            << QRect(0, 0, 683, 369) << QSize(656, 369) << QPoint(14, 0);
+        QTest::newRow("an odd area and an odd window") << QRect(0, 0, 1365, 767) << QSize(641, 583) << QPoint(362, 92);
         QTest::newRow("a second screen to the right") << QRect(1920, 0, 1280, 1024) << QSize(640, 610)
                                                       << QPoint(2240, 207);
     }
