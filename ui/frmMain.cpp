@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -346,6 +347,7 @@ void frmMain::FitToScreen() {
     const QScreen* screen = this->screen();
     if (!screen) return;
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    m_fittedFrame = frame;
     const QSize room = screen->availableGeometry().size().shrunkBy(frame);
     const QSize size =
         FittedWindowSize(kWindowSize, room, m_framesArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
@@ -367,6 +369,14 @@ void frmMain::showEvent(QShowEvent* event) {
     FitToScreen();
     CentreOnScreen();
     connect(windowHandle(), &QWindow::screenChanged, this, &frmMain::FitToScreen, Qt::UniqueConnection);
+}
+
+// On X11 the window manager reparents the shown window into its frame and reports the frame's
+// margins then: the window's place on the screen changes with it, and the fit, made with no
+// frame, is made again with the real one. A move by the user leaves the margins as they were.
+void frmMain::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (isVisible() && windowHandle() && windowHandle()->frameMargins() != m_fittedFrame) FitToScreen();
 }
 
 void frmMain::Form_Load() {

@@ -3,6 +3,7 @@
 // them; each is also the control's objectName, so that tests find them with findChild.
 #pragma once
 
+#include <QMargins>
 #include <QString>
 #include <QWidget>
 
@@ -122,6 +123,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // The window fits its screen once its frame is known, and again on each new screen.
     void showEvent(QShowEvent* event) override;
+    // A window manager frames the window only after it shows; the window then fits again.
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void BuildControls();
@@ -150,6 +153,7 @@ private:
     // fit the screen; the foot buttons stay on the window, at its bottom right.
     QScrollArea* m_framesArea = nullptr;
     QWidget* m_frames = nullptr;
+    QMargins m_fittedFrame;  // the frame's margins the window last fitted its screen with
     bool m_exitConfirmed = false;
     std::optional<FileError> m_loadFailure;
 
