@@ -20,11 +20,21 @@ namespace {
 
 // The options that QApplication takes out of the arguments itself.
 const std::array<QString, 16> kQtOptions = {
-    QStringLiteral("platform"),   QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
-    QStringLiteral("plugin"),     QStringLiteral("qwindowgeometry"),    QStringLiteral("qwindowicon"),
-    QStringLiteral("qwindowtitle"), QStringLiteral("reverse"),          QStringLiteral("session"),
-    QStringLiteral("display"),    QStringLiteral("geometry"),           QStringLiteral("style"),
-    QStringLiteral("stylesheet"), QStringLiteral("widgetcount"),        QStringLiteral("name"),
+    QStringLiteral("platform"),
+    QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"),
+    QStringLiteral("plugin"),
+    QStringLiteral("qwindowgeometry"),
+    QStringLiteral("qwindowicon"),
+    QStringLiteral("qwindowtitle"),
+    QStringLiteral("reverse"),
+    QStringLiteral("session"),
+    QStringLiteral("display"),
+    QStringLiteral("geometry"),
+    QStringLiteral("style"),
+    QStringLiteral("stylesheet"),
+    QStringLiteral("widgetcount"),
+    QStringLiteral("name"),
     QStringLiteral("qmljsdebugger"),
 };
 
@@ -140,12 +150,14 @@ QString FolderArgumentReason(const std::string& argument, FolderProblem problem)
     return {};
 }
 
-QStringList ArgumentsLeft(const QStringList& arguments, const std::vector<char*>& given, const std::vector<char*>& left) {
+QStringList ArgumentsLeft(const QStringList& arguments, const std::vector<char*>& given,
+                          const std::vector<char*>& left) {
     QStringList texts;
     for (char* argument : left) {
         const auto at = std::find(given.begin(), given.end(), argument);
         const auto index = static_cast<qsizetype>(at - given.begin());
-        texts.append(at != given.end() && index < arguments.size() ? arguments[index] : QString::fromLocal8Bit(argument));
+        texts.append(at != given.end() && index < arguments.size() ? arguments[index]
+                                                                   : QString::fromLocal8Bit(argument));
     }
     return texts;
 }

@@ -18,7 +18,7 @@ struct CommandLine {
     QString output;
     bool qtOption = false;  // the error is only options that QApplication takes (-style, -platform):
                             // parse again what QApplication leaves
-    QString folder;              // the FOLDER argument as given; empty when there is none
+    QString folder;         // the FOLDER argument as given; empty when there is none
 };
 
 // Reads the arguments (the program's name first). --help gives the Japanese usage and
@@ -67,4 +67,5 @@ QString FolderArgumentReason(const std::string& argument, FolderProblem problem)
 // The arguments that QApplication left, taken from arguments (aligned with given, the argv
 // before QApplication): QApplication only takes pointers out of argv, so each one left finds its
 // text by its place in given.
-QStringList ArgumentsLeft(const QStringList& arguments, const std::vector<char*>& given, const std::vector<char*>& left);
+QStringList ArgumentsLeft(const QStringList& arguments, const std::vector<char*>& given,
+                          const std::vector<char*>& left);

@@ -27,13 +27,16 @@ bool MayWrite(const std::string& folder) { return access(folder.c_str(), W_OK | 
 // link to /usr/bin).
 bool IsInstallFolder(const fs::path& folder, const FolderEnvironment& environment) {
     std::error_code error;
-    const auto resolved = [&error](const fs::path& path) { return fs::weakly_canonical(path, error).lexically_normal(); };
+    const auto resolved = [&error](const fs::path& path) {
+        return fs::weakly_canonical(path, error).lexically_normal();
+    };
     const fs::path self = resolved(folder);
     const fs::path opt = resolved("/opt");
     if (std::mismatch(opt.begin(), opt.end(), self.begin(), self.end()).first == opt.end()) return true;
     std::vector<fs::path> installed = {"/usr/bin", "/usr/local/bin", "/bin"};
     if (!environment.installFolder.empty()) installed.emplace_back(environment.installFolder);
-    return std::any_of(installed.begin(), installed.end(), [&](const fs::path& path) { return resolved(path) == self; });
+    return std::any_of(installed.begin(), installed.end(),
+                       [&](const fs::path& path) { return resolved(path) == self; });
 }
 
 // Each missing folder on the way made with mode 0700, as the per-user data folder should be.

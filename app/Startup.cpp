@@ -75,8 +75,9 @@ SettingsStart ReadSettingsAtStart(SettingsRecord& record) {
     try {
         // Asked before the template is written, which would make the question moot.
         const ImportOffer offer = OfferedImport();
-        const bool fromScripts = offer != ImportOffer::None && ShowMessage(nullptr, MessageKind::Question,
-                                                                           ImportQuestionText(offer)) == MessageAnswer::Yes;
+        const bool fromScripts =
+            offer != ImportOffer::None &&
+            ShowMessage(nullptr, MessageKind::Question, ImportQuestionText(offer)) == MessageAnswer::Yes;
         CreateDefaultIni();
         if (fromScripts) {
             // The reading runs in a child process for up to kScriptDeadline.

@@ -49,7 +49,8 @@ void OutputBaseline(benchmark::State& state) {
     std::vector<std::string> bytes;
     for (const std::string& name : kOutputFiles) bytes.push_back(ReadWholeFile(g_ui->File(name)).value_or(""));
     for (auto _ : state) {
-        for (std::size_t i = 0; i < kOutputFiles.size(); ++i) ReplaceFileAtomically(g_ui->File(kOutputFiles[i]), bytes[i]);
+        for (std::size_t i = 0; i < kOutputFiles.size(); ++i)
+            ReplaceFileAtomically(g_ui->File(kOutputFiles[i]), bytes[i]);
         SyncFolder(g_ui->folder.Path());
     }
 }
@@ -60,7 +61,8 @@ void CheckEveryLine(benchmark::State& state) {
     for (const SettingKey& key : kSettingKeys) {
         if (key.type == FieldType::Text && key.form == StoredForm::Quoted) record.*key.text += "\\\"";
     }
-    for (int n = 0; n < record.ZAV_Pet_Action_Count; ++n) record.ActionTable[static_cast<std::size_t>(n)].Image += "\\\"";
+    for (int n = 0; n < record.ZAV_Pet_Action_Count; ++n)
+        record.ActionTable[static_cast<std::size_t>(n)].Image += "\\\"";
     const std::string constBytes = BuildConstScript(record);
     const std::string actionBytes = BuildActionScript(record);
     for (auto _ : state) {
@@ -74,7 +76,8 @@ void CheckEveryLine(benchmark::State& state) {
 // Every time is an expression, so the output runs both scripts as the page does, in the child.
 void RunEveryTimeAsPage(benchmark::State& state) {
     SettingsRecord record = g_ui->record;
-    for (int n = 0; n < record.ZAV_Pet_Action_Count; ++n) record.ActionTable[static_cast<std::size_t>(n)].Time = "1000 + 1";
+    for (int n = 0; n < record.ZAV_Pet_Action_Count; ++n)
+        record.ActionTable[static_cast<std::size_t>(n)].Time = "1000 + 1";
     const std::string constBytes = BuildConstScript(record);
     const std::string actionBytes = BuildActionScript(record);
     for (auto _ : state) {

@@ -27,12 +27,13 @@ public:
     void PrintRatios() const {
         for (const auto& [name, ours] : m_times) {
             const std::string suffix = "/ours";
-            if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+            if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
             const std::string pair = name.substr(0, name.size() - suffix.size());
             const auto base = m_times.find(pair + "/baseline");
             if (base == m_times.end() || base->second <= 0) continue;
-            std::printf("%s ratio=%.3f ours=%.3fms baseline=%.3fms\n", pair.c_str(), ours / base->second,
-                        ours / 1e6, base->second / 1e6);
+            std::printf("%s ratio=%.3f ours=%.3fms baseline=%.3fms\n", pair.c_str(), ours / base->second, ours / 1e6,
+                        base->second / 1e6);
         }
     }
 

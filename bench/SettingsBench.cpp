@@ -31,8 +31,8 @@ SettingsRecord FullRecord() {
         const std::string n = std::to_string(i + 1);
         record.ActionTable[static_cast<std::size_t>(i)] =
             ActionEntry{"http://example.com/images/pet_" + n + ".gif",
-                        i % 3 == 0 ? "1" : "こんにちは、" + n + " 回目のアクションです<br>また来てね～", i % 2 ? "1" : "0",
-                        i % 4 ? std::to_string(1000 + i) : ""};
+                        i % 3 == 0 ? "1" : "こんにちは、" + n + " 回目のアクションです<br>また来てね～",
+                        i % 2 ? "1" : "0", i % 4 ? std::to_string(1000 + i) : ""};
     }
     return record;
 }

@@ -48,7 +48,8 @@ ImportResult Checked(const ChildOutcome& outcome) {
         Require(entry.Move == "0" || entry.Move == "1", "a move that is no code");
     }
     for (const ImportFinding& f : read.findings) {
-        Require(!f.key || (f.key >= kSettingKeys.data() && f.key < kSettingKeys.data() + kSettingKeys.size()), "no key");
+        Require(!f.key || (f.key >= kSettingKeys.data() && f.key < kSettingKeys.data() + kSettingKeys.size()),
+                "no key");
         Require(SanitizeUtf8(f.found) == f.found && SanitizeUtf8(f.used) == f.used, "a finding's text is no UTF-8");
     }
     EncodeSettingsFrom(DefaultIniBytes(), record);  // throws EncodeError, ending the run, on a text it cannot write
@@ -74,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t split = bytes.find('\0');
     const std::string_view constBytes = bytes.substr(0, split);
     const std::string_view actionBytes = split == std::string_view::npos ? std::string_view() : bytes.substr(split + 1);
-    const ImportResult result =
-        ReadScriptsInProcess(constBytes, actionBytes, ReadTimesOf(JsHeap::Clock::now(), std::chrono::milliseconds(200)));
+    const ImportResult result = ReadScriptsInProcess(constBytes, actionBytes,
+                                                     ReadTimesOf(JsHeap::Clock::now(), std::chrono::milliseconds(200)));
     const ImportResult read = Checked({ChildOutcome::End::Exited, 0, WriteAnswer(result)});
     for (const ImportFinding& f : read.findings) {
         Require(f.kind != ImportFinding::Kind::ReaderCrashed, "the child's own answer does not read");

@@ -70,7 +70,8 @@ SettingsRecord Expected(SettingsRecord record, FileEncoding encoding) {
     }
     if (record.ZAV_Pet_Action_Count < 0) record.ZAV_Pet_Action_Count = 0;
     for (int i = 0; i < record.ZAV_Pet_Action_Count; ++i) {
-        for (const ActionKey& key : kActionKeys) expect(record.ActionTable[static_cast<std::size_t>(i)].*key.member, key.form);
+        for (const ActionKey& key : kActionKeys)
+            expect(record.ActionTable[static_cast<std::size_t>(i)].*key.member, key.form);
     }
     record.Encoding = encoding;
     return record;
@@ -165,18 +166,21 @@ void CheckRecordRoundTrip(std::string_view bytes) {
         if (key.type == FieldType::Text) {
             record.*key.text = input.Text();
         } else {
-            const auto value = static_cast<std::int32_t>(input.Byte() << 24 | input.Byte() << 16 | input.Byte() << 8 | input.Byte());
+            const auto value =
+                static_cast<std::int32_t>(input.Byte() << 24 | input.Byte() << 16 | input.Byte() << 8 | input.Byte());
             SetIntegerField(record, key, key.type == FieldType::Int16 ? static_cast<std::int16_t>(value) : value);
         }
     }
     record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(static_cast<int>(input.Byte() % 12) - 2);
     for (int i = 0; i < record.ZAV_Pet_Action_Count; ++i) {
-        for (const ActionKey& key : kActionKeys) record.ActionTable[static_cast<std::size_t>(i)].*key.member = input.Text();
+        for (const ActionKey& key : kActionKeys)
+            record.ActionTable[static_cast<std::size_t>(i)].*key.member = input.Text();
     }
     // Into no file, and into the template in the record's encoding.
     const FileEncoding unmarked = record.Encoding == FileEncoding::Utf8 ? FileEncoding::Utf8 : FileEncoding::Cp932;
     CheckSaveLoad("", record, unmarked, "record -> save -> load changed the record");
-    CheckSaveLoad(TemplateFile(record.Encoding), record, unmarked, "record -> save over the template -> load changed the record");
+    CheckSaveLoad(TemplateFile(record.Encoding), record, unmarked,
+                  "record -> save over the template -> load changed the record");
 }
 
 }  // namespace

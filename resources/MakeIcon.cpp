@@ -82,7 +82,8 @@ void WriteThemeIcons(const QImage& image, const QString& folder, const QString& 
         const QString apps = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
         if (!QDir().mkpath(apps)) throw std::runtime_error("cannot make " + apps.toStdString());
         const Qt::TransformationMode mode = size % kSize == 0 ? Qt::FastTransformation : Qt::SmoothTransformation;
-        const QImage scaled = image.convertToFormat(QImage::Format_ARGB32).scaled(size, size, Qt::IgnoreAspectRatio, mode);
+        const QImage scaled =
+            image.convertToFormat(QImage::Format_ARGB32).scaled(size, size, Qt::IgnoreAspectRatio, mode);
         if (!scaled.save(apps + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG")) {
             throw std::runtime_error("cannot write the " + std::to_string(size) + " pixel icon");
         }
@@ -128,8 +129,8 @@ std::string MakeIco(const IconMap& map) {
     std::string out;
     Put16(out, 0), Put16(out, 1), Put16(out, 1);  // reserved, type icon, one image
     out += static_cast<char>(kSize), out += static_cast<char>(kSize);
-    out += '\0', out += '\0';                      // 0 colours means 256; reserved
-    Put16(out, 1), Put16(out, 8);                  // planes, bits per pixel
+    out += '\0', out += '\0';      // 0 colours means 256; reserved
+    Put16(out, 1), Put16(out, 8);  // planes, bits per pixel
     Put32(out, imageSize), Put32(out, 6 + 16);
     Put32(out, headerSize), Put32(out, kSize), Put32(out, kSize * 2);  // height counts the mask too
     Put16(out, 1), Put16(out, 8);
@@ -160,15 +161,18 @@ std::string MakeIco(const IconMap& map) {
 
 int main(int argc, char** argv) {
     if (argc != 5 && argc != 7) {
-        std::fprintf(stderr, "usage: make_icon <map.txt> <out.png> <out.ico> <out.inc> [<hicolor folder> <icon name>]\n");
+        std::fprintf(stderr,
+                     "usage: make_icon <map.txt> <out.png> <out.ico> <out.inc> [<hicolor folder> <icon name>]\n");
         return 2;
     }
     try {
         const IconMap map = ReadMap(argv[1]);
-        if (!MakeImage(map).save(QString::fromLocal8Bit(argv[2]), "PNG")) throw std::runtime_error("cannot write the PNG");
+        if (!MakeImage(map).save(QString::fromLocal8Bit(argv[2]), "PNG"))
+            throw std::runtime_error("cannot write the PNG");
         WriteFile(argv[3], MakeIco(map));
         WriteFile(argv[4], MakePixelList(map));
-        if (argc == 7) WriteThemeIcons(MakeImage(map), QString::fromLocal8Bit(argv[5]), QString::fromLocal8Bit(argv[6]));
+        if (argc == 7)
+            WriteThemeIcons(MakeImage(map), QString::fromLocal8Bit(argv[5]), QString::fromLocal8Bit(argv[6]));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make_icon: %s\n", error.what());
         return 1;

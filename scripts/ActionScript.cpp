@@ -28,7 +28,8 @@ constexpr std::array<std::string_view, 18> kOpeningLines = {{
     "    //              ZAV_Type_Move   : マウスポインタへ近づく",
     "    //第四引数 : 次のアクションへの間隔(msec)",
     "    //this.Action1 = new BeAction(第一引数, 第二引数, 第三引数, 第四引数);",
-    "    //this.Action2 = new BeAction(\"http://example.com/hogehoge.gif\", \"サンプル\", ZAV_Type_Move, ZAV_Act_S_time);",
+    "    //this.Action2 = new BeAction(\"http://example.com/hogehoge.gif\", \"サンプル\", ZAV_Type_Move, "
+    "ZAV_Act_S_time);",
 }};
 
 static_assert(kOpeningLines.size() + 1 == kFirstActionLine);
@@ -111,7 +112,8 @@ std::string BuildActionScript(const SettingsRecord& record) {
     // The table has no slot behind the last one; reading on would read beyond the record.
     CheckActionCount(record);
     std::string bytes = OpeningBytes();
-    bytes.reserve(OpeningBytes().size() + ClosingBytes().size() + static_cast<std::size_t>(count > 0 ? count : 0) * 128);
+    bytes.reserve(OpeningBytes().size() + ClosingBytes().size() +
+                  static_cast<std::size_t>(count > 0 ? count : 0) * 128);
     for (int n = 1; n <= count; ++n) {
         AppendActionLine(bytes, record.ActionTable[static_cast<std::size_t>(n - 1)], n);
     }
@@ -119,10 +121,13 @@ std::string BuildActionScript(const SettingsRecord& record) {
     return bytes;
 }
 
-void WriteActionScript(const SettingsRecord& record) { ReplaceFileAtomically(ActionScriptPath(), BuildActionScript(record)); }
+void WriteActionScript(const SettingsRecord& record) {
+    ReplaceFileAtomically(ActionScriptPath(), BuildActionScript(record));
+}
 
 std::string ActionLineText(const ActionEntry& entry, int n) {
     std::string line;
-    AppendActionPieces(line, entry, n, [](const std::string& value, ActionField) -> const std::string& { return value; });
+    AppendActionPieces(line, entry, n,
+                       [](const std::string& value, ActionField) -> const std::string& { return value; });
     return line;
 }

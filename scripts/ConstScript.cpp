@@ -20,7 +20,7 @@ constexpr int kNoComment = -1;
 
 struct ConstLine {
     LineKind kind;
-    std::string_view name;  // the variable (and setting) name, or a comment line's whole text
+    std::string_view name;        // the variable (and setting) name, or a comment line's whole text
     std::string_view value = {};  // a fixed declaration's value
     int spaces = kNoComment;      // spaces between ";" and the comment
     std::string_view comment = {};
@@ -147,7 +147,8 @@ std::string BuildConstScript(const SettingsRecord& record) {
     for (const EncodedLine& line : EncodedLines()) {
         bytes += line.head;
         if (!line.key) continue;
-        bytes += EncodeCp932Line(StoredValue(FieldText(record, *line.key), line.key->form), FieldPlace::Setting(*line.key));
+        bytes +=
+            EncodeCp932Line(StoredValue(FieldText(record, *line.key), line.key->form), FieldPlace::Setting(*line.key));
         bytes += line.tail;
     }
     return bytes;
@@ -167,4 +168,6 @@ std::string ConstLineText(const SettingKey& key, std::string_view text) {
     return {};
 }
 
-void WriteConstScript(const SettingsRecord& record) { ReplaceFileAtomically(ConstScriptPath(), BuildConstScript(record)); }
+void WriteConstScript(const SettingsRecord& record) {
+    ReplaceFileAtomically(ConstScriptPath(), BuildConstScript(record));
+}

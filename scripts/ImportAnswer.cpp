@@ -143,8 +143,8 @@ private:
         if (!i) return false;
         const SettingKey& key = kSettingKeys[static_cast<std::size_t>(*i)];
         if (key.type != FieldType::Text) {
-            const std::optional<long long> value =
-                Number(text, key.type == FieldType::Int16 ? -32768 : -2147483648LL, key.type == FieldType::Int16 ? 32767 : 2147483647);
+            const std::optional<long long> value = Number(text, key.type == FieldType::Int16 ? -32768 : -2147483648LL,
+                                                          key.type == FieldType::Int16 ? 32767 : 2147483647);
             if (!value) return false;
             SetIntegerField(m_result.record, key, static_cast<std::int32_t>(*value));
             return true;
@@ -186,8 +186,14 @@ private:
         const auto field = f[5] == "-" ? std::optional<long long>(-1) : Number(f[5], 0, kActionKeys.size() - 1);
         const auto list = Number(f[6], 0, 1);
         if (!kind || !script || !key || !action || !field || !list) return false;
-        ImportFinding finding{static_cast<Kind>(*kind), static_cast<ScriptFile>(*script), nullptr,
-                              static_cast<int>(std::min<long long>(*action, 2147483647)), std::nullopt, *list == 1, {}, {}};
+        ImportFinding finding{static_cast<Kind>(*kind),
+                              static_cast<ScriptFile>(*script),
+                              nullptr,
+                              static_cast<int>(std::min<long long>(*action, 2147483647)),
+                              std::nullopt,
+                              *list == 1,
+                              {},
+                              {}};
         if (*key >= 0) finding.key = &kSettingKeys[static_cast<std::size_t>(*key)];
         if (*field >= 0) finding.field = static_cast<ActionField>(*field);
         finding.found = SanitizeUtf8(CutUtf8(f[7], kAnswerTextBytes));

@@ -155,8 +155,10 @@ std::optional<JsFailure> JsHeap::Run(std::string_view source, std::string_view f
     if (rc == DUK_EXEC_SUCCESS && mode == RunMode::ExecuteList) {
         const duk_idx_t top = duk_get_top(m_ctx);
         rc = duk_safe_call(m_ctx, ReadList, this, 0, 1);
-        if (rc == DUK_EXEC_SUCCESS) duk_set_top(m_ctx, top);  // the value and the compared elements
-        else duk_remove(m_ctx, -2);                            // the error replaces the value
+        if (rc == DUK_EXEC_SUCCESS)
+            duk_set_top(m_ctx, top);  // the value and the compared elements
+        else
+            duk_remove(m_ctx, -2);  // the error replaces the value
     }
     const bool late = PastDeadline();
     m_deadline = Clock::time_point::min();

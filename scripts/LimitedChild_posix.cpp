@@ -159,8 +159,7 @@ ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, con
     }
     if (done <= 0) {
         ::kill(pid, SIGKILL);
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         if (!tooLong) timedOut = true;
     }
     if (timedOut) {

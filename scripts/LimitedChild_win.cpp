@@ -69,9 +69,8 @@ ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, con
     Handle job(CreateJobObjectW(nullptr, nullptr));
     if (!job.h) return outcome;
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION info{};
-    info.BasicLimitInformation.LimitFlags =
-        JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION |
-        JOB_OBJECT_LIMIT_PROCESS_TIME;
+    info.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE |
+                                            JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION | JOB_OBJECT_LIMIT_PROCESS_TIME;
     info.ProcessMemoryLimit = limits.memoryBytes;
     info.BasicLimitInformation.PerProcessUserTimeLimit.QuadPart = (limits.deadline.count() + 1000) * 10000LL;
     if (!SetInformationJobObject(job.h, JobObjectExtendedLimitInformation, &info, sizeof info)) return outcome;
@@ -168,7 +167,8 @@ void WriteStandardOutput(std::string_view text) {
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     while (!text.empty()) {
         DWORD n = 0;
-        if (!WriteFile(out, text.data(), static_cast<DWORD>(std::min<std::size_t>(text.size(), 1 << 16)), &n, nullptr) ||
+        if (!WriteFile(out, text.data(), static_cast<DWORD>(std::min<std::size_t>(text.size(), 1 << 16)), &n,
+                       nullptr) ||
             n == 0) {
             return;
         }
@@ -184,9 +184,9 @@ unsigned __stdcall RunBody(void* body) {
 }  // namespace
 
 void RunWithStack(std::size_t stackBytes, const std::function<void()>& body) {
-    const uintptr_t thread = _beginthreadex(nullptr, static_cast<unsigned>(stackBytes), RunBody,
-                                            const_cast<std::function<void()>*>(&body), STACK_SIZE_PARAM_IS_A_RESERVATION,
-                                            nullptr);
+    const uintptr_t thread =
+        _beginthreadex(nullptr, static_cast<unsigned>(stackBytes), RunBody, const_cast<std::function<void()>*>(&body),
+                       STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (thread == 0) throw std::runtime_error("thread");
     WaitForSingleObject(reinterpret_cast<HANDLE>(thread), INFINITE);
     CloseHandle(reinterpret_cast<HANDLE>(thread));

@@ -14,7 +14,8 @@ namespace {
 OutputRefusal Refusal(OutputRefusal::Kind kind) { return OutputRefusal{kind, {}, {}, {}, 0, 0, {}, {}}; }
 
 OutputRefusal EncodeRefusal(const EncodeError& error) {
-    OutputRefusal refusal = Refusal(error.IsLineBreak() ? OutputRefusal::Kind::LineBreak : OutputRefusal::Kind::Unencodable);
+    OutputRefusal refusal =
+        Refusal(error.IsLineBreak() ? OutputRefusal::Kind::LineBreak : OutputRefusal::Kind::Unencodable);
     refusal.place = error.Place();
     refusal.text = error.Character();
     return refusal;

@@ -38,10 +38,10 @@ struct OutputRefusal {
     FieldPlace place;  // the text refused; for ScriptSyntax it may name only the action, or nothing
     // Unencodable and LineBreak: the character (UTF-8); ScriptSyntax: the field's whole text.
     std::string text;
-    std::string script;  // ScriptSyntax: the script's file name
-    int line = 0;        // ScriptSyntax: the 1-based line in that script
-    int count = 0;       // TooManyActions: the record's action count
-    std::string reason;  // ScriptSyntax: the engine's message
+    std::string script;             // ScriptSyntax: the script's file name
+    int line = 0;                   // ScriptSyntax: the 1-based line in that script
+    int count = 0;                  // TooManyActions: the record's action count
+    std::string reason;             // ScriptSyntax: the engine's message
     std::optional<FileError> file;  // LoadFailed and Unreadable
 };
 

@@ -116,11 +116,13 @@ std::optional<PageRunProblem> RunAsPage(const SettingsRecord& record, std::strin
 
     const ChildOutcome outcome = RunScriptChild(request, deadline);
     if (outcome.end == ChildOutcome::End::TimedOut) return Only(Kind::TimedOut);
-    if (outcome.end == ChildOutcome::End::Exited && outcome.exitCode == kOutOfMemoryExit) return Only(Kind::OutOfMemory);
+    if (outcome.end == ChildOutcome::End::Exited && outcome.exitCode == kOutOfMemoryExit)
+        return Only(Kind::OutOfMemory);
     std::string_view answer = outcome.output;
     const std::optional<std::string_view> header = NextLine(answer);
     const std::optional<std::string_view> result = NextLine(answer);
-    if (outcome.end != ChildOutcome::End::Exited || outcome.exitCode != 0 || header != kAnswerHeader || !result || !answer.empty()) {
+    if (outcome.end != ChildOutcome::End::Exited || outcome.exitCode != 0 || header != kAnswerHeader || !result ||
+        !answer.empty()) {
         return Only(Kind::Crashed);
     }
     if (*result == "ok") return std::nullopt;
@@ -150,8 +152,10 @@ std::optional<PageRunRequest> ReadPageRunRequest(std::string_view text) {
     const std::optional<std::string_view> times = NextLine(text);
     if (!times) return std::nullopt;
     const std::size_t space = times->find(' ');
-    const std::optional<long long> start = space == std::string_view::npos ? std::nullopt : Number(times->substr(0, space));
-    const std::optional<long long> deadline = space == std::string_view::npos ? std::nullopt : Number(times->substr(space + 1));
+    const std::optional<long long> start =
+        space == std::string_view::npos ? std::nullopt : Number(times->substr(0, space));
+    const std::optional<long long> deadline =
+        space == std::string_view::npos ? std::nullopt : Number(times->substr(space + 1));
     if (!start || !deadline || *deadline < 0) return std::nullopt;
     PageRunRequest request;
     request.start = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(*start));

@@ -46,8 +46,10 @@ std::optional<Kind> IntegerProblem(const Value& value, IntWidth width) {
         const bool large = text.find("e+") != std::string::npos || text.ends_with("Infinity");
         return large ? Kind::OutOfRange : Kind::NotInteger;
     }
-    const long long low = width == IntWidth::Int16 ? std::numeric_limits<std::int16_t>::min() : std::numeric_limits<std::int32_t>::min();
-    const long long high = width == IntWidth::Int16 ? std::numeric_limits<std::int16_t>::max() : std::numeric_limits<std::int32_t>::max();
+    const long long low =
+        width == IntWidth::Int16 ? std::numeric_limits<std::int16_t>::min() : std::numeric_limits<std::int32_t>::min();
+    const long long high =
+        width == IntWidth::Int16 ? std::numeric_limits<std::int16_t>::max() : std::numeric_limits<std::int32_t>::max();
     if (number < low || number > high) return Kind::OutOfRange;
     return std::nullopt;
 }
@@ -162,7 +164,8 @@ private:
             const JsFailure& failure = std::get<JsFailure>(read);
             told = true;
             ActionEntry& entry = record().ActionTable[static_cast<std::size_t>(n - 1)];
-            const std::optional<ActionEntry> raw = failure.kind == JsFailure::Kind::Timeout ? std::nullopt : RawAction(line, n);
+            const std::optional<ActionEntry> raw =
+                failure.kind == JsFailure::Kind::Timeout ? std::nullopt : RawAction(line, n);
             entry = raw ? *raw : TemplateAction();
             const Kind kind = raw ? Kind::AsWritten : FailureKind(failure.kind);
             Note({kind, ScriptFile::Action, nullptr, n, std::nullopt, false, {}, {}}, failure.message, "");
@@ -238,8 +241,8 @@ private:
             } else if (bare && value.tag == Tag::Number) {
                 record().*key.text = value.text;
             } else {
-                Note(SettingFinding(value.tag == Tag::Undefined ? Kind::Missing : Kind::WrongKind, key), FoundText(value),
-                     record().*key.text);
+                Note(SettingFinding(value.tag == Tag::Undefined ? Kind::Missing : Kind::WrongKind, key),
+                     FoundText(value), record().*key.text);
             }
             return;
         }
@@ -254,9 +257,8 @@ private:
     std::string ConstText(const SettingKey& key, const std::string& value, const std::vector<std::string_view>& lines) {
         const Layout layout(ConstLineText(key, "\x01"));
         for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-            const auto texts = MatchLayout(*line, layout, [&](int, std::string_view text) {
-                return StringMeans(*m_heap, text, value);
-            });
+            const auto texts = MatchLayout(
+                *line, layout, [&](int, std::string_view text) { return StringMeans(*m_heap, text, value); });
             if (texts) return std::string(texts->front());
         }
         return QuotedText(value);
@@ -291,7 +293,8 @@ private:
         ActionEntry layout;
         const std::optional<Marker> marker = message.AsMarker();
         const bool messageKind = marker && *marker >= Marker::NoMessage && *marker <= Marker::AnchorMsgAft;
-        const bool messageText = message.tag == Tag::String && message.text != "0" && message.text != "1" && message.text != "2";
+        const bool messageText =
+            message.tag == Tag::String && message.text != "0" && message.text != "1" && message.text != "2";
         const bool moveOk = move.Is(Marker::NoMove) || move.Is(Marker::Move);
         const bool timeDefault = time.Is(Marker::DefaultTime);
         const bool timeNumber = time.tag == Tag::Number;
@@ -403,8 +406,8 @@ ReadTimes ReadTimesOf(JsHeap::Clock::time_point start, std::chrono::milliseconds
     return {part(40), part(45), part(90)};
 }
 
-ImportResult ReadScriptsInProcess(std::optional<std::string_view> constBytes, std::optional<std::string_view> actionBytes,
-                                  const ReadTimes& times) {
+ImportResult ReadScriptsInProcess(std::optional<std::string_view> constBytes,
+                                  std::optional<std::string_view> actionBytes, const ReadTimes& times) {
     Importer importer(times);
     std::optional<std::string> constText = DecodeScript(constBytes, ScriptFile::Const, importer);
     std::optional<std::string> actionText = DecodeScript(actionBytes, ScriptFile::Action, importer);

@@ -20,5 +20,5 @@ ReadTimes ReadTimesOf(JsHeap::Clock::time_point start, std::chrono::milliseconds
 
 // As ImportScripts (the scripts' CP932 bytes, nullopt for a file that could not be read), with
 // the engine stopped at times.
-ImportResult ReadScriptsInProcess(std::optional<std::string_view> constBytes, std::optional<std::string_view> actionBytes,
-                                  const ReadTimes& times);
+ImportResult ReadScriptsInProcess(std::optional<std::string_view> constBytes,
+                                  std::optional<std::string_view> actionBytes, const ReadTimes& times);

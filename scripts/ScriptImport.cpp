@@ -13,7 +13,8 @@ namespace {
 
 using Kind = ImportFinding::Kind;
 
-std::optional<std::string> ReadScript(const std::string& path, ScriptFile script, std::vector<ImportFinding>& findings) {
+std::optional<std::string> ReadScript(const std::string& path, ScriptFile script,
+                                      std::vector<ImportFinding>& findings) {
     ImportFinding finding{Kind::Unreadable, script, nullptr, 0, std::nullopt, false, {}, {}};
     try {
         std::optional<std::string> bytes = ReadWholeFile(path, kMaxScriptBytes);

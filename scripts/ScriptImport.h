@@ -29,24 +29,24 @@ inline constexpr std::size_t kMaxScriptBytes = std::size_t(16) << 20;
 // One thing that could not be read as it stood, and what is used in its place.
 struct ImportFinding {
     enum class Kind {
-        Unreadable,    // the file could not be read; found is the system's reason
-        BadBytes,      // the file holds bytes that are not CP932; they read as U+FFFD
-        Syntax,        // the script does not compile; found is the engine's message
-        Thrown,        // running it threw; found is the engine's message
-        Timeout,       // it ran past the deadline and was stopped
-        OutOfMemory,   // it needed more memory than the engine could get
-        Missing,       // the variable, the action or its field has no value
-        WrongKind,     // a value of a kind the field does not take
-        NotInteger,    // a number with a fraction (or NaN) for an integer field
-        OutOfRange,    // an integer outside its field's range
-        Gap,           // Action<action> is missing while higher ones exist; those are left out
-        TooMany,       // more actions than the table has slots; the first 501 are read
-        CountDiffers,  // ZAV_Pet_Action_Count is not the number of actions BeActions gives
-        BadText,       // a string that is no valid text or holds a character CP932 cannot hold
-        TooLong,       // a text longer than the settings file keeps; used is its cut form
-        TooLarge,      // the file is larger than kMaxScriptBytes and was not read
-        AsWritten,     // the action's line does not run (found: why); its texts are taken as
-                       // they stand in the writer's layout
+        Unreadable,         // the file could not be read; found is the system's reason
+        BadBytes,           // the file holds bytes that are not CP932; they read as U+FFFD
+        Syntax,             // the script does not compile; found is the engine's message
+        Thrown,             // running it threw; found is the engine's message
+        Timeout,            // it ran past the deadline and was stopped
+        OutOfMemory,        // it needed more memory than the engine could get
+        Missing,            // the variable, the action or its field has no value
+        WrongKind,          // a value of a kind the field does not take
+        NotInteger,         // a number with a fraction (or NaN) for an integer field
+        OutOfRange,         // an integer outside its field's range
+        Gap,                // Action<action> is missing while higher ones exist; those are left out
+        TooMany,            // more actions than the table has slots; the first 501 are read
+        CountDiffers,       // ZAV_Pet_Action_Count is not the number of actions BeActions gives
+        BadText,            // a string that is no valid text or holds a character CP932 cannot hold
+        TooLong,            // a text longer than the settings file keeps; used is its cut form
+        TooLarge,           // the file is larger than kMaxScriptBytes and was not read
+        AsWritten,          // the action's line does not run (found: why); its texts are taken as
+                            // they stand in the writer's layout
         ReaderTimedOut,     // the reading as a whole passed the deadline and was ended
         ReaderOutOfMemory,  // the reading as a whole ran out of memory
         ReaderCrashed       // the reading ended abnormally or gave an answer that does not read
@@ -54,10 +54,10 @@ struct ImportFinding {
 
     Kind kind;
     ScriptFile script;
-    const SettingKey* key = nullptr;    // the setting, for a finding about one
-    int action = 0;                     // the action number (1-based), for one action or its field
-    std::optional<ActionField> field;   // the action's field, for a finding about one
-    bool actionList = false;            // about the action list as a whole (BeActions)
+    const SettingKey* key = nullptr;   // the setting, for a finding about one
+    int action = 0;                    // the action number (1-based), for one action or its field
+    std::optional<ActionField> field;  // the action's field, for a finding about one
+    bool actionList = false;           // about the action list as a whole (BeActions)
     // What stood there: a string in double quotes, a number's text, a marker's name
     // ("ZAV_Type_Move"), "null", "true", "object", "function", "symbol"; for Gap the number of
     // actions left out, for TooMany and CountDiffers the number found; for a failed run the

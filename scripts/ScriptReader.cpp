@@ -20,8 +20,9 @@ std::string ActionPrelude() {
         js += "var " + std::string(name) + " = {};\n";
         markers += ", " + std::string(name);
     }
-    js += "var ZavReadActions = (function (global, ownNames, define, call, hasOwn, substring, charAt, toInteger, "
-          "markers, slots) {\n";
+    js +=
+        "var ZavReadActions = (function (global, ownNames, define, call, hasOwn, substring, charAt, toInteger, "
+        "markers, slots) {\n";
     js += R"js(    var own = call.bind(hasOwn), sub = call.bind(substring), at = call.bind(charAt);
     return function () {
         var all = new global.BeActions(), out = [], n = 0, run, k, a, i, total;

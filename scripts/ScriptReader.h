@@ -15,9 +15,9 @@
 // The codes of zav_const.js that zav_action.js uses, each a distinct marker object while the
 // actions are read, in the order of kMarkerNames.
 enum class Marker { NoMove, Move, NoMessage, AnchorMsg, AnchorMsgAft, DefaultTime };
-inline constexpr std::array<std::string_view, 6> kMarkerNames = {
-    "ZAV_Type_NoMove", "ZAV_Type_Move", "ZAV_Type_NoMessage", "ZAV_Type_AnchorMsg", "ZAV_Type_AnchorMsgAft",
-    "ZAV_Act_S_time"};
+inline constexpr std::array<std::string_view, 6> kMarkerNames = {"ZAV_Type_NoMove",       "ZAV_Type_Move",
+                                                                 "ZAV_Type_NoMessage",    "ZAV_Type_AnchorMsg",
+                                                                 "ZAV_Type_AnchorMsgAft", "ZAV_Act_S_time"};
 
 // One value the reader listed.
 struct Value {
@@ -51,8 +51,8 @@ struct ActionValues {
 };
 
 struct ActionList {
-    long long total = 0;  // ActionN properties, N as the writer writes numbers
-    long long run = 0;    // the run Action1 .. Action<run> without a gap
+    long long total = 0;                // ActionN properties, N as the writer writes numbers
+    long long run = 0;                  // the run Action1 .. Action<run> without a gap
     std::vector<ActionValues> actions;  // the run, at most kActionSlots of it
 };
 

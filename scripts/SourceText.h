@@ -35,7 +35,8 @@ bool MatchHoles(std::string_view rest, const Layout& layout, std::size_t i, std:
     if (i + 1 == pieces.size()) return rest.empty();
     const std::string& next = pieces[i + 1];
     const bool last = i + 2 == pieces.size();
-    for (std::size_t at = last ? (rest.ends_with(next) ? rest.size() - next.size() : std::string_view::npos) : rest.find(next);
+    for (std::size_t at = last ? (rest.ends_with(next) ? rest.size() - next.size() : std::string_view::npos)
+                               : rest.find(next);
          at != std::string_view::npos; at = last ? std::string_view::npos : rest.find(next, at + 1)) {
         const std::string_view text = rest.substr(0, at);
         if (!accept(layout.holes[i], text)) continue;
@@ -48,7 +49,8 @@ bool MatchHoles(std::string_view rest, const Layout& layout, std::size_t i, std:
 // The hole texts, in the order of layout.holes, when line is the layout with its holes filled
 // by accepted texts.
 template <typename Accept>
-std::optional<std::vector<std::string_view>> MatchLayout(std::string_view line, const Layout& layout, const Accept& accept) {
+std::optional<std::vector<std::string_view>> MatchLayout(std::string_view line, const Layout& layout,
+                                                         const Accept& accept) {
     if (!line.starts_with(layout.pieces.front())) return std::nullopt;
     std::vector<std::string_view> texts(layout.holes.size());
     if (!MatchHoles(line.substr(layout.pieces.front().size()), layout, 0, texts, accept)) return std::nullopt;

@@ -20,10 +20,9 @@ struct Cp932Extra {
 };
 
 constexpr Cp932Extra kExtras[] = {
-    {U'\u0080', 0, 0x80},       {U'\uF8F0', 0, 0xA0},       {U'\uF8F1', 0, 0xFD},       {U'\uF8F2', 0, 0xFE},
-    {U'\uF8F3', 0, 0xFF},       {U'〜', U'～', 0},          {U'‖', U'∥', 0},            {U'−', U'－', 0},
-    {U'—', U'―', 0},            {U'¢', U'￠', 0},           {U'£', U'￡', 0},           {U'¬', U'￢', 0},
-    {U'¥', U'￥', 0},           {U'‾', U'￣', 0},
+    {U'\u0080', 0, 0x80}, {U'\uF8F0', 0, 0xA0}, {U'\uF8F1', 0, 0xFD}, {U'\uF8F2', 0, 0xFE}, {U'\uF8F3', 0, 0xFF},
+    {U'〜', U'～', 0},    {U'‖', U'∥', 0},      {U'−', U'－', 0},     {U'—', U'―', 0},      {U'¢', U'￠', 0},
+    {U'£', U'￡', 0},     {U'¬', U'￢', 0},     {U'¥', U'￥', 0},     {U'‾', U'￣', 0},
 };
 
 const Cp932Extra* FindExtra(char32_t c) {
@@ -45,7 +44,6 @@ const Cp932Extra* FindExtraByte(unsigned char b) {
 // A character the system's converter is not asked about: CP932 holds nothing beyond the BMP
 // (glibc would drop the tag characters U+E0000..U+E007F without a word).
 bool HasOwnRule(char32_t c) { return c > 0xFFFF || FindExtra(c) != nullptr; }
-
 
 // A character of our own rule: its single byte, or its fold through the system's table.
 bool EncodeByOwnRule(char32_t c, std::string& out) {

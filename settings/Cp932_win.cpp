@@ -9,12 +9,12 @@ bool cp932::SystemEncode(std::string_view utf8, std::size_t base, std::string& o
     for (std::size_t i = 0; i < utf8.size();) {
         const std::size_t len = Utf8CharAt(utf8, i).length;
         wchar_t wide[2];
-        const int wlen = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data() + i,
-                                             static_cast<int>(len), wide, 2);
+        const int wlen =
+            MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data() + i, static_cast<int>(len), wide, 2);
         char narrow[4];
         BOOL usedDefault = FALSE;
-        const int nlen = wlen > 0 ? WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide, wlen, narrow,
-                                                        sizeof narrow, nullptr, &usedDefault)
+        const int nlen = wlen > 0 ? WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide, wlen, narrow, sizeof narrow,
+                                                        nullptr, &usedDefault)
                                   : 0;
         if (nlen <= 0 || usedDefault) {
             if (bad) *bad = {base + i, std::string(utf8.substr(i, len))};
@@ -34,10 +34,11 @@ bool cp932::SystemDecode(std::string_view bytes, std::string& out, std::size_t* 
         if (IsOwnByte(b)) break;
         const std::size_t len = (IsDBCSLeadByteEx(932, b) && i + 1 < bytes.size()) ? 2 : 1;
         wchar_t wide[2];
-        const int wlen = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.data() + i,
-                                             static_cast<int>(len), wide, 2);
+        const int wlen =
+            MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.data() + i, static_cast<int>(len), wide, 2);
         char utf8[8];
-        const int ulen = wlen > 0 ? WideCharToMultiByte(CP_UTF8, 0, wide, wlen, utf8, sizeof utf8, nullptr, nullptr) : 0;
+        const int ulen =
+            wlen > 0 ? WideCharToMultiByte(CP_UTF8, 0, wide, wlen, utf8, sizeof utf8, nullptr, nullptr) : 0;
         if (ulen <= 0) break;
         out.append(utf8, static_cast<std::size_t>(ulen));
         i += len;

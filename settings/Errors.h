@@ -60,18 +60,18 @@ public:
 
     // What stood in the way, for the window's wording; System: see Reason().
     enum class Kind {
-        System,          // the system refused; Reason() is its own text
-        ReadOnly,        // the file is marked read-only: it is not replaced
-        NotRegularFile,  // a folder, a FIFO, a device or the like stands under the name
-        LinkLoop,        // symbolic links that lead round in a circle
-        OwnerNotKept,    // the replacement could not keep the file's owner or group: not replaced
-        AttributesNotKept,  // its ACL or extended attributes could not be kept: not replaced
-        NoPermission,    // this user may not do it: to the folder (Folder() is set) or to the file
+        System,              // the system refused; Reason() is its own text
+        ReadOnly,            // the file is marked read-only: it is not replaced
+        NotRegularFile,      // a folder, a FIFO, a device or the like stands under the name
+        LinkLoop,            // symbolic links that lead round in a circle
+        OwnerNotKept,        // the replacement could not keep the file's owner or group: not replaced
+        AttributesNotKept,   // its ACL or extended attributes could not be kept: not replaced
+        NoPermission,        // this user may not do it: to the folder (Folder() is set) or to the file
         ReadOnlyFileSystem,  // the folder is on a file system or medium that cannot be written
-        DiskFull,        // the disk that holds the folder has no room left
-        QuotaExceeded,   // the user's share of that disk is used up
-        FolderMissing,   // the folder is not there (removed or renamed), or is not a folder
-        InUse            // another program holds the file
+        DiskFull,            // the disk that holds the folder has no room left
+        QuotaExceeded,       // the user's share of that disk is used up
+        FolderMissing,       // the folder is not there (removed or renamed), or is not a folder
+        InUse                // another program holds the file
     };
 
     // path: the file concerned; reason: the system's own reason (strerror or the like);

@@ -80,8 +80,8 @@ bool MayKeepOwner(const struct stat& st) {
 // Gives the temporary file fd what the old file target has: owner and group, mode, ACL and
 // extended attributes, in that order (a change of owner clears set-id bits, and the ACL
 // holds the group's own rights where the mode's group bits hold only the ACL's mask).
-void KeepOldFileAttributes(const std::string& path, const std::string& target, const struct stat& old,
-                           int fd, const std::string& temp) {
+void KeepOldFileAttributes(const std::string& path, const std::string& target, const struct stat& old, int fd,
+                           const std::string& temp) {
     struct stat mine {};
     if (fstat(fd, &mine) != 0) throw SystemError(path, errno);
     if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0) {
@@ -92,14 +92,15 @@ void KeepOldFileAttributes(const std::string& path, const std::string& target, c
     // A file the user may write but not read still gives its ACL by name.
     const int source = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     CopyErrors errors;
-    const bool copied =
-        source >= 0 ? perm_copy_fd(target.c_str(), source, temp.c_str(), fd, &errors.context) == 0 &&
-                          attr_copy_fd(target.c_str(), source, temp.c_str(), fd, nullptr, &errors.context) == 0
-                    : perm_copy_file(target.c_str(), temp.c_str(), &errors.context) == 0 &&
-                          attr_copy_file(target.c_str(), temp.c_str(), nullptr, &errors.context) == 0;
+    const bool copied = source >= 0
+                            ? perm_copy_fd(target.c_str(), source, temp.c_str(), fd, &errors.context) == 0 &&
+                                  attr_copy_fd(target.c_str(), source, temp.c_str(), fd, nullptr, &errors.context) == 0
+                            : perm_copy_file(target.c_str(), temp.c_str(), &errors.context) == 0 &&
+                                  attr_copy_file(target.c_str(), temp.c_str(), nullptr, &errors.context) == 0;
     const int code = copied ? 0 : errors.Code();
     if (source >= 0) close(source);
-    if (!copied) throw FileError(path, SystemReason(code), FileError::Action::Write, FileError::Kind::AttributesNotKept);
+    if (!copied)
+        throw FileError(path, SystemReason(code), FileError::Action::Write, FileError::Kind::AttributesNotKept);
 }
 
 void WriteAll(const std::string& path, int fd, std::string_view bytes) {
@@ -161,8 +162,7 @@ FileError SystemError(const std::string& path, int code, const std::string& fold
 std::string ReplacedFolder(const std::string& path) {
     try {
         return FolderOf(ResolveLinks(path));
-    } catch (const FileError&) {
-    }
+    } catch (const FileError&) {}
     return FolderOf(path);
 }
 
@@ -176,7 +176,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-        if (errno == ELOOP) throw FileError(path, SystemReason(ELOOP), FileError::Action::Read, FileError::Kind::LinkLoop);
+        if (errno == ELOOP)
+            throw FileError(path, SystemReason(ELOOP), FileError::Action::Read, FileError::Kind::LinkLoop);
         throw readError(errno);
     }
     // A FIFO would wait for a writer for ever and a device may start something: look before
@@ -255,7 +256,8 @@ void SyncFolder(const std::string& folder) {
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     CheckReplaceable(path);
     const std::string target = ResolveLinks(path);
-    std::string temp = JoinPath(FolderOf(target), std::string(kTemporaryPrefix) + std::string(kTemporaryRandomChars, 'X'));
+    std::string temp =
+        JoinPath(FolderOf(target), std::string(kTemporaryPrefix) + std::string(kTemporaryRandomChars, 'X'));
     const int fd = mkstemp(temp.data());
     if (fd < 0) throw SystemError(path, errno, FolderOf(target));
 

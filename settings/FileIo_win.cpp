@@ -49,9 +49,11 @@ std::wstring Widen(std::string_view utf8) {
 }
 
 std::string Narrow(std::wstring_view wide) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string utf8(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
     return utf8;
 }
 
@@ -73,14 +75,15 @@ std::wstring WidePath(const std::string& utf8) {
 std::string SystemReason(DWORD code) {
     wchar_t* text = nullptr;
     // Language 0: the user's own language, as the system words its messages for them.
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string reason;
     if (text) {
         reason = Narrow(text);
         LocalFree(text);
     }
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ')) reason.pop_back();
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
+        reason.pop_back();
     if (reason.empty()) reason = "Windows error " + std::to_string(code);
     return reason;
 }
@@ -115,7 +118,9 @@ FileError SystemError(const std::string& path, DWORD code, const std::string& fo
 
 std::string ReplacedFolder(const std::string& path) { return FolderOf(path); }
 
-bool FileExists(const std::string& path) { return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool FileExists(const std::string& path) {
+    return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit) {
     const auto readError = [&path](DWORD code) { return SystemError(path, code, {}, FileError::Action::Read); };
@@ -200,8 +205,8 @@ std::wstring FinalPath(const std::wstring& path) {
 // Whether no other program holds the file in a way that stops its replacement, asked by opening
 // it for deletion. ReplaceFileW itself, refused, may leave a renamed copy behind (Wine does).
 bool MayBeReplacedNow(const std::wstring& path) {
-    const HANDLE h = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     CloseHandle(h);
     return true;
@@ -221,8 +226,8 @@ HANDLE CreateTemporaryFile(const std::wstring& folder, std::wstring* name) {
             seed = seed * 6364136223846793005ull + 1442695040888963407ull;
             candidate += kLetters[(seed >> 33) % 62];
         }
-        const HANDLE h = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE h =
+            CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
             *name = std::move(candidate);
             return h;
@@ -275,15 +280,14 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
         // ReplaceFileW keeps the old file's identity: its attributes, ACL and streams. The
         // visible marks are also set on the new file beforehand, for file systems that
         // do not carry them over.
-        constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                                FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        constexpr DWORD kKept =
+            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
         if ((oldAttributes & kKept) != 0 && !SetFileAttributesW(temp.c_str(), oldAttributes & kKept)) {
             fail(GetLastError());
         }
         error = WithBriefRetry([&] {
-            return MayBeReplacedNow(target) &&
-                   ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                                nullptr) != 0;
+            return MayBeReplacedNow(target) && ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
+                                                            REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
         });
     } else {
         error = WithBriefRetry([&] { return MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0; });
@@ -303,7 +307,8 @@ void RemoveStaleTemporaryFiles(const std::string& folder) {
     std::vector<std::wstring> stale;
     do {
         const std::wstring name = found.cFileName;
-        const bool plainFile = (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+        const bool plainFile =
+            (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
         const bool ascii = std::all_of(name.begin(), name.end(), [](wchar_t c) { return c < 0x80; });
         if (plainFile && ascii && IsTemporaryName(std::string(name.begin(), name.end()))) stale.push_back(name);
     } while (FindNextFileW(search, &found));

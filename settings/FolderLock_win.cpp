@@ -30,7 +30,8 @@ std::wstring MutexName(const std::wstring& fullPath) {
 std::optional<FolderLock> FolderLock::TryLock(const std::string& folder) {
     const std::wstring wide = WidePath(folder);
     const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) throw SystemError(folder, GetLastError(), folder, FileError::Action::Read);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        throw SystemError(folder, GetLastError(), folder, FileError::Action::Read);
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         throw FileError(folder, SystemReason(ERROR_DIRECTORY), FileError::Action::Read);
     }

@@ -81,8 +81,8 @@ private:
     struct Section {
         std::string_view header;
         std::vector<std::string_view> body;
-        NameIndex keys;            // first key line of each name -> index in body
-        std::size_t keyEnd = 0;    // index in body just after the last key line
+        NameIndex keys;          // first key line of each name -> index in body
+        std::size_t keyEnd = 0;  // index in body just after the last key line
     };
 
     // What the lines and names point into: the bytes as given and every line written since,

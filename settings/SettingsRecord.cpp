@@ -27,9 +27,7 @@ void SetIntegerField(SettingsRecord& record, const SettingKey& key, std::int32_t
     }
 }
 
-IntWidth FieldWidth(const SettingKey& key) {
-    return key.type == FieldType::Int16 ? IntWidth::Int16 : IntWidth::Int32;
-}
+IntWidth FieldWidth(const SettingKey& key) { return key.type == FieldType::Int16 ? IntWidth::Int16 : IntWidth::Int32; }
 
 std::optional<NumberProblem> SetIntegerFieldFromText(SettingsRecord& record, const SettingKey& key,
                                                      std::string_view text, std::string_view decimalSeparator) {

@@ -73,7 +73,7 @@ enum class StoredForm {
 
 // One key of section SETTING. Exactly one of text/int16/int32 is set, by type.
 struct SettingKey {
-    std::string_view name;           // key name, also the field's and the script variable's
+    std::string_view name;  // key name, also the field's and the script variable's
     FieldType type;
     StoredForm form;
     std::string_view templateValue;  // the first-run template's value, without quotes
@@ -84,8 +84,8 @@ struct SettingKey {
 
 // One of the four keys of an action in section ACTION: "Act", the number, then the suffix.
 struct ActionKey {
-    std::string_view suffix;         // "_Image", "_Message", "_Move", "_Time"
-    std::string_view field;          // "Image", "Message", "Move", "Time"
+    std::string_view suffix;  // "_Image", "_Message", "_Move", "_Time"
+    std::string_view field;   // "Image", "Message", "Move", "Time"
     StoredForm form;
     std::string_view templateValue;  // action 1 of the first-run template, without quotes
     std::string ActionEntry::*member;
@@ -99,13 +99,11 @@ constexpr SettingKey Text(std::string_view name, StoredForm form, std::string_vi
     return SettingKey{name, FieldType::Text, form, value, member, nullptr, nullptr};
 }
 
-constexpr SettingKey Int16(std::string_view name, std::string_view value,
-                           std::int16_t SettingsRecord::*member) {
+constexpr SettingKey Int16(std::string_view name, std::string_view value, std::int16_t SettingsRecord::*member) {
     return SettingKey{name, FieldType::Int16, StoredForm::Decimal, value, nullptr, member, nullptr};
 }
 
-constexpr SettingKey Int32(std::string_view name, std::string_view value,
-                           std::int32_t SettingsRecord::*member) {
+constexpr SettingKey Int32(std::string_view name, std::string_view value, std::int32_t SettingsRecord::*member) {
     return SettingKey{name, FieldType::Int32, StoredForm::Decimal, value, nullptr, nullptr, member};
 }
 

@@ -123,11 +123,12 @@ FileEncoding MarkedEncoding(std::string_view bytes) {
     return FileEncoding::Cp932;
 }
 
-bool MayBeUtf8(std::string_view bytes) { return MarkedEncoding(bytes) == FileEncoding::Cp932 && IsMultiByteUtf8(bytes); }
+bool MayBeUtf8(std::string_view bytes) {
+    return MarkedEncoding(bytes) == FileEncoding::Cp932 && IsMultiByteUtf8(bytes);
+}
 
 SettingsText::SettingsText(std::string bytes, FileEncoding preferred)
-    : m_encoding(ChosenEncoding(bytes, preferred)),
-      m_oddByte(OddByte(bytes, m_encoding)),
+    : m_encoding(ChosenEncoding(bytes, preferred)), m_oddByte(OddByte(bytes, m_encoding)),
       m_profile(ProfileBytes(std::move(bytes), m_encoding),
                 m_encoding == FileEncoding::Cp932 ? TextEncoding::Cp932 : TextEncoding::Utf8) {}
 
@@ -177,7 +178,8 @@ std::string SettingsText::Bytes() const {
         case FileEncoding::Utf8WithMark: return std::string(kUtf8Mark) + m_profile.Bytes();
         case FileEncoding::Utf16Le:
         case FileEncoding::Utf16Be:
-            return Utf8ToUtf16(m_profile.Bytes(), m_encoding == FileEncoding::Utf16Be, std::string(MarkOf(m_encoding))) +
+            return Utf8ToUtf16(m_profile.Bytes(), m_encoding == FileEncoding::Utf16Be,
+                               std::string(MarkOf(m_encoding))) +
                    m_oddByte;
     }
     return m_profile.Bytes();

@@ -29,7 +29,8 @@ void WriteIni(const std::string& section, const std::string& key, const std::str
     const std::string path = IniFilePath();
     SettingsText text(ReadWholeFile(path).value_or(std::string()));
     // A key of section SETTING is one of the record's texts; any other is the file's own.
-    text.Write(section, key, value, FieldPlace{section == kSettingSection ? FindSettingKey(key) : nullptr, 0, std::nullopt});
+    text.Write(section, key, value,
+               FieldPlace{section == kSettingSection ? FindSettingKey(key) : nullptr, 0, std::nullopt});
     ReplaceFileAtomically(path, text.Bytes());
 }
 

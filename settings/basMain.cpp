@@ -38,10 +38,12 @@ public:
             record.*key.text = std::move(text).value_or(std::string());
             return;
         }
-        const std::optional<NumberProblem> problem = SetIntegerFieldFromText(record, key, text.value_or(std::string()), m_decimalSeparator);
+        const std::optional<NumberProblem> problem =
+            SetIntegerFieldFromText(record, key, text.value_or(std::string()), m_decimalSeparator);
         if (!problem) return;
         // A hand-edited or damaged file: the template's value keeps the program usable.
-        Note(place, text ? KindOf(*problem) : LoadNotice::Kind::Missing, text.value_or(std::string()), key.templateValue);
+        Note(place, text ? KindOf(*problem) : LoadNotice::Kind::Missing, text.value_or(std::string()),
+             key.templateValue);
         SetIntegerFieldFromText(record, key, key.templateValue);
     }
 
@@ -60,8 +62,8 @@ public:
         for (int n = 1; n <= record.ZAV_Pet_Action_Count; ++n) {
             ActionEntry& entry = record.ActionTable[static_cast<std::size_t>(n - 1)];
             for (const ActionKey& key : kActionKeys) {
-                entry.*key.member =
-                    Read(kActionSection, ActionKeyName(n, key), FieldPlace::Action(n, FieldOf(key))).value_or(std::string());
+                entry.*key.member = Read(kActionSection, ActionKeyName(n, key), FieldPlace::Action(n, FieldOf(key)))
+                                        .value_or(std::string());
             }
         }
     }

@@ -21,7 +21,7 @@ struct LoadNotice {
         NegativeCount     // an action count below 0
     };
 
-    FieldPlace place;   // the key: a basic setting's, or an action's field (Act3_Image)
+    FieldPlace place;  // the key: a basic setting's, or an action's field (Act3_Image)
     Kind kind;
     std::string found;  // the value as it stands in the file (empty when missing)
     std::string used;   // what the record holds now

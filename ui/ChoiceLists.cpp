@@ -14,6 +14,4 @@ QString ChoiceWord(const ChoiceList& list, const std::string& stored) {
     return stored == "0" ? list.second : list.first;
 }
 
-std::string ChoiceStored(const ChoiceList& list, const QString& word) {
-    return word == list.second ? "0" : "1";
-}
+std::string ChoiceStored(const ChoiceList& list, const QString& word) { return word == list.second ? "0" : "1"; }

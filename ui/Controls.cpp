@@ -43,7 +43,8 @@ public:
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
                          const QWidget* widget) const override {
         const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
-        if (control != CC_GroupBox || !box || IsNative()) return QProxyStyle::subControlRect(control, option, sub, widget);
+        if (control != CC_GroupBox || !box || IsNative())
+            return QProxyStyle::subControlRect(control, option, sub, widget);
         const int height = box->fontMetrics.height();
         switch (sub) {
             case SC_GroupBoxLabel: {
@@ -69,17 +70,21 @@ public:
         if (!label.isEmpty()) around -= QRegion(label);
         painter->setClipRegion(around);
         // An etched line, light under dark, as the classic group box has it.
-        qDrawShadeRect(painter, subControlRect(CC_GroupBox, option, SC_GroupBoxFrame, widget), box->palette, true, 1, 0);
+        qDrawShadeRect(painter, subControlRect(CC_GroupBox, option, SC_GroupBoxFrame, widget), box->palette, true, 1,
+                       0);
         painter->restore();
         if (label.isEmpty()) return;
-        drawItemText(painter, label.adjusted(kGap, 0, -kGap, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextHideMnemonic,
-                     box->palette, box->state & State_Enabled, box->text, QPalette::WindowText);
+        drawItemText(painter, label.adjusted(kGap, 0, -kGap, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextHideMnemonic, box->palette, box->state & State_Enabled,
+                     box->text, QPalette::WindowText);
     }
 
 private:
     // Windows' own style draws the caption on the line itself; Fusion, chosen on Windows too,
     // does not.
-    bool IsNative() const { return baseStyle()->name().compare(QLatin1String("windowsvista"), Qt::CaseInsensitive) == 0; }
+    bool IsNative() const {
+        return baseStyle()->name().compare(QLatin1String("windowsvista"), Qt::CaseInsensitive) == 0;
+    }
 
     static constexpr int kIndent = 6;  // from the box's left edge to the caption's gap
     static constexpr int kGap = 2;     // clear space on either side of the caption
@@ -118,7 +123,8 @@ protected:
         QStyleOptionHeader option;
         initStyleOption(&option);
         option.section = logicalIndex;
-        option.text = model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
+        option.text =
+            model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
         return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
     }
 };
@@ -259,7 +265,8 @@ ActionListView* MakeReportList(QWidget* parent, const char* name, Rect at, const
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
     header->setSectionsClickable(false);
-    for (int column = 0; column < static_cast<int>(widths.size()); ++column) list->setColumnWidth(column, widths[column]);
+    for (int column = 0; column < static_cast<int>(widths.size()); ++column)
+        list->setColumnWidth(column, widths[column]);
     return list;
 }
 
@@ -322,7 +329,8 @@ private:
 QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
-    if (className == QLatin1String("QWidget") && widget->isWindow()) return new QAccessibleWidget(widget, QAccessible::Window);
+    if (className == QLatin1String("QWidget") && widget->isWindow())
+        return new QAccessibleWidget(widget, QAccessible::Window);
     if (className == QLatin1String("QComboBox")) {
         auto* combo = static_cast<QComboBox*>(widget);
         if (!combo->isEditable()) return new NamedComboBox(combo);

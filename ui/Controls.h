@@ -61,7 +61,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 // at their widths, rows in the order given (no sorting), whole rows selected (several with
 // Shift and Ctrl), rows dragged inside the list, nothing editable in place.
 ActionListView* MakeReportList(QWidget* parent, const char* name, Rect at, const QStringList& headers,
-                            const std::vector<int>& widths);
+                               const std::vector<int>& widths);
 
 // The top-left corner of a window of this size (frame included) centred in area; a window
 // larger than area starts at its top and left edges, so that the title bar stays reachable.

@@ -15,22 +15,31 @@ QString FileErrorReasonText(const FileError& error) {
         case FileError::Kind::NoPermission:
             if (!folder.isEmpty()) {
                 return reading ? QStringLiteral("フォルダー「%1」を開く権限がありません。").arg(folder)
-                               : QStringLiteral("フォルダー「%1」にファイルを作る権限がありません。"
-                                                "書き込めるフォルダーを指定して起動し直してください。").arg(folder);
+                               : QStringLiteral(
+                                     "フォルダー「%1」にファイルを作る権限がありません。"
+                                     "書き込めるフォルダーを指定して起動し直してください。")
+                                     .arg(folder);
             }
             return reading ? QStringLiteral("このファイルを読む権限がありません。")
                            : QStringLiteral("このファイルに書き込む権限がありません（ほかのユーザーのファイルです）。");
         case FileError::Kind::ReadOnlyFileSystem:
-            return QStringLiteral("フォルダー「%1」は読み取り専用のドライブ（ファイルシステム）にあり、書き込めません。").arg(folder);
+            return QStringLiteral(
+                       "フォルダー「%1」は読み取り専用のドライブ（ファイルシステム）にあり、書き込めません。")
+                .arg(folder);
         case FileError::Kind::DiskFull:
-            return QStringLiteral("フォルダー「%1」のあるディスクに空きがありません。空きを作ってからやり直してください。").arg(folder);
+            return QStringLiteral(
+                       "フォルダー「%1」のあるディスクに空きがありません。空きを作ってからやり直してください。")
+                .arg(folder);
         case FileError::Kind::QuotaExceeded:
-            return QStringLiteral("フォルダー「%1」のあるディスクで、このユーザーが使える容量（クォータ）を使い切っています。")
+            return QStringLiteral(
+                       "フォルダー「%1」のあるディスクで、このユーザーが使える容量（クォータ）を使い切っています。")
                 .arg(folder);
         case FileError::Kind::FolderMissing:
-            return QStringLiteral("フォルダー「%1」がありません（移動または削除されたか、フォルダーではありません）。").arg(folder);
+            return QStringLiteral("フォルダー「%1」がありません（移動または削除されたか、フォルダーではありません）。")
+                .arg(folder);
         case FileError::Kind::InUse:
-            return QStringLiteral("ほかのプログラムがこのファイルを使っています。そのプログラムを閉じてからやり直してください。");
+            return QStringLiteral(
+                "ほかのプログラムがこのファイルを使っています。そのプログラムを閉じてからやり直してください。");
         case FileError::Kind::ReadOnly:
             return QStringLiteral("読み取り専用のファイルです。書き込むには読み取り専用を解除してください。");
         case FileError::Kind::NotRegularFile:
@@ -38,15 +47,18 @@ QString FileErrorReasonText(const FileError& error) {
         case FileError::Kind::LinkLoop:
             return QStringLiteral("シンボリックリンクが循環していて、ファイルにたどり着けません。");
         case FileError::Kind::OwnerNotKept:
-            return QStringLiteral("ファイルの所有者またはグループを保ったまま置き換えられません。"
-                                  "ファイルの所有者が自分で、グループが自分の属するグループであれば書き込めます。");
+            return QStringLiteral(
+                "ファイルの所有者またはグループを保ったまま置き換えられません。"
+                "ファイルの所有者が自分で、グループが自分の属するグループであれば書き込めます。");
         case FileError::Kind::AttributesNotKept:
-            return QStringLiteral("ファイルのアクセス制御リスト（ACL）または拡張属性を引き継げないため、置き換えません（%1）。")
+            return QStringLiteral(
+                       "ファイルのアクセス制御リスト（ACL）または拡張属性を引き継げないため、置き換えません（%1）。")
                 .arg(system);
         case FileError::Kind::System: break;
     }
     // Nothing the user can be told in their words: the system's own text, as it stands.
-    if (!folder.isEmpty()) return QStringLiteral("フォルダー「%1」でシステムのエラーが起きました（%2）。").arg(folder, system);
+    if (!folder.isEmpty())
+        return QStringLiteral("フォルダー「%1」でシステムのエラーが起きました（%2）。").arg(folder, system);
     return QStringLiteral("システムのエラーです（%1）。").arg(system);
 }
 
@@ -92,32 +104,41 @@ QString Line(const ImportFinding& f) {
     const QString actions = QStringLiteral("アクションは初期設定の %1 個です。").arg(Shown(f.used));
     const bool list = f.actionList;
     const bool oneAction = f.action > 0 && !list && !f.field;
-    if (oneAction && (f.kind == Kind::Syntax || f.kind == Kind::Thrown || f.kind == Kind::Timeout ||
-                      f.kind == Kind::OutOfMemory)) {
+    if (oneAction &&
+        (f.kind == Kind::Syntax || f.kind == Kind::Thrown || f.kind == Kind::Timeout || f.kind == Kind::OutOfMemory)) {
         return Place(f) + QStringLiteral(": ") + Found(f) + QStringLiteral(" → ") + Used(f);
     }
     switch (f.kind) {
         case Kind::AsWritten: return ImportAsWrittenText(f);
         case Kind::TooLarge: return ImportTooLargeText(f.script);
         case Kind::Unreadable:
-            return QStringLiteral("%1 を読み込めませんでした: %2").arg(script, f.found.empty() ? QStringLiteral("ファイルがありません") : Utf8(f.found));
+            return QStringLiteral("%1 を読み込めませんでした: %2")
+                .arg(script, f.found.empty() ? QStringLiteral("ファイルがありません") : Utf8(f.found));
         case Kind::BadBytes:
-            return QStringLiteral("%1: CP932 として読めないバイトがありました（\uFFFD として読み込みました）").arg(script);
+            return QStringLiteral("%1: CP932 として読めないバイトがありました（\uFFFD として読み込みました）")
+                .arg(script);
         case Kind::Syntax:
-            return QStringLiteral("%1 の文法に誤りがあります: %2").arg(script, Shown(f.found)) + (list ? QStringLiteral(" ") + actions : QString());
+            return QStringLiteral("%1 の文法に誤りがあります: %2").arg(script, Shown(f.found)) +
+                   (list ? QStringLiteral(" ") + actions : QString());
         case Kind::Thrown:
-            return QStringLiteral("%1 の実行中にエラーが起きました: %2").arg(script, Shown(f.found)) + (list ? QStringLiteral(" ") + actions : QString());
+            return QStringLiteral("%1 の実行中にエラーが起きました: %2").arg(script, Shown(f.found)) +
+                   (list ? QStringLiteral(" ") + actions : QString());
         case Kind::Timeout:
             return QStringLiteral("%1 の実行が終わらないため止めました。").arg(script) + (list ? actions : QString());
         case Kind::OutOfMemory:
             return QStringLiteral("%1 の実行にメモリが足りませんでした。").arg(script) + (list ? actions : QString());
         case Kind::Gap:
-            return QStringLiteral("Action%1 がないため、その後ろの %2 個のアクションは読み込みませんでした（%3 個を読み込みました）")
-                .arg(f.action).arg(Shown(f.found), Shown(f.used));
+            return QStringLiteral(
+                       "Action%1 がないため、その後ろの %2 個のアクションは読み込みませんでした（%3 "
+                       "個を読み込みました）")
+                .arg(f.action)
+                .arg(Shown(f.found), Shown(f.used));
         case Kind::TooMany:
-            return QStringLiteral("アクションが %1 個あります。最初の %2 個を読み込みました").arg(Shown(f.found), Shown(f.used));
+            return QStringLiteral("アクションが %1 個あります。最初の %2 個を読み込みました")
+                .arg(Shown(f.found), Shown(f.used));
         case Kind::CountDiffers:
-            return QStringLiteral("%1: %2 → %3（zav_action.js のアクションの数）").arg(Place(f), Shown(f.found), Shown(f.used));
+            return QStringLiteral("%1: %2 → %3（zav_action.js のアクションの数）")
+                .arg(Place(f), Shown(f.found), Shown(f.used));
         case Kind::Missing:
             if (list) return QStringLiteral("%1 を読み込めませんでした。").arg(script) + actions;
             break;
@@ -135,16 +156,19 @@ QString Line(const ImportFinding& f) {
 
 QString ImportQuestionText(ImportOffer offer) {
     if (offer == ImportOffer::TemplateOnly) {
-        return QStringLiteral("設定ファイルはまだ保存されていません（初期設定のままです）。"
-                              "zav_const.js と zav_action.js から設定を読み込みますか？");
+        return QStringLiteral(
+            "設定ファイルはまだ保存されていません（初期設定のままです）。"
+            "zav_const.js と zav_action.js から設定を読み込みますか？");
     }
     return QStringLiteral("設定ファイルがありません。zav_const.js と zav_action.js から設定を読み込みますか？");
 }
 
 QString ImportNoticeText(const std::vector<ImportFinding>& findings) {
-    QString text = QStringLiteral("zav_const.js と zav_action.js から設定を読み込みました。\n"
-                                  "読み込めなかったものは初期設定の値にしてあります。\n");
-    for (std::size_t i = 0; i < findings.size() && i < kNoticeLines; ++i) text += QStringLiteral("\n") + Line(findings[i]);
+    QString text = QStringLiteral(
+        "zav_const.js と zav_action.js から設定を読み込みました。\n"
+        "読み込めなかったものは初期設定の値にしてあります。\n");
+    for (std::size_t i = 0; i < findings.size() && i < kNoticeLines; ++i)
+        text += QStringLiteral("\n") + Line(findings[i]);
     if (findings.size() > kNoticeLines) text += QStringLiteral("\nほか %1 件").arg(findings.size() - kNoticeLines);
     return text;
 }
@@ -161,10 +185,11 @@ QString FileName(const std::string& path) {
 }
 
 QString LoadFailedText(const FileError& failure) {
-    return QStringLiteral("起動時に設定ファイルを読み込めなかったため、出力できません。\n%1\n理由: %2\n\n"
-                          "今出力すると、ファイルにある設定が初期設定の値で上書きされます。\n"
-                          "ファイルを読めるように直してから起動し直すと、その設定が読み込まれます。\n"
-                          "どのファイルも書き込んでいません。")
+    return QStringLiteral(
+               "起動時に設定ファイルを読み込めなかったため、出力できません。\n%1\n理由: %2\n\n"
+               "今出力すると、ファイルにある設定が初期設定の値で上書きされます。\n"
+               "ファイルを読めるように直してから起動し直すと、その設定が読み込まれます。\n"
+               "どのファイルも書き込んでいません。")
         .arg(FromUtf8(failure.Path()), FileErrorReasonText(failure));
 }
 
@@ -174,18 +199,20 @@ QString ScriptSyntaxText(const OutputRefusal& refusal, const QString& label) {
         what = refusal.text.empty() ? QStringLiteral("「%1」では、").arg(label)
                                     : QStringLiteral("「%1」の「%2」では、").arg(label, FromUtf8(refusal.text));
     }
-    return what + QStringLiteral("%1 の %2 行目が JavaScript として読めなくなります。\n"
-                                 "文字としての「\"」は「\\\"」と書いてください。"
-                                 "最後の「\\」は閉じる「\"」を打ち消します。\n"
-                                 "理由: %3\nどのファイルも書き込んでいません。")
+    return what + QStringLiteral(
+                      "%1 の %2 行目が JavaScript として読めなくなります。\n"
+                      "文字としての「\"」は「\\\"」と書いてください。"
+                      "最後の「\\」は閉じる「\"」を打ち消します。\n"
+                      "理由: %3\nどのファイルも書き込んでいません。")
                       .arg(FromUtf8(refusal.script))
                       .arg(refusal.line)
                       .arg(FromUtf8(refusal.reason));
 }
 
 QString UnencodableText(const QString& label, const std::string& character) {
-    const QString what = label.isEmpty() ? QStringLiteral("「%1」は保存できない文字です。").arg(FromUtf8(character))
-                                         : QStringLiteral("「%1」の「%2」は保存できない文字です。").arg(label, FromUtf8(character));
+    const QString what = label.isEmpty()
+                             ? QStringLiteral("「%1」は保存できない文字です。").arg(FromUtf8(character))
+                             : QStringLiteral("「%1」の「%2」は保存できない文字です。").arg(label, FromUtf8(character));
     return what + QStringLiteral("\nShift_JIS（CP932）で表せる文字だけを使ってください。");
 }
 
@@ -205,14 +232,17 @@ QString NumberProblemText(const QString& label, const QString& text, NumberProbl
     QString what;
     switch (problem) {
         case NumberProblem::Empty: what = QStringLiteral("「%1」が入力されていません。").arg(label); break;
-        case NumberProblem::NotNumber: what = QStringLiteral("「%1」の「%2」は数値ではありません。").arg(label, text); break;
+        case NumberProblem::NotNumber:
+            what = QStringLiteral("「%1」の「%2」は数値ではありません。").arg(label, text);
+            break;
         case NumberProblem::OutOfRange: what = QStringLiteral("「%1」の「%2」は範囲外です。").arg(label, text); break;
     }
     return what + QStringLiteral("\n%1 の整数を半角数字で入力してください。").arg(FromUtf8(RangeText(width)));
 }
 
 QString TooManyActionsText(int rows) {
-    return QStringLiteral("アクションが %1 件あります。保存できるのは %2 件までです。\n%3 件以下になるまで削除してください。")
+    return QStringLiteral(
+               "アクションが %1 件あります。保存できるのは %2 件までです。\n%3 件以下になるまで削除してください。")
         .arg(rows)
         .arg(kActionSlots)
         .arg(kActionSlots);
@@ -242,8 +272,9 @@ QString WriteFailureText(const OutputReport& report) {
                              ? QStringLiteral("書き込み済みのファイルはありません。")
                              : QStringLiteral("書き込み済みのファイル: %1").arg(written.join(QStringLiteral("、")));
     if (report.stage == OutputReport::Stage::Sync) {
-        return QStringLiteral("%1 への書き込みをディスクに確定できませんでした。\n理由: %2\n%3\n"
-                              "この直後に電源が切れると、前の内容に戻ることがあります。")
+        return QStringLiteral(
+                   "%1 への書き込みをディスクに確定できませんでした。\n理由: %2\n%3\n"
+                   "この直後に電源が切れると、前の内容に戻ることがあります。")
             .arg(FromUtf8(report.failure->Path()), FileErrorReasonText(*report.failure), done);
     }
     return QStringLiteral("%1 に書き込めませんでした。\n理由: %2\n%3")
@@ -286,8 +317,10 @@ QString NoticeLine(const LoadNotice& notice, FileEncoding encoding) {
     switch (notice.kind) {
         case LoadNotice::Kind::Missing: return QStringLiteral("%1: （なし） → %2").arg(key, used);
         case LoadNotice::Kind::Empty: return QStringLiteral("%1: （空） → %2").arg(key, used);
-        case LoadNotice::Kind::NotNumber: return QStringLiteral("%1: %2 → %3（数値ではありません）").arg(key, found, used);
-        case LoadNotice::Kind::OutOfRange: return QStringLiteral("%1: %2 → %3（範囲外の数値です）").arg(key, found, used);
+        case LoadNotice::Kind::NotNumber:
+            return QStringLiteral("%1: %2 → %3（数値ではありません）").arg(key, found, used);
+        case LoadNotice::Kind::OutOfRange:
+            return QStringLiteral("%1: %2 → %3（範囲外の数値です）").arg(key, found, used);
         case LoadNotice::Kind::UnreadableBytes:
             return QStringLiteral("%1: %2 として読めないバイト → %3").arg(key, EncodingName(encoding), used);
         case LoadNotice::Kind::TooManyActions:
@@ -301,8 +334,9 @@ QString NoticeLine(const LoadNotice& notice, FileEncoding encoding) {
 }  // namespace
 
 QString LoadNoticeText(const SettingsLoad& load) {
-    QString text = QStringLiteral("設定ファイル zav_setting.ini を %1 で読み込みました。保存も同じ文字コードで行います。")
-                       .arg(EncodingName(load.encoding));
+    QString text =
+        QStringLiteral("設定ファイル zav_setting.ini を %1 で読み込みました。保存も同じ文字コードで行います。")
+            .arg(EncodingName(load.encoding));
     if (load.notices.empty()) return text;
     text += QStringLiteral("\n読み込めない値がありました。次の値に置き換えて開きます。\n");
     for (std::size_t i = 0; i < load.notices.size() && i < kNoticeLines; ++i) {
@@ -331,8 +365,9 @@ QString FolderPreparationText(const FileError& error, bool locked) {
 }
 
 QString FolderIntroText(const std::string& folder) {
-    return QStringLiteral("設定ファイル zav_setting.ini と、スクリプト出力で書き出す zav_const.js・zav_action.js は、"
-                          "次のフォルダーに置きます。\n") +
+    return QStringLiteral(
+               "設定ファイル zav_setting.ini と、スクリプト出力で書き出す zav_const.js・zav_action.js は、"
+               "次のフォルダーに置きます。\n") +
            FromUtf8(folder);
 }
 
@@ -405,9 +440,13 @@ QString ListCommandCaption(ListCommand command) {
 
 // A FOLDER argument told in a box
 
-QString FolderMissingReason(const std::string& path) { return QStringLiteral("フォルダがありません: %1").arg(FromUtf8(path)); }
+QString FolderMissingReason(const std::string& path) {
+    return QStringLiteral("フォルダがありません: %1").arg(FromUtf8(path));
+}
 
-QString NotAFolderReason(const std::string& path) { return QStringLiteral("フォルダではありません: %1").arg(FromUtf8(path)); }
+QString NotAFolderReason(const std::string& path) {
+    return QStringLiteral("フォルダではありません: %1").arg(FromUtf8(path));
+}
 
 // --- The command line: the folder rule of --help on each system ---
 
@@ -416,10 +455,11 @@ QString DefaultFolderHelpText(const QString& appId, DefaultFolderRule rule) {
         case DefaultFolderRule::ExecutableFolder:
             return QStringLiteral("                  省略すると、実行ファイル zav_setting.exe のあるフォルダ。\n");
         case DefaultFolderRule::WritableExecutableFolderElseUserData:
-            return QStringLiteral("                  省略すると、書き込めるときは実行ファイルのフォルダ、\n"
-                                  "                  書き込めないときやインストールしたプログラムでは\n"
-                                  "                  $XDG_DATA_HOME/%1\n"
-                                  "                  （未設定なら ~/.local/share/%1）。\n")
+            return QStringLiteral(
+                       "                  省略すると、書き込めるときは実行ファイルのフォルダ、\n"
+                       "                  書き込めないときやインストールしたプログラムでは\n"
+                       "                  $XDG_DATA_HOME/%1\n"
+                       "                  （未設定なら ~/.local/share/%1）。\n")
                 .arg(appId);
     }
     return {};
@@ -431,7 +471,8 @@ QString ImportReaderText(ImportFinding::Kind kind) {
     const QString reason = kind == ImportFinding::Kind::ReaderTimedOut      ? QStringLiteral("時間切れ")
                            : kind == ImportFinding::Kind::ReaderOutOfMemory ? QStringLiteral("メモリー不足")
                                                                             : QStringLiteral("異常終了");
-    return QStringLiteral("スクリプトを読み取れませんでした（%1）。読み取れなかった設定は初期設定の値です。").arg(reason);
+    return QStringLiteral("スクリプトを読み取れませんでした（%1）。読み取れなかった設定は初期設定の値です。")
+        .arg(reason);
 }
 
 QString ImportTextProblemText(const ImportFinding& f) {
@@ -479,8 +520,9 @@ QString PageRunRefusalText(PageRunProblem::Kind kind) {
     const QString reason = kind == PageRunProblem::Kind::TimedOut      ? QStringLiteral("時間切れ")
                            : kind == PageRunProblem::Kind::OutOfMemory ? QStringLiteral("メモリー不足")
                                                                        : QStringLiteral("異常終了");
-    return QStringLiteral("スクリプトをページと同じように実行できませんでした（%1）。"
-                          "終わらない式などがないか確かめてください。どのファイルも書き込んでいません。")
+    return QStringLiteral(
+               "スクリプトをページと同じように実行できませんでした（%1）。"
+               "終わらない式などがないか確かめてください。どのファイルも書き込んでいません。")
         .arg(reason);
 }
 

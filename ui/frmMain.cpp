@@ -33,8 +33,8 @@ namespace {
 using F = frmMain;
 
 // Which member a layout row fills; the member's type is the control's kind.
-using Member = std::variant<QGroupBox* F::*, QLabel* F::*, QLineEdit* F::*, QComboBox* F::*, QPushButton* F::*,
-                            ActionListView* F::*>;
+using Member = std::variant<QGroupBox * F::*, QLabel * F::*, QLineEdit * F::*, QComboBox * F::*, QPushButton * F::*,
+                            ActionListView * F::*>;
 
 // One positioned control. parent is the group box that holds it, nullptr for the window.
 // limit: the most characters a text box takes from typing (0: none); for a label the x that
@@ -146,7 +146,7 @@ const LayoutRow kLayout[] = {
 // the label to its left and the heading label above the row (nullptr for none). The key is
 // the control's name without its kind prefix ("txt", "cbo"), found when compiling.
 struct FieldRow {
-    std::variant<QLineEdit* F::*, QComboBox* F::*> control;
+    std::variant<QLineEdit * F::*, QComboBox * F::*> control;
     const SettingKey* key;
     QLabel* F::*label;
     QLabel* F::*heading;
@@ -204,7 +204,7 @@ QWidget* ControlOf(frmMain& window, const LayoutRow& row) {
 // frames, the part that may scroll; the other controls of the window stay on it.
 void BuildControl(frmMain& window, const LayoutRow& row, QStyle* frameStyle, QWidget* frames) {
     QWidget* parent = row.parent ? static_cast<QWidget*>(window.*row.parent) : &window;
-    if (!row.parent && std::holds_alternative<QGroupBox* F::*>(row.member)) parent = frames;
+    if (!row.parent && std::holds_alternative<QGroupBox * F::*>(row.member)) parent = frames;
     const QString caption = QString::fromUtf8(row.caption);
     const Rect at = row.at;
     std::visit(
@@ -222,9 +222,9 @@ void BuildControl(frmMain& window, const LayoutRow& row, QStyle* frameStyle, QWi
                 window.*member = MakeButton(parent, row.name, caption, at);
             } else {
                 window.*member = MakeReportList(parent, row.name, at,
-                                               {QStringLiteral("画像"), QStringLiteral("メッセージ"),
-                                                QStringLiteral("移動"), QStringLiteral("表示時間")},
-                                               {100, 200, 100, 100});
+                                                {QStringLiteral("画像"), QStringLiteral("メッセージ"),
+                                                 QStringLiteral("移動"), QStringLiteral("表示時間")},
+                                                {100, 200, 100, 100});
             }
         },
         row.member);
@@ -308,7 +308,8 @@ void frmMain::BuildAccessibleNames() {
         QWidget* control = ControlOf(*this, row);
         const bool input = qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control);
         if (input && previous && previous->parent == row.parent) {
-            if (auto* label = qobject_cast<QLabel*>(ControlOf(*this, *previous))) control->setAccessibleName(label->text());
+            if (auto* label = qobject_cast<QLabel*>(ControlOf(*this, *previous)))
+                control->setAccessibleName(label->text());
         }
         previous = &row;
     }
@@ -325,9 +326,9 @@ void frmMain::BuildTabOrder() {
         if (field.control != cboZAV_Pet_Use_Cookie) order.push_back(field.control);
     }
     // The two drop-down lists follow the action editor's text boxes, not their places on screen.
-    for (QWidget* widget : std::initializer_list<QWidget*>{lsvAction, txtAct_Image, txtAct_Message, txtAct_Time,
-                                                           cboZAV_Pet_Use_Cookie, cboAct_Move, cmdActSet,
-                                                           cmdActSyusei, cmdActDelete, cmdCreateScript, cmdEnd}) {
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{lsvAction, txtAct_Image, txtAct_Message, txtAct_Time, cboZAV_Pet_Use_Cookie,
+                                         cboAct_Move, cmdActSet, cmdActSyusei, cmdActDelete, cmdCreateScript, cmdEnd}) {
         order.push_back(widget);
     }
     for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
@@ -355,7 +356,7 @@ void frmMain::FitToScreen() {
     m_framesArea->resize(size.width(), size.height() - (kWindowSize.height() - kFramesHeight));
     const QPoint shift(size.width() - kWindowSize.width(), size.height() - kWindowSize.height());
     for (const LayoutRow& row : kLayout) {
-        if (const auto* button = std::get_if<QPushButton* F::*>(&row.member); button && !row.parent) {
+        if (const auto* button = std::get_if<QPushButton * F::*>(&row.member); button && !row.parent) {
             (this->**button)->move(QPoint(row.at.x, row.at.y) + shift);
         }
     }

@@ -44,7 +44,7 @@ private:
 struct OutputProblem {
     QString text;
     QWidget* focus = nullptr;
-    int row = 0;  // the action row to select (1-based), 0 for none
+    int row = 0;                              // the action row to select (1-based), 0 for none
     MessageKind kind = MessageKind::Warning;  // Critical when the system, not the input, failed
 };
 

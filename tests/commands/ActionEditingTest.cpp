@@ -78,12 +78,11 @@ void ActionEditingTest::commandSequence_data() {
         << 0 << QStringList{"set"} << QStringList{kEmptyEditor} << kEmptyEditor << 0 << 1;
     QTest::newRow("set twice appends two identical rows")
         << 1 << QStringList{"type " + x, "set", "set"} << QStringList{"1", x, x} << x << 0 << 1;
-    QTest::newRow("edit row 3 then set overwrites it")
-        << 5 << QStringList{"select 3", "edit", "type " + y, "set"} << QStringList{"1", "2", y, "4", "5"} << y << 0
-        << 3;
+    QTest::newRow("edit row 3 then set overwrites it") << 5 << QStringList{"select 3", "edit", "type " + y, "set"}
+                                                       << QStringList{"1", "2", y, "4", "5"} << y << 0 << 3;
     QTest::newRow("a further set after the overwrite appends")
-        << 5 << QStringList{"select 3", "edit", "type " + y, "set", "set"} << QStringList{"1", "2", y, "4", "5", y}
-        << y << 0 << 3;
+        << 5 << QStringList{"select 3", "edit", "type " + y, "set", "set"} << QStringList{"1", "2", y, "4", "5", y} << y
+        << 0 << 3;
     QTest::newRow("edit row 2, select row 5, set overwrites row 2")
         << 5 << QStringList{"select 2", "edit", "select 5", "type " + y, "set"} << QStringList{"1", y, "3", "4", "5"}
         << y << 0 << 5;

@@ -73,7 +73,8 @@ void SetRowText(ActionListView& list, int row, int column, const QString& text) 
     ActionListModel& model = *list.Rows();
     ActionRow texts = row <= model.Count() ? model.Row(row - 1) : ActionRow{};
     texts[static_cast<std::size_t>(column)] = text;
-    model.Apply(row <= model.Count() ? OverwriteChange(model.Rows(), row - 1, texts) : InsertChange(row - 1, texts), true);
+    model.Apply(row <= model.Count() ? OverwriteChange(model.Rows(), row - 1, texts) : InsertChange(row - 1, texts),
+                true);
 }
 
 void SelectRow(ActionListView& list, int row) { list.setCurrentIndex(list.model()->index(row - 1, 0)); }

@@ -126,7 +126,9 @@ public:
         while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
     }
 
-    bool MakeReadOnly() const { return mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+    bool MakeReadOnly() const {
+        return mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
 
     bool mounted = false;
 
@@ -222,27 +224,55 @@ void OutputCommandTest::numberConversion_data() {
         return QStringLiteral("「%1」の「%2」は範囲外です。").arg(label, text);
     };
 
-    QTest::newRow("half rounds down to even") << top << "12.5" << "ZAV_Pet_Top=12" << "";
-    QTest::newRow("half rounds up to even") << top << "13.5" << "ZAV_Pet_Top=14" << "";
-    QTest::newRow("above half rounds up") << top << "12.51" << "ZAV_Pet_Top=13" << "";
-    QTest::newRow("blanks at both ends") << top << " 60 " << "ZAV_Pet_Top=60" << "";
-    QTest::newRow("negative") << QStringLiteral("txtZAV_Pet_Message_Top") << "-60" << "ZAV_Pet_Message_Top=-60" << "";
-    QTest::newRow("plus sign") << top << "+5" << "ZAV_Pet_Top=5" << "";
-    QTest::newRow("16-bit maximum") << QStringLiteral("txtZAV_NextAct_Pst") << "32767" << "ZAV_NextAct_Pst=32767" << "";
-    QTest::newRow("16-bit minimum") << top << "-32768" << "ZAV_Pet_Top=-32768" << "";
+    QTest::newRow("half rounds down to even") << top << "12.5"
+                                              << "ZAV_Pet_Top=12"
+                                              << "";
+    QTest::newRow("half rounds up to even") << top << "13.5"
+                                            << "ZAV_Pet_Top=14"
+                                            << "";
+    QTest::newRow("above half rounds up") << top << "12.51"
+                                          << "ZAV_Pet_Top=13"
+                                          << "";
+    QTest::newRow("blanks at both ends") << top << " 60 "
+                                         << "ZAV_Pet_Top=60"
+                                         << "";
+    QTest::newRow("negative") << QStringLiteral("txtZAV_Pet_Message_Top") << "-60"
+                              << "ZAV_Pet_Message_Top=-60"
+                              << "";
+    QTest::newRow("plus sign") << top << "+5"
+                               << "ZAV_Pet_Top=5"
+                               << "";
+    QTest::newRow("16-bit maximum") << QStringLiteral("txtZAV_NextAct_Pst") << "32767"
+                                    << "ZAV_NextAct_Pst=32767"
+                                    << "";
+    QTest::newRow("16-bit minimum") << top << "-32768"
+                                    << "ZAV_Pet_Top=-32768"
+                                    << "";
     QTest::newRow("32-bit minimum") << QStringLiteral("txtZAV_Act_S_time") << "-2147483648"
-                                    << "ZAV_Act_S_time=-2147483648" << "";
-    QTest::newRow("empty") << top << "" << "" << QStringLiteral("「%1」が入力されていません。").arg(topLabel) + range16;
-    QTest::newRow("blanks only") << top << "  " << "" << QStringLiteral("「%1」が入力されていません。").arg(topLabel) + range16;
-    QTest::newRow("letters") << top << "abc" << "" << notNumber(topLabel, "abc") + range16;
-    QTest::newRow("16-bit above range") << top << "32768" << "" << outOfRange(topLabel, "32768") + range16;
-    QTest::newRow("16-bit below range") << top << "-32769" << "" << outOfRange(topLabel, "-32769") + range16;
-    QTest::newRow("rounded beyond the range") << top << "32767.5" << "" << outOfRange(topLabel, "32767.5") + range16;
-    QTest::newRow("32-bit above range") << time << "2147483648" << "" << outOfRange(timeLabel, "2147483648") + range32;
-    QTest::newRow("digit grouping") << time << "1,000" << "" << notNumber(timeLabel, "1,000") + range32;
-    QTest::newRow("exponent") << time << "1e3" << "" << notNumber(timeLabel, "1e3") + range32;
-    QTest::newRow("hexadecimal") << time << "0x10" << "" << notNumber(timeLabel, "0x10") + range32;
-    QTest::newRow("full-width digits") << time << "１２" << "" << notNumber(timeLabel, "１２") + range32;
+                                    << "ZAV_Act_S_time=-2147483648"
+                                    << "";
+    QTest::newRow("empty") << top << ""
+                           << "" << QStringLiteral("「%1」が入力されていません。").arg(topLabel) + range16;
+    QTest::newRow("blanks only") << top << "  "
+                                 << "" << QStringLiteral("「%1」が入力されていません。").arg(topLabel) + range16;
+    QTest::newRow("letters") << top << "abc"
+                             << "" << notNumber(topLabel, "abc") + range16;
+    QTest::newRow("16-bit above range") << top << "32768"
+                                        << "" << outOfRange(topLabel, "32768") + range16;
+    QTest::newRow("16-bit below range") << top << "-32769"
+                                        << "" << outOfRange(topLabel, "-32769") + range16;
+    QTest::newRow("rounded beyond the range") << top << "32767.5"
+                                              << "" << outOfRange(topLabel, "32767.5") + range16;
+    QTest::newRow("32-bit above range") << time << "2147483648"
+                                        << "" << outOfRange(timeLabel, "2147483648") + range32;
+    QTest::newRow("digit grouping") << time << "1,000"
+                                    << "" << notNumber(timeLabel, "1,000") + range32;
+    QTest::newRow("exponent") << time << "1e3"
+                              << "" << notNumber(timeLabel, "1e3") + range32;
+    QTest::newRow("hexadecimal") << time << "0x10"
+                                 << "" << notNumber(timeLabel, "0x10") + range32;
+    QTest::newRow("full-width digits") << time << "１２"
+                                       << "" << notNumber(timeLabel, "１２") + range32;
 }
 
 void OutputCommandTest::numberConversion() {
@@ -284,12 +314,12 @@ void OutputCommandTest::unencodableText_data() {
                               << QStringLiteral("「名前」の「😀」は保存できない文字です。") + advice << 1;
     QTest::newRow("cookie name") << QStringLiteral("txtZAV_Cookie_Name")
                                  << QStringLiteral("「クッキー 名前」の「😀」は保存できない文字です。") + advice << 1;
-    QTest::newRow("message of action 2") << QStringLiteral("row 2 1")
-                                         << QStringLiteral("「アクション 2 行目の メッセージ」の「😀」は保存できない文字です。") + advice
-                                         << 2;
-    QTest::newRow("image of action 3") << QStringLiteral("row 3 0")
-                                       << QStringLiteral("「アクション 3 行目の 画像」の「😀」は保存できない文字です。") + advice
-                                       << 3;
+    QTest::newRow("message of action 2")
+        << QStringLiteral("row 2 1")
+        << QStringLiteral("「アクション 2 行目の メッセージ」の「😀」は保存できない文字です。") + advice << 2;
+    QTest::newRow("image of action 3")
+        << QStringLiteral("row 3 0")
+        << QStringLiteral("「アクション 3 行目の 画像」の「😀」は保存できない文字です。") + advice << 3;
 }
 
 void OutputCommandTest::unencodableText() {
@@ -351,7 +381,8 @@ void OutputCommandTest::emptyListKeepsTheSlots() {
     QCOMPARE(int(ui.record.ZAV_Pet_Action_Count), 0);
     for (int n = 1; n <= 3; ++n) QVERIFY(ui.record.ActionTable[static_cast<std::size_t>(n - 1)] == SampleAction(n));
     QVERIFY(HasLine(FileOrNone(ui.File("zav_setting.ini")), "ZAV_Pet_Action_Count=0"));
-    QVERIFY(HasLine(FileOrNone(ui.File("zav_const.js")), "var ZAV_Pet_Action_Count    = 0;                           //アクションの数"));
+    QVERIFY(HasLine(FileOrNone(ui.File("zav_const.js")),
+                    "var ZAV_Pet_Action_Count    = 0;                           //アクションの数"));
     QCOMPARE(LineCount(FileOrNone(ui.File("zav_action.js"))), 31);
 }
 
@@ -383,7 +414,7 @@ void OutputCommandTest::outputTwiceWritesTheSameBytes() {
 }
 
 void OutputCommandTest::unreplaceableFileStopsBeforeTheFirstWrite_data() {
-    QTest::addColumn<int>("blocked");  // index in kOutputFiles of the file that cannot be replaced
+    QTest::addColumn<int>("blocked");      // index in kOutputFiles of the file that cannot be replaced
     QTest::addColumn<QString>("blocker");  // "folder" or "read-only"
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("written");
@@ -417,8 +448,9 @@ void OutputCommandTest::unreplaceableFileStopsBeforeTheFirstWrite() {
         std::filesystem::create_directory(PathOf(path) / "inside");
     } else {
         // Mode 0444; on Windows the read-only mark.
-        std::filesystem::permissions(PathOf(path), std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                                       std::filesystem::perms::others_write,
+        std::filesystem::permissions(PathOf(path),
+                                     std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
                                      std::filesystem::perm_options::remove);
     }
     const SettingsRecord before = ui.record;
@@ -546,17 +578,22 @@ void OutputCommandTest::unparsableScriptLine_data() {
 
     QTest::newRow("quote in the pet name")
         << QStringLiteral("txtZAV_Pet_Name") << QStringLiteral("ぴよ\"吉")
-        << QStringLiteral("「名前」の「ぴよ\"吉」では、zav_const.js の 3 行目が JavaScript として読めなくなります。") << 1;
+        << QStringLiteral("「名前」の「ぴよ\"吉」では、zav_const.js の 3 行目が JavaScript として読めなくなります。")
+        << 1;
     QTest::newRow("backslash ending a message")
         << QStringLiteral("row 2 1") << QStringLiteral("またね\\")
-        << QStringLiteral("「アクション 2 行目の メッセージ」の「またね\\」では、zav_action.js の 20 行目が JavaScript として読めなくなります。")
+        << QStringLiteral(
+               "「アクション 2 行目の メッセージ」の「またね\\」では、zav_action.js の 20 行目が JavaScript "
+               "として読めなくなります。")
         << 2;
     QTest::newRow("quote in an image") << QStringLiteral("row 3 0") << QStringLiteral("a\".gif")
-                                       << QStringLiteral("「アクション 3 行目の 画像」の「a\".gif」では、zav_action.js の 21 行目")
+                                       << QStringLiteral(
+                                              "「アクション 3 行目の 画像」の「a\".gif」では、zav_action.js の 21 行目")
                                        << 3;
-    QTest::newRow("escaped quotes") << QStringLiteral("txtZAV_Msg_Border") << QStringLiteral("1px \\\"solid\\\"") << "" << 1;
-    QTest::newRow("a variable on purpose") << QStringLiteral("txtZAV_Cookie_Count_Msg")
-                                           << QStringLiteral("ようこそ\" + ZAV_Pet_Name + \"さん") << "" << 1;
+    QTest::newRow("escaped quotes") << QStringLiteral("txtZAV_Msg_Border") << QStringLiteral("1px \\\"solid\\\"") << ""
+                                    << 1;
+    QTest::newRow("a variable on purpose")
+        << QStringLiteral("txtZAV_Cookie_Count_Msg") << QStringLiteral("ようこそ\" + ZAV_Pet_Name + \"さん") << "" << 1;
     // 表 is 95 5C in CP932: its second byte is no backslash in the decoded line.
     QTest::newRow("trail byte 5C before the quote") << QStringLiteral("row 1 1") << QStringLiteral("ソ表") << "" << 1;
 }
@@ -596,20 +633,23 @@ void OutputCommandTest::scriptsThatFailWhenThePageRunsThem_data() {
     QTest::addColumn<QString>("first");         // how the first box begins
     QTest::addColumn<bool>("written");
 
-    const QString question = QStringLiteral("Action 3 の表示時間「abc」はページで実行するとエラーになります（ReferenceError");
-    QTest::newRow("a time that throws, no") << QStringLiteral("row 3 3") << QStringLiteral("abc") << MessageAnswer::No
-                                            << question << false;
-    QTest::newRow("a time that throws, yes") << QStringLiteral("row 3 3") << QStringLiteral("abc") << MessageAnswer::Yes
-                                             << question << true;
+    const QString question =
+        QStringLiteral("Action 3 の表示時間「abc」はページで実行するとエラーになります（ReferenceError");
+    QTest::newRow("a time that throws, no")
+        << QStringLiteral("row 3 3") << QStringLiteral("abc") << MessageAnswer::No << question << false;
+    QTest::newRow("a time that throws, yes")
+        << QStringLiteral("row 3 3") << QStringLiteral("abc") << MessageAnswer::Yes << question << true;
     QTest::newRow("a name that throws") << QStringLiteral("txtZAV_Pet_Name") << QStringLiteral("\" + missing + \"")
                                         << MessageAnswer::No
-                                        << QStringLiteral("ZAV_Pet_Name「\" + missing + \"」はページで実行するとエラーになります")
+                                        << QStringLiteral(
+                                               "ZAV_Pet_Name「\" + missing + \"」はページで実行するとエラーになります")
                                         << false;
     QTest::newRow("a time that uses a setting") << QStringLiteral("row 2 3") << QStringLiteral("ZAV_Pet_Top * 2")
                                                 << MessageAnswer::Ok << QStringLiteral("出力しました。") << true;
     QTest::newRow("a time without end") << QStringLiteral("row 1 3") << QStringLiteral("(function(){for(;;){}})()")
                                         << MessageAnswer::Ok
-                                        << QStringLiteral("スクリプトをページと同じように実行できませんでした（時間切れ）")
+                                        << QStringLiteral(
+                                               "スクリプトをページと同じように実行できませんでした（時間切れ）")
                                         << false;
 }
 
@@ -667,17 +707,20 @@ void OutputCommandTest::readOnlyFolderKeepsTheOldFiles() {
 void OutputCommandTest::writeFailureSaysWhereAndWhyInJapanese_data() {
     QTest::addColumn<QString>("situation");
     QTest::addColumn<QString>("reason");  // %1: the program's folder; %2: the settings file
-    QTest::newRow("folder not writable") << "folder not writable"
-                                         << "%2 に書き込めませんでした。\n理由: フォルダー「%1」にファイルを作る権限がありません。";
+    QTest::newRow("folder not writable")
+        << "folder not writable"
+        << "%2 に書き込めませんでした。\n理由: フォルダー「%1」にファイルを作る権限がありません。";
     QTest::newRow("read-only file") << "read-only file"
                                     << "%2 に書き込めませんでした。\n理由: 読み取り専用のファイルです。";
     // The folder is this user's; the file, another user's, is not theirs to make writable.
     for (const char* situation : {"another user's file", "another user's read-only file"}) {
         QTest::newRow(situation) << situation
-                                 << "%2 に書き込めませんでした。\n理由: このファイルに書き込む権限がありません（ほかのユーザーのファイルです）。";
+                                 << "%2 に書き込めませんでした。\n理由: "
+                                    "このファイルに書き込む権限がありません（ほかのユーザーのファイルです）。";
     }
-    QTest::newRow("full disk") << "full disk"
-                               << "%2 に書き込めませんでした。\n理由: フォルダー「%1」のあるディスクに空きがありません。";
+    QTest::newRow("full disk")
+        << "full disk"
+        << "%2 に書き込めませんでした。\n理由: フォルダー「%1」のあるディスクに空きがありません。";
     QTest::newRow("read-only file system")
         << "read-only file system"
         << "%2 に書き込めませんでした。\n理由: フォルダー「%1」は読み取り専用のドライブ（ファイルシステム）にあり";

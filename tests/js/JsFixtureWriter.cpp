@@ -118,8 +118,8 @@ SettingsRecord WithActions(SettingsRecord record, std::initializer_list<ActionEn
 // Texts that are script on purpose, and texts that break their line.
 std::vector<Fixture> QuoteFixtures() {
     std::vector<Fixture> fixtures;
-    SettingsRecord escaped = WithActions(TemplateRecord(), {{"a\\\"b.gif", "<b class=\\\"x\\\">やあ</b>", "1", ""},
-                                                            {"c:\\\\pets\\\\", "2", "0", "10"}});
+    SettingsRecord escaped = WithActions(
+        TemplateRecord(), {{"a\\\"b.gif", "<b class=\\\"x\\\">やあ</b>", "1", ""}, {"c:\\\\pets\\\\", "2", "0", "10"}});
     escaped.ZAV_Pet_Name = "ぴよ\\\"吉\\\"";
     escaped.ZAV_Msg_Border = "2px \\\"dotted\\\" red";
     fixtures.push_back({"escaped",
@@ -143,8 +143,10 @@ std::vector<Fixture> QuoteFixtures() {
     SettingsRecord quote = TemplateRecord();
     quote.ZAV_Pet_Name = "ぴよ\"吉";
     fixtures.push_back({"refused_quote", quote, {}});
-    fixtures.push_back({"refused_backslash", WithActions(TemplateRecord(), {{"a.gif", "x", "1", ""}, {"b\\", "y", "1", ""}}), {}});
-    fixtures.push_back({"refused_message_quote", WithActions(TemplateRecord(), {{"a.gif", "say \"hi\"", "1", ""}}), {}});
+    fixtures.push_back(
+        {"refused_backslash", WithActions(TemplateRecord(), {{"a.gif", "x", "1", ""}, {"b\\", "y", "1", ""}}), {}});
+    fixtures.push_back(
+        {"refused_message_quote", WithActions(TemplateRecord(), {{"a.gif", "say \"hi\"", "1", ""}}), {}});
     return fixtures;
 }
 

@@ -118,7 +118,9 @@ TEST(ActionScriptCount, AllSlotsInUse) {
     const std::vector<std::string> lines = ScriptLines(BuildActionScript(FullActionsRecord()));
 
     ASSERT_EQ(lines.size(), kFixedLineCount + kActionSlots);
-    EXPECT_EQ(lines[kOpeningLineCount + 500].rfind("   this.Action501 = new BeAction(\"http://example.com/pet/501.gif\", ", 0), 0u);
+    EXPECT_EQ(lines[kOpeningLineCount + 500].rfind(
+                  "   this.Action501 = new BeAction(\"http://example.com/pet/501.gif\", ", 0),
+              0u);
     EXPECT_EQ(lines[kOpeningLineCount + 501], "    ");
 }
 
@@ -145,32 +147,58 @@ TEST_P(ActionLine, IsBuiltFromItsPieces) {
 
 std::string Line2(const std::string& arguments) { return "   this.Action2 = new BeAction(" + arguments + ");"; }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ActionLine, ::testing::Values(
-    ActionLineCase{"AnchorMessageStayAndTime", {"a.gif", "1", "0", "3000"},
-                   Line2("\"a.gif\", ZAV_Type_AnchorMsg, ZAV_Type_NoMove, 3000")},
-    ActionLineCase{"NoMessage", {"a.gif", "0", "1", ""}, Line2("\"a.gif\", ZAV_Type_NoMessage, ZAV_Type_Move, ZAV_Act_S_time")},
-    ActionLineCase{"MessageBeforeAnchor", {"a.gif", "2", "1", ""},
-                   Line2("\"a.gif\", ZAV_Type_AnchorMsgAft, ZAV_Type_Move, ZAV_Act_S_time")},
-    ActionLineCase{"EmptyImageAndMessageAreTwoQuotes", {"", "", "0", ""},
-                   Line2("\"\", \"\", ZAV_Type_NoMove, ZAV_Act_S_time")},
-    ActionLineCase{"BlankBeforeZeroIsAMessage", {"a.gif", " 0", "0", ""}, Line2("\"a.gif\", \" 0\", ZAV_Type_NoMove, ZAV_Act_S_time")},
-    ActionLineCase{"DoubleZeroIsAMessage", {"a.gif", "00", "0", ""}, Line2("\"a.gif\", \"00\", ZAV_Type_NoMove, ZAV_Act_S_time")},
-    ActionLineCase{"ZeroThenBlankIsAMessage", {"a.gif", "0 ", "0", ""}, Line2("\"a.gif\", \"0 \", ZAV_Type_NoMove, ZAV_Act_S_time")},
-    ActionLineCase{"TwoWithMoreIsAMessage", {"a.gif", "2<br>", "0", ""}, Line2("\"a.gif\", \"2<br>\", ZAV_Type_NoMove, ZAV_Act_S_time")},
-    ActionLineCase{"FullWidthTwoIsAMessage", {"a.gif", "２", "0", ""}, Line2("\"a.gif\", \"２\", ZAV_Type_NoMove, ZAV_Act_S_time")},
-    ActionLineCase{"EmptyMoveMoves", {"a.gif", "m", "", ""}, Line2("\"a.gif\", \"m\", ZAV_Type_Move, ZAV_Act_S_time")},
-    ActionLineCase{"OtherMoveTextMoves", {"a.gif", "m", "x", ""}, Line2("\"a.gif\", \"m\", ZAV_Type_Move, ZAV_Act_S_time")},
-    ActionLineCase{"BlankBeforeZeroMoveMoves", {"a.gif", "m", " 0", ""}, Line2("\"a.gif\", \"m\", ZAV_Type_Move, ZAV_Act_S_time")},
-    ActionLineCase{"MoveIsNeverWrittenSoAnyCharacterDoes", {"a.gif", "m", "\xF0\x9F\x98\x80", ""},
-                   Line2("\"a.gif\", \"m\", ZAV_Type_Move, ZAV_Act_S_time")},
-    ActionLineCase{"TimeUnquoted", {"a.gif", "m", "1", "5000"}, Line2("\"a.gif\", \"m\", ZAV_Type_Move, 5000")},
-    ActionLineCase{"SingleSpaceTimeAsItStands", {"a.gif", "m", "1", " "}, Line2("\"a.gif\", \"m\", ZAV_Type_Move,  ")},
-    ActionLineCase{"LetterTimeAsItStands", {"a.gif", "m", "1", "abc"}, Line2("\"a.gif\", \"m\", ZAV_Type_Move, abc")},
-    ActionLineCase{"QuotesBackslashAndMarkupUnescaped", {R"(a"\b.gif)", R"(<br>"x"\n)", "1", ""},
-                   Line2(R"("a"\b.gif", "<br>"x"\n", ZAV_Type_Move, ZAV_Act_S_time)")},
-    ActionLineCase{"JapaneseAndHalfWidthKatakana", {"ﾍﾟｯﾄ.gif", "↓ここ～４①", "0", "10"},
-                   Line2("\"ﾍﾟｯﾄ.gif\", \"↓ここ～４①\", ZAV_Type_NoMove, 10")}
-), CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ActionLine,
+    ::testing::Values(
+        ActionLineCase{"AnchorMessageStayAndTime",
+                       {"a.gif", "1", "0", "3000"},
+                       Line2("\"a.gif\", ZAV_Type_AnchorMsg, ZAV_Type_NoMove, 3000")},
+        ActionLineCase{"NoMessage",
+                       {"a.gif", "0", "1", ""},
+                       Line2("\"a.gif\", ZAV_Type_NoMessage, ZAV_Type_Move, ZAV_Act_S_time")},
+        ActionLineCase{"MessageBeforeAnchor",
+                       {"a.gif", "2", "1", ""},
+                       Line2("\"a.gif\", ZAV_Type_AnchorMsgAft, ZAV_Type_Move, ZAV_Act_S_time")},
+        ActionLineCase{"EmptyImageAndMessageAreTwoQuotes",
+                       {"", "", "0", ""},
+                       Line2("\"\", \"\", ZAV_Type_NoMove, ZAV_Act_S_time")},
+        ActionLineCase{"BlankBeforeZeroIsAMessage",
+                       {"a.gif", " 0", "0", ""},
+                       Line2("\"a.gif\", \" 0\", ZAV_Type_NoMove, ZAV_Act_S_time")},
+        ActionLineCase{"DoubleZeroIsAMessage",
+                       {"a.gif", "00", "0", ""},
+                       Line2("\"a.gif\", \"00\", ZAV_Type_NoMove, ZAV_Act_S_time")},
+        ActionLineCase{"ZeroThenBlankIsAMessage",
+                       {"a.gif", "0 ", "0", ""},
+                       Line2("\"a.gif\", \"0 \", ZAV_Type_NoMove, ZAV_Act_S_time")},
+        ActionLineCase{"TwoWithMoreIsAMessage",
+                       {"a.gif", "2<br>", "0", ""},
+                       Line2("\"a.gif\", \"2<br>\", ZAV_Type_NoMove, ZAV_Act_S_time")},
+        ActionLineCase{"FullWidthTwoIsAMessage",
+                       {"a.gif", "２", "0", ""},
+                       Line2("\"a.gif\", \"２\", ZAV_Type_NoMove, ZAV_Act_S_time")},
+        ActionLineCase{
+            "EmptyMoveMoves", {"a.gif", "m", "", ""}, Line2("\"a.gif\", \"m\", ZAV_Type_Move, ZAV_Act_S_time")},
+        ActionLineCase{
+            "OtherMoveTextMoves", {"a.gif", "m", "x", ""}, Line2("\"a.gif\", \"m\", ZAV_Type_Move, ZAV_Act_S_time")},
+        ActionLineCase{"BlankBeforeZeroMoveMoves",
+                       {"a.gif", "m", " 0", ""},
+                       Line2("\"a.gif\", \"m\", ZAV_Type_Move, ZAV_Act_S_time")},
+        ActionLineCase{"MoveIsNeverWrittenSoAnyCharacterDoes",
+                       {"a.gif", "m", "\xF0\x9F\x98\x80", ""},
+                       Line2("\"a.gif\", \"m\", ZAV_Type_Move, ZAV_Act_S_time")},
+        ActionLineCase{"TimeUnquoted", {"a.gif", "m", "1", "5000"}, Line2("\"a.gif\", \"m\", ZAV_Type_Move, 5000")},
+        ActionLineCase{
+            "SingleSpaceTimeAsItStands", {"a.gif", "m", "1", " "}, Line2("\"a.gif\", \"m\", ZAV_Type_Move,  ")},
+        ActionLineCase{
+            "LetterTimeAsItStands", {"a.gif", "m", "1", "abc"}, Line2("\"a.gif\", \"m\", ZAV_Type_Move, abc")},
+        ActionLineCase{"QuotesBackslashAndMarkupUnescaped",
+                       {R"(a"\b.gif)", R"(<br>"x"\n)", "1", ""},
+                       Line2(R"("a"\b.gif", "<br>"x"\n", ZAV_Type_Move, ZAV_Act_S_time)")},
+        ActionLineCase{"JapaneseAndHalfWidthKatakana",
+                       {"ﾍﾟｯﾄ.gif", "↓ここ～４①", "0", "10"},
+                       Line2("\"ﾍﾟｯﾄ.gif\", \"↓ここ～４①\", ZAV_Type_NoMove, 10")}),
+    CaseName());
 
 // A text of action 3 that cannot go into the file.
 struct RefusalCase {
@@ -202,12 +230,14 @@ TEST_P(ActionScriptRefusal, NamesTheActionAndFieldAndKeepsTheOldFile) {
     EXPECT_EQ(FileBytes(path), "// the old script\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ActionScriptRefusal, ::testing::Values(
-    RefusalCase{"EmojiInImage", &ActionEntry::Image, "pet\xF0\x9F\x98\x80.gif", "Image", "\xF0\x9F\x98\x80"},
-    RefusalCase{"AccentInMessage", &ActionEntry::Message, "caf\xC3\xA9", "Message", "\xC3\xA9"},
-    RefusalCase{"EmojiInTime", &ActionEntry::Time, "\xF0\x9F\x98\x80", "Time", "\xF0\x9F\x98\x80"},
-    RefusalCase{"LineBreakInMessage", &ActionEntry::Message, "one\r\ntwo", "Message", "\r"},
-    RefusalCase{"LineBreakInTime", &ActionEntry::Time, "1\n", "Time", "\n"}
-), CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ActionScriptRefusal,
+    ::testing::Values(RefusalCase{"EmojiInImage", &ActionEntry::Image, "pet\xF0\x9F\x98\x80.gif", "Image",
+                                  "\xF0\x9F\x98\x80"},
+                      RefusalCase{"AccentInMessage", &ActionEntry::Message, "caf\xC3\xA9", "Message", "\xC3\xA9"},
+                      RefusalCase{"EmojiInTime", &ActionEntry::Time, "\xF0\x9F\x98\x80", "Time", "\xF0\x9F\x98\x80"},
+                      RefusalCase{"LineBreakInMessage", &ActionEntry::Message, "one\r\ntwo", "Message", "\r"},
+                      RefusalCase{"LineBreakInTime", &ActionEntry::Time, "1\n", "Time", "\n"}),
+    CaseName());
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #ifndef _WIN32
 #include "ChildProcess.h"
 #endif
@@ -56,10 +55,10 @@ TEST(JsEngine, ListElementsAreReadAsTheyAre) {
     const JsList list = heap.EvaluateList(
         "var m = {}, f = function () {}; [m, f, undefined, null, true, 1e30, 'ぴよ', Symbol('x'), m, f, {}, m];", 2);
 
-    const std::vector<JsValue> expected = {
-        {T::Object, "", -1},  {T::Function, "", -1}, {T::Undefined, ""},    {T::Null, ""},
-        {T::Boolean, "true"}, {T::Number, "1e+30"},  {T::String, "ぴよ"},   {T::Symbol, ""},
-        {T::Object, "", 0},   {T::Function, "", 1},  {T::Object, "", -1},   {T::Object, "", 0}};
+    const std::vector<JsValue> expected = {{T::Object, "", -1},  {T::Function, "", -1}, {T::Undefined, ""},
+                                           {T::Null, ""},        {T::Boolean, "true"},  {T::Number, "1e+30"},
+                                           {T::String, "ぴよ"},  {T::Symbol, ""},       {T::Object, "", 0},
+                                           {T::Function, "", 1}, {T::Object, "", -1},   {T::Object, "", 0}};
     EXPECT_EQ(list, JsList(expected));
 }
 
@@ -128,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OutsideARun,
     ::testing::Values(
         OutsideRunCase{"FinalizerOfTheRunsValue",
-                       "(function () { var o = {}; Duktape.fin(o, function () { for (;;) {} }); return o; })();", false},
+                       "(function () { var o = {}; Duktape.fin(o, function () { for (;;) {} }); return o; })();",
+                       false},
         OutsideRunCase{"FinalizerAtHeapEnd", "var kept = {}; Duktape.fin(kept, function () { for (;;) {} });", false},
         OutsideRunCase{"ToStringOfWhatWasThrown", "throw { toString: function () { for (;;) {} } };", true}),
     [](const ::testing::TestParamInfo<OutsideRunCase>& info) { return std::string(info.param.name); });
@@ -147,11 +147,13 @@ TEST(JsEngine, MemoryRunsOutAtItsLimit) {
 TEST(JsEngine, NoHostFunctions) {
     JsHeap heap;
 
-    const JsList kinds = heap.EvaluateList("[[typeof print, typeof alert, typeof require, typeof process,"
-                                           " typeof Duktape.modSearch].join(',')]");
+    const JsList kinds = heap.EvaluateList(
+        "[[typeof print, typeof alert, typeof require, typeof process,"
+        " typeof Duktape.modSearch].join(',')]");
 
-    EXPECT_EQ(kinds, JsList(std::vector<JsValue>{
-                         {JsValue::Type::String, "undefined,undefined,undefined,undefined,undefined"}}));
+    EXPECT_EQ(
+        kinds,
+        JsList(std::vector<JsValue>{{JsValue::Type::String, "undefined,undefined,undefined,undefined,undefined"}}));
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ protected:
     OutputFiles Encode(const SettingsRecord& record) {
         EncodedOutput encoded = EncodeOutput(record, std::nullopt);
         if (auto* refusal = std::get_if<OutputRefusal>(&encoded)) {
-            ADD_FAILURE() << "refused: " << static_cast<int>(refusal->kind) << " " << ::testing::PrintToString(refusal->place);
+            ADD_FAILURE() << "refused: " << static_cast<int>(refusal->kind) << " "
+                          << ::testing::PrintToString(refusal->place);
             return {};
         }
         return std::get<OutputFiles>(encoded);
@@ -111,12 +112,12 @@ struct RefusalCase {
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 const RefusalCase kRefusalCases[] = {
-    {"CharacterCp932CannotHold", [](SettingsRecord& r) { r.ZAV_Pet_Name = "ぴよ😀"; },
-     OutputRefusal::Kind::Unencodable, "ZAV_Pet_Name", 0, "😀", 0},
+    {"CharacterCp932CannotHold", [](SettingsRecord& r) { r.ZAV_Pet_Name = "ぴよ😀"; }, OutputRefusal::Kind::Unencodable,
+     "ZAV_Pet_Name", 0, "😀", 0},
     {"LineBreakInAnAction", [](SettingsRecord& r) { r.ActionTable[1].Message = "a\nb"; },
      OutputRefusal::Kind::LineBreak, "Message", 2, "\n", 0},
-    {"QuoteInTheName", [](SettingsRecord& r) { r.ZAV_Pet_Name = "ぴよ\"吉"; },
-     OutputRefusal::Kind::ScriptSyntax, "ZAV_Pet_Name", 0, "ぴよ\"吉", 3},
+    {"QuoteInTheName", [](SettingsRecord& r) { r.ZAV_Pet_Name = "ぴよ\"吉"; }, OutputRefusal::Kind::ScriptSyntax,
+     "ZAV_Pet_Name", 0, "ぴよ\"吉", 3},
     {"BackslashEndingAnImage", [](SettingsRecord& r) { r.ActionTable[2].Image = "c:\\pets\\"; },
      OutputRefusal::Kind::ScriptSyntax, "Image", 3, "c:\\pets\\", 21},
     {"MoreActionsThanSlots", [](SettingsRecord& r) { r.ZAV_Pet_Action_Count = kActionSlots + 1; },
@@ -167,8 +168,8 @@ TEST_F(Output, ReadOnlyFileStopsEveryWrite) {
     for (int readOnly = 0; readOnly < 3; ++readOnly) {
         PutOldFiles();
         std::filesystem::permissions(PathOf(File(readOnly)), std::filesystem::perms::owner_read |
-                                                         std::filesystem::perms::group_read |
-                                                         std::filesystem::perms::others_read);
+                                                                 std::filesystem::perms::group_read |
+                                                                 std::filesystem::perms::others_read);
 
         const OutputReport report = WriteOutput(files);
 

@@ -13,7 +13,8 @@ namespace {
 using namespace std::chrono_literals;
 using Kind = PageRunProblem::Kind;
 
-std::optional<PageRunProblem> RunRecord(const SettingsRecord& record, std::chrono::milliseconds deadline = kScriptDeadline) {
+std::optional<PageRunProblem> RunRecord(const SettingsRecord& record,
+                                        std::chrono::milliseconds deadline = kScriptDeadline) {
     return RunAsPage(record, BuildConstScript(record), BuildActionScript(record), deadline);
 }
 

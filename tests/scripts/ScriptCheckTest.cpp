@@ -85,7 +85,6 @@ TEST_P(ScriptCheckText, RefusesExactlyTheLinesThatDoNotParse) {
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptCheckText, ::testing::ValuesIn(kTextCases), CaseName());
 
 TEST(ScriptCheck, RecordsOfTheScriptTestsPass) {
-
     EXPECT_EQ(CheckRecord(TemplateRecord()), std::nullopt);
     EXPECT_EQ(CheckRecord(FullActionsRecord()), std::nullopt);
     EXPECT_EQ(CheckRecord(TrickyRecord()), std::nullopt);
@@ -94,8 +93,20 @@ TEST(ScriptCheck, RecordsOfTheScriptTestsPass) {
 // A line left to the plain-text rule must parse whatever the text: every text the rule calls
 // plain is compiled here in each quoted and bare place, and the engine must agree.
 TEST(ScriptCheck, PlainTextsParseInEveryPlace) {
-    const std::string plain[] = {"", "abc", "ぴよ吉", "ソ表", "<a href='x'>ここ</a><br>", "1px solid black",
-                                 "'", "/*", "*/ //", "${x}", "`", "\xEF\xBD\x9E", "12", "0"};
+    const std::string plain[] = {"",
+                                 "abc",
+                                 "ぴよ吉",
+                                 "ソ表",
+                                 "<a href='x'>ここ</a><br>",
+                                 "1px solid black",
+                                 "'",
+                                 "/*",
+                                 "*/ //",
+                                 "${x}",
+                                 "`",
+                                 "\xEF\xBD\x9E",
+                                 "12",
+                                 "0"};
     JsHeap heap;
     for (const std::string& text : plain) {
         ASSERT_FALSE(TextNeedsEngine(text, StoredForm::Quoted)) << text;

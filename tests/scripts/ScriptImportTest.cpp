@@ -48,8 +48,8 @@ std::string Describe(const std::vector<ImportFinding>& findings) {
     std::string text;
     for (const ImportFinding& f : findings) {
         text += "kind " + std::to_string(static_cast<int>(f.kind)) + " " + NameOf(f) + " " + std::to_string(f.action) +
-                " " + (f.field ? std::string(KeyOf(*f.field).field) : std::string()) + " found [" + f.found.substr(0, 200) +
-                "] used [" + f.used.substr(0, 200) + "]\n";
+                " " + (f.field ? std::string(KeyOf(*f.field).field) : std::string()) + " found [" +
+                f.found.substr(0, 200) + "] used [" + f.used.substr(0, 200) + "]\n";
     }
     return text;
 }
@@ -101,57 +101,58 @@ TEST_P(ImportRoundTrip, ScriptsAndSettingsComeBackTheSame) { ExpectRoundTrip(Get
 
 INSTANTIATE_TEST_SUITE_P(
     Records, ImportRoundTrip,
-    ::testing::Values(
-        NamedRecord{"Template", [] { return TemplateRecord(); }},
-        NamedRecord{"FiveHundredOneActions", [] { return FullActionsRecord(); }},
-        NamedRecord{"NoActions",
-                    [] {
-                        SettingsRecord record = TemplateRecord();
-                        record.ZAV_Pet_Action_Count = 0;
-                        return record;
-                    }},
-        NamedRecord{"MessageCodesMovesAndEmptyTimes",
-                    [] {
-                        SettingsRecord record = TemplateRecord();
-                        record.ZAV_Pet_Action_Count = 6;
-                        const ActionEntry actions[] = {{"a.gif", "0", "0", ""},  {"b.gif", "1", "1", ""},
-                                                       {"c.gif", "2", "0", "10"}, {"", "", "1", ""},
-                                                       {"d.gif", "3", "0", "0"},  {"e.gif", "00", "1", "-5"}};
-                        std::copy(std::begin(actions), std::end(actions), record.ActionTable.begin());
-                        return record;
-                    }},
-        NamedRecord{"JapaneseWithMarkup", [] { return WithTexts("ぴよ吉です～<br>↓ここ①ｱｲｳﾊﾟ"); }},
-        NamedRecord{"EscapedQuote", [] { return WithTexts("ぴよ\\\"吉\\\""); }},
-        NamedRecord{"EscapedBackslashAtTheEnd", [] { return WithTexts("C:\\\\pet\\\\"); }},
-        NamedRecord{"QuoteOpeningAndClosing", [] { return WithTexts("\\\"引用\\\" and 'single'"); }},
-        NamedRecord{"BlanksAtTheEnds", [] { return WithTexts("  ぴよ  "); }},
-        NamedRecord{"ReadsLikeTheLayout", [] { return WithTexts("x\\\", \\\"y\\\", ZAV_Type_Move, 5"); }},
-        NamedRecord{"TimesAsTyped",
-                    [] {
-                        SettingsRecord record = TemplateRecord();
-                        const char* times[] = {"1e3", "0x1F", "1.5", "007", "1500", "-0", "NaN"};
-                        record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(std::size(times));
-                        for (std::size_t i = 0; i < std::size(times); ++i) record.ActionTable[i] = {"t.gif", "t", "1", times[i]};
-                        return record;
-                    }},
-        NamedRecord{"TextsThatJoinSettings",
-                    [] {
-                        SettingsRecord record = TemplateRecord();
-                        record.ZAV_Pet_Name = "ぴよ";
-                        record.ZAV_AnchorMsg_Msg = "\" + ZAV_Pet_Name + \"のページ";
-                        record.ActionTable[0].Message = "こんにちは\" + ZAV_Pet_Name + \"です";
-                        return record;
-                    }},
-        NamedRecord{"IntegerExtremes",
-                    [] {
-                        SettingsRecord record = TemplateRecord();
-                        record.ZAV_Pet_Top = -32768;
-                        record.ZAV_Pet_Left = 32767;
-                        record.ZAV_Act_S_time = -2147483647 - 1;
-                        record.ZAV_Move_Spd = 2147483647;
-                        record.ZAV_Pet_Use_Cookie = "0";
-                        return record;
-                    }}),
+    ::testing::Values(NamedRecord{"Template", [] { return TemplateRecord(); }},
+                      NamedRecord{"FiveHundredOneActions", [] { return FullActionsRecord(); }},
+                      NamedRecord{"NoActions",
+                                  [] {
+                                      SettingsRecord record = TemplateRecord();
+                                      record.ZAV_Pet_Action_Count = 0;
+                                      return record;
+                                  }},
+                      NamedRecord{"MessageCodesMovesAndEmptyTimes",
+                                  [] {
+                                      SettingsRecord record = TemplateRecord();
+                                      record.ZAV_Pet_Action_Count = 6;
+                                      const ActionEntry actions[] = {
+                                          {"a.gif", "0", "0", ""},   {"b.gif", "1", "1", ""},
+                                          {"c.gif", "2", "0", "10"}, {"", "", "1", ""},
+                                          {"d.gif", "3", "0", "0"},  {"e.gif", "00", "1", "-5"}};
+                                      std::copy(std::begin(actions), std::end(actions), record.ActionTable.begin());
+                                      return record;
+                                  }},
+                      NamedRecord{"JapaneseWithMarkup", [] { return WithTexts("ぴよ吉です～<br>↓ここ①ｱｲｳﾊﾟ"); }},
+                      NamedRecord{"EscapedQuote", [] { return WithTexts("ぴよ\\\"吉\\\""); }},
+                      NamedRecord{"EscapedBackslashAtTheEnd", [] { return WithTexts("C:\\\\pet\\\\"); }},
+                      NamedRecord{"QuoteOpeningAndClosing", [] { return WithTexts("\\\"引用\\\" and 'single'"); }},
+                      NamedRecord{"BlanksAtTheEnds", [] { return WithTexts("  ぴよ  "); }},
+                      NamedRecord{"ReadsLikeTheLayout", [] { return WithTexts("x\\\", \\\"y\\\", ZAV_Type_Move, 5"); }},
+                      NamedRecord{"TimesAsTyped",
+                                  [] {
+                                      SettingsRecord record = TemplateRecord();
+                                      const char* times[] = {"1e3", "0x1F", "1.5", "007", "1500", "-0", "NaN"};
+                                      record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(std::size(times));
+                                      for (std::size_t i = 0; i < std::size(times); ++i)
+                                          record.ActionTable[i] = {"t.gif", "t", "1", times[i]};
+                                      return record;
+                                  }},
+                      NamedRecord{"TextsThatJoinSettings",
+                                  [] {
+                                      SettingsRecord record = TemplateRecord();
+                                      record.ZAV_Pet_Name = "ぴよ";
+                                      record.ZAV_AnchorMsg_Msg = "\" + ZAV_Pet_Name + \"のページ";
+                                      record.ActionTable[0].Message = "こんにちは\" + ZAV_Pet_Name + \"です";
+                                      return record;
+                                  }},
+                      NamedRecord{"IntegerExtremes",
+                                  [] {
+                                      SettingsRecord record = TemplateRecord();
+                                      record.ZAV_Pet_Top = -32768;
+                                      record.ZAV_Pet_Left = 32767;
+                                      record.ZAV_Act_S_time = -2147483647 - 1;
+                                      record.ZAV_Move_Spd = 2147483647;
+                                      record.ZAV_Pet_Use_Cookie = "0";
+                                      return record;
+                                  }}),
     [](const auto& info) { return info.param.name; });
 
 class ImportRoundTripGenerated : public ProgramFolderTest {};
@@ -170,14 +171,16 @@ TEST_F(ImportRoundTripGenerated, FuzzedRecords) {
 // Times the page evaluates as it stands: letters and expressions, some of which throw there
 // (an unknown name). Each comes back as it stands, so the output writes the same bytes again.
 TEST_F(ImportRoundTripGenerated, TimesOfLettersIdentifiersAndExpressions) {
-    const std::vector<std::string> times = {"abc", "ZAV_Pet_Top", "ZAV_Move_Spd * 2", "1+2", "Math.max(1, 2)",
-                                            "x.y", "missing()", "0x10", "ZAV_Act_S_time"};
+    const std::vector<std::string> times = {"abc",       "ZAV_Pet_Top",    "ZAV_Move_Spd * 2",
+                                            "1+2",       "Math.max(1, 2)", "x.y",
+                                            "missing()", "0x10",           "ZAV_Act_S_time"};
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         RecordGenerator generator(seed);
         SettingsRecord record = generator.Next();
         for (int i = 0; i < record.ZAV_Pet_Action_Count; ++i) {
-            if ((i + seed) % 3 == 0) record.ActionTable[static_cast<std::size_t>(i)].Time = times[(i + seed) % times.size()];
+            if ((i + seed) % 3 == 0)
+                record.ActionTable[static_cast<std::size_t>(i)].Time = times[(i + seed) % times.size()];
         }
         const Scripts scripts = ScriptsOf(record);
 
@@ -270,8 +273,9 @@ TEST_P(ImportFailure, TemplateValueAndANotice) {
 // list, "ActionN" for an action, and the field's name.
 ImportFinding Finding(Kind kind, ScriptFile script, std::string_view name, std::string found, std::string used,
                       int action = 0, std::string_view field = {}) {
-    ImportFinding finding{kind, script, FindSettingKey(name), action, std::nullopt, name == "BeActions",
-                          std::move(found), std::move(used)};
+    ImportFinding finding{
+        kind,           script, FindSettingKey(name), action, std::nullopt, name == "BeActions", std::move(found),
+        std::move(used)};
     for (std::size_t i = 0; i < kActionKeys.size(); ++i) {
         if (!field.empty() && kActionKeys[i].field == field) finding.field = static_cast<ActionField>(i);
     }
@@ -365,32 +369,37 @@ INSTANTIATE_TEST_SUITE_P(
                     {{C, kTopLine, "var ZAV_Pet_Top             = 32768;"}},
                     Finding(Kind::OutOfRange, C, "ZAV_Pet_Top", "32768", "60"),
                     [](const SettingsRecord& imported, const SettingsRecord&) { EXPECT_EQ(imported.ZAV_Pet_Top, 60); }},
-        FailureCase{"HugeNumber",
-                    {{C, kSpeedLine, "var ZAV_Move_Spd = 1e30;"}},
-                    Finding(Kind::OutOfRange, C, "ZAV_Move_Spd", "1e+30", "400"),
-                    [](const SettingsRecord& imported, const SettingsRecord&) { EXPECT_EQ(imported.ZAV_Move_Spd, 400); }},
+        FailureCase{
+            "HugeNumber",
+            {{C, kSpeedLine, "var ZAV_Move_Spd = 1e30;"}},
+            Finding(Kind::OutOfRange, C, "ZAV_Move_Spd", "1e+30", "400"),
+            [](const SettingsRecord& imported, const SettingsRecord&) { EXPECT_EQ(imported.ZAV_Move_Spd, 400); }},
         FailureCase{"Fraction",
                     {{C, kTopLine, "var ZAV_Pet_Top = 12.5;"}},
                     Finding(Kind::NotInteger, C, "ZAV_Pet_Top", "12.5", "60"),
                     [](const SettingsRecord& imported, const SettingsRecord&) { EXPECT_EQ(imported.ZAV_Pet_Top, 60); }},
-        FailureCase{"NumberForAText",
-                    {{C, "var ZAV_Pet_Name            = \"ぴよ\";", "var ZAV_Pet_Name = 5;"}},
-                    Finding(Kind::WrongKind, C, "ZAV_Pet_Name", "5", ""),
-                    [](const SettingsRecord& imported, const SettingsRecord&) { EXPECT_EQ(imported.ZAV_Pet_Name, ""); }},
+        FailureCase{
+            "NumberForAText",
+            {{C, "var ZAV_Pet_Name            = \"ぴよ\";", "var ZAV_Pet_Name = 5;"}},
+            Finding(Kind::WrongKind, C, "ZAV_Pet_Name", "5", ""),
+            [](const SettingsRecord& imported, const SettingsRecord&) { EXPECT_EQ(imported.ZAV_Pet_Name, ""); }},
         // The other lines are read one by one.
         FailureCase{"ActionSyntaxError",
                     {{A, kAction2, "   this.Action2 = new BeAction(\"p2.gif\" \"m\");"}},
                     Finding(Kind::Syntax, A, "Action2", "SyntaxError", "", 2),
                     OnlyAction2FromTemplate},
-        FailureCase{"ActionLineThrows",
-                    {{A, kAction2, "   this.Action2 = new BeAction(\"p\\\"2.gif\", \"m\", ZAV_Type_Move, (function () { throw 1; })());"}},
-                    Finding(Kind::AsWritten, A, "Action2", "1", "", 2),
-                    [](const SettingsRecord& imported, const SettingsRecord&) {
-                        EXPECT_EQ(imported.ZAV_Pet_Action_Count, 4);
-                        EXPECT_EQ(imported.ActionTable[1], (ActionEntry{"p\\\"2.gif", "m", "1", "(function () { throw 1; })()"}))
-                            << "the texts as they stand in the line";
-                        EXPECT_EQ(imported.ActionTable[3].Image, "p4.gif");
-                    }},
+        FailureCase{
+            "ActionLineThrows",
+            {{A, kAction2,
+              "   this.Action2 = new BeAction(\"p\\\"2.gif\", \"m\", ZAV_Type_Move, (function () { throw 1; })());"}},
+            Finding(Kind::AsWritten, A, "Action2", "1", "", 2),
+            [](const SettingsRecord& imported, const SettingsRecord&) {
+                EXPECT_EQ(imported.ZAV_Pet_Action_Count, 4);
+                EXPECT_EQ(imported.ActionTable[1],
+                          (ActionEntry{"p\\\"2.gif", "m", "1", "(function () { throw 1; })()"}))
+                    << "the texts as they stand in the line";
+                EXPECT_EQ(imported.ActionTable[3].Image, "p4.gif");
+            }},
         FailureCase{"ActionLineThrowsOutsideTheLayout",
                     {{A, kAction2, "   this.Action2 = (function () { throw 1; })();"}},
                     Finding(Kind::Thrown, A, "Action2", "1", "", 2),
@@ -426,14 +435,16 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const SettingsRecord& imported, const SettingsRecord& templ) {
                         EXPECT_EQ(imported.ActionTable[1].Image, templ.ActionTable[0].Image);
                     }},
-        FailureCase{"MissingTime",
-                    {{A, "\"p2.gif\", \"m\", ZAV_Type_Move, 2000);", "\"p2.gif\", \"m\", ZAV_Type_Move);"}},
-                    Finding(Kind::Missing, A, "Action2", "", "", 2, "Time"),
-                    [](const SettingsRecord& imported, const SettingsRecord&) { EXPECT_EQ(imported.ActionTable[1].Time, ""); }},
-        FailureCase{"StringTime",
-                    {{A, "\"p2.gif\", \"m\", ZAV_Type_Move, 2000);", "\"p2.gif\", \"m\", ZAV_Type_Move, \"2000\");"}},
-                    Finding(Kind::WrongKind, A, "Action2", "\"2000\"", "", 2, "Time"),
-                    [](const SettingsRecord& imported, const SettingsRecord&) { EXPECT_EQ(imported.ActionTable[1].Time, ""); }},
+        FailureCase{
+            "MissingTime",
+            {{A, "\"p2.gif\", \"m\", ZAV_Type_Move, 2000);", "\"p2.gif\", \"m\", ZAV_Type_Move);"}},
+            Finding(Kind::Missing, A, "Action2", "", "", 2, "Time"),
+            [](const SettingsRecord& imported, const SettingsRecord&) { EXPECT_EQ(imported.ActionTable[1].Time, ""); }},
+        FailureCase{
+            "StringTime",
+            {{A, "\"p2.gif\", \"m\", ZAV_Type_Move, 2000);", "\"p2.gif\", \"m\", ZAV_Type_Move, \"2000\");"}},
+            Finding(Kind::WrongKind, A, "Action2", "\"2000\"", "", 2, "Time"),
+            [](const SettingsRecord& imported, const SettingsRecord&) { EXPECT_EQ(imported.ActionTable[1].Time, ""); }},
         FailureCase{"MessageTextThatReadsAsAKind",
                     {{A, "\"p2.gif\", \"m\",", "\"p2.gif\", \"1\","}},
                     Finding(Kind::WrongKind, A, "Action2", "\"1\"", "サンプル", 2, "Message"),
@@ -447,10 +458,11 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(imported.ActionTable[1], templ.ActionTable[0]);
                         EXPECT_EQ(imported.ActionTable[2].Image, "p3.gif");
                     }},
-        FailureCase{"CountDiffersFromTheActions",
-                    {{C, "var ZAV_Pet_Action_Count    = 4;", "var ZAV_Pet_Action_Count    = 9;"}},
-                    Finding(Kind::CountDiffers, C, "ZAV_Pet_Action_Count", "9", "4"),
-                    [](const SettingsRecord& imported, const SettingsRecord&) { EXPECT_EQ(imported.ZAV_Pet_Action_Count, 4); }},
+        FailureCase{
+            "CountDiffersFromTheActions",
+            {{C, "var ZAV_Pet_Action_Count    = 4;", "var ZAV_Pet_Action_Count    = 9;"}},
+            Finding(Kind::CountDiffers, C, "ZAV_Pet_Action_Count", "9", "4"),
+            [](const SettingsRecord& imported, const SettingsRecord&) { EXPECT_EQ(imported.ZAV_Pet_Action_Count, 4); }},
         FailureCase{"NoBeActions",
                     {{A, "function BeActions()", "function OtherActions()"}},
                     Finding(Kind::Thrown, A, "", "TypeError", ""),
@@ -458,15 +470,19 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(imported.ZAV_Pet_Action_Count, 4) << "each line read on its own";
                         EXPECT_EQ(imported.ActionTable[3].Image, "p4.gif");
                     }},
-        FailureCase{"ActionLoopsWithoutEnd",
-                    {{A, kAction2, "   this.Action2 = new BeAction(\"p2.gif\", \"m\", ZAV_Type_Move, (function () { for (;;) {} })());"}},
-                    Finding(Kind::Timeout, A, "BeActions", "", "1"),
-                    ActionsFromTemplate}),
+        FailureCase{
+            "ActionLoopsWithoutEnd",
+            {{A, kAction2,
+              "   this.Action2 = new BeAction(\"p2.gif\", \"m\", ZAV_Type_Move, (function () { for (;;) {} })());"}},
+            Finding(Kind::Timeout, A, "BeActions", "", "1"),
+            ActionsFromTemplate}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ImportFailure, MoreThan501ActionsReadsTheFirst501) {
-    const Scripts scripts = Edited(ScriptsOf(FullActionsRecord()),
-                                   {{A, "    \r\n    return this;", "   this.Action502 = new BeAction(\"x\", \"y\", ZAV_Type_Move, 1);\r\n    \r\n    return this;"}});
+    const Scripts scripts =
+        Edited(ScriptsOf(FullActionsRecord()),
+               {{A, "    \r\n    return this;",
+                 "   this.Action502 = new BeAction(\"x\", \"y\", ZAV_Type_Move, 1);\r\n    \r\n    return this;"}});
 
     const ImportResult imported = Import(scripts);
 
@@ -500,21 +516,24 @@ TEST(ImportFailure, BothScriptsEmpty) {
 // spread over lines and built by a helper. Their values are read.
 TEST(ImportHandEdited, ValuesAreReadWhateverTheLayout) {
     std::string constText = DecodeCp932(BuildConstScript(TemplateRecord()));
-    constText += "/* moved here by hand */\r\nvar ZAV_Pet_Top=75; // was 60\r\nZAV_Pet_Name = 'ぴ' + \"よ\";\r\n"
-                 "var ZAV_Msg_Border = \"2px \\\"dotted\\\" red\";\r\n";
+    constText +=
+        "/* moved here by hand */\r\nvar ZAV_Pet_Top=75; // was 60\r\nZAV_Pet_Name = 'ぴ' + \"よ\";\r\n"
+        "var ZAV_Msg_Border = \"2px \\\"dotted\\\" red\";\r\n";
     const std::string actionText =
-        "// mine\r\nfunction BeAction(i, m, v, t) { this.Image = i; this.Message = m; this.Move = v; this.Time = t; }\r\n"
-        "function make(n) { return new BeAction('act' + n + '.gif', ZAV_Type_AnchorMsgAft, ZAV_Type_NoMove, n * 1000); }\r\n"
+        "// mine\r\nfunction BeAction(i, m, v, t) { this.Image = i; this.Message = m; this.Move = v; this.Time = t; "
+        "}\r\n"
+        "function make(n) { return new BeAction('act' + n + '.gif', ZAV_Type_AnchorMsgAft, ZAV_Type_NoMove, n * 1000); "
+        "}\r\n"
         "function BeActions() {\r\n"
         "  this.Action2 = make(2);\r\n"
         "  this.Action1 = new BeAction(\r\n      \"first.gif\",   // the first\r\n      \"hello\\\"there\",\r\n"
         "      ZAV_Type_Move,\r\n      ZAV_Act_S_time);\r\n"
         "}\r\n";
 
-    const ImportResult imported =
-        ImportScripts(EncodeCp932(constText), EncodeCp932(actionText));
+    const ImportResult imported = ImportScripts(EncodeCp932(constText), EncodeCp932(actionText));
 
-    EXPECT_EQ(imported.findings, (std::vector<ImportFinding>{Finding(Kind::CountDiffers, C, "ZAV_Pet_Action_Count", "1", "2")}))
+    EXPECT_EQ(imported.findings,
+              (std::vector<ImportFinding>{Finding(Kind::CountDiffers, C, "ZAV_Pet_Action_Count", "1", "2")}))
         << Describe(imported.findings);
     EXPECT_EQ(imported.record.ZAV_Pet_Top, 75);
     EXPECT_EQ(imported.record.ZAV_Pet_Name, "ぴよ");
@@ -527,14 +546,16 @@ TEST(ImportHandEdited, ValuesAreReadWhateverTheLayout) {
 // A value from a line that is not the writer's goes into the record as the text that writes it
 // between double quotes: the scripts written from it give the page the same strings.
 TEST(ImportHandEdited, ValuesWithQuotesBackslashesAndLineBreaksAreWrittenBackTheSame) {
-    const std::string value = "c:\\pets\\ \"say\" 'hi'\r\n\xE2\x80\xA8" "end\\";
+    const std::string value =
+        "c:\\pets\\ \"say\" 'hi'\r\n\xE2\x80\xA8"
+        "end\\";
     const std::string literal = "'c:\\\\pets\\\\ \"say\" \\'hi\\'\\r\\n\\u2028end\\\\'";
     std::string constText = DecodeCp932(BuildConstScript(TemplateRecord()));
     constText += "ZAV_Msg_Border = " + literal + ";\r\n";
     const std::string actionText =
         "function BeAction(i, m, v, t) { this.Image = i; this.Message = m; this.Move = v; this.Time = t; }\r\n"
-        "function BeActions() { this.Action1 = new BeAction(" + literal + ", " + literal +
-        ", ZAV_Type_Move, ZAV_Act_S_time); }\r\n";
+        "function BeActions() { this.Action1 = new BeAction(" +
+        literal + ", " + literal + ", ZAV_Type_Move, ZAV_Act_S_time); }\r\n";
 
     const ImportResult imported = ImportScripts(EncodeCp932(constText), EncodeCp932(actionText));
     const EncodedOutput output = EncodeOutput(imported.record, std::nullopt);
@@ -546,7 +567,8 @@ TEST(ImportHandEdited, ValuesWithQuotesBackslashesAndLineBreaksAreWrittenBackThe
                                "var a = new BeActions().Action1; [ZAV_Msg_Border + '|' + a.Image + '|' + a.Message];";
     const JsList list = heap.EvaluateList(script, 0, "written");
     ASSERT_TRUE(std::holds_alternative<std::vector<JsValue>>(list));
-    EXPECT_EQ(std::get<std::vector<JsValue>>(list), (std::vector<JsValue>{{JsValue::Type::String, value + "|" + value + "|" + value}}));
+    EXPECT_EQ(std::get<std::vector<JsValue>>(list),
+              (std::vector<JsValue>{{JsValue::Type::String, value + "|" + value + "|" + value}}));
 }
 
 TEST(ImportHandEdited, ALineInACommentIsNotTaken) {
@@ -694,7 +716,9 @@ TEST(ImportAnswer, TextsAreCheckedAndCut) {
         {std::string(1024, 'n'), Kind::Missing, std::string(1024, 'n')},
         {std::string(1025, 'n'), Kind::TooLong, std::string(1024, 'n')},
         {std::string(1023, 'n') + "ぴ", Kind::TooLong, std::string(1023, 'n')},  // cut on a character
-        {"a\xED\xA0\x80" "b", Kind::BadText, ""},                               // a lone surrogate
+        {"a\xED\xA0\x80"
+         "b",
+         Kind::BadText, ""},  // a lone surrogate
         {"\xFFsymbol", Kind::BadText, ""},
         {"\xF0\x9F\x98\x80", Kind::BadText, ""},  // no CP932 character
         {"a\nb", Kind::BadText, ""},              // a line break would split the settings file's line
@@ -712,7 +736,8 @@ TEST(ImportAnswer, TextsAreCheckedAndCut) {
             for (const ImportFinding& f : read.findings) k.push_back(f.kind);
             return k;
         }();
-        EXPECT_EQ(kinds, c.kind == Kind::Missing ? std::vector<Kind>{} : std::vector<Kind>{c.kind}) << c.name.substr(0, 40);
+        EXPECT_EQ(kinds, c.kind == Kind::Missing ? std::vector<Kind>{} : std::vector<Kind>{c.kind})
+            << c.name.substr(0, 40);
         if (!read.findings.empty()) {
             EXPECT_EQ(read.findings.front().key, &SettingKeyNamed("ZAV_Pet_Name"));
         }
@@ -731,10 +756,19 @@ TEST(ImportAnswer, AnAnswerCutShortOrGarbledIsOneFinding) {
         Kind kind;
         bool settingsKept;
     } cases[] = {
-        {"CutInTheActions", {ChildOutcome::End::Exited, 0, whole.substr(0, actionLines + 30)}, Kind::ReaderCrashed, true},
-        {"Garbage", {ChildOutcome::End::Exited, 0, "zav-import 1\nQ\tnonsense\nS\t0\tok\n"}, Kind::ReaderCrashed, false},
+        {"CutInTheActions",
+         {ChildOutcome::End::Exited, 0, whole.substr(0, actionLines + 30)},
+         Kind::ReaderCrashed,
+         true},
+        {"Garbage",
+         {ChildOutcome::End::Exited, 0, "zav-import 1\nQ\tnonsense\nS\t0\tok\n"},
+         Kind::ReaderCrashed,
+         false},
         {"NoHeader", {ChildOutcome::End::Exited, 0, whole.substr(1)}, Kind::ReaderCrashed, false},
-        {"NumberOutOfItsRange", {ChildOutcome::End::Exited, 0, "zav-import 1\nS\t1\t40000\nE\n"}, Kind::ReaderCrashed, false},
+        {"NumberOutOfItsRange",
+         {ChildOutcome::End::Exited, 0, "zav-import 1\nS\t1\t40000\nE\n"},
+         Kind::ReaderCrashed,
+         false},
         {"TimedOut", {ChildOutcome::End::TimedOut, 0, whole.substr(0, actionLines)}, Kind::ReaderTimedOut, true},
         {"OutOfMemory", {ChildOutcome::End::Exited, kOutOfMemoryExit, ""}, Kind::ReaderOutOfMemory, false},
         {"Crashed", {ChildOutcome::End::Crashed, 0, whole}, Kind::ReaderCrashed, true},
@@ -751,7 +785,8 @@ TEST(ImportAnswer, AnAnswerCutShortOrGarbledIsOneFinding) {
         EXPECT_EQ(read.record.ZAV_Pet_Top, c.settingsKept ? 70 : 60);
         const int count = read.record.ZAV_Pet_Action_Count;
         ASSERT_GE(count, 1);
-        for (int n = 0; n < count; ++n) EXPECT_FALSE(read.record.ActionTable[static_cast<std::size_t>(n)].Image.empty()) << n;
+        for (int n = 0; n < count; ++n)
+            EXPECT_FALSE(read.record.ActionTable[static_cast<std::size_t>(n)].Image.empty()) << n;
     }
     const ImportResult complete = ReadAnswer({ChildOutcome::End::Exited, 0, whole});
     EXPECT_TRUE(complete.findings.empty()) << Describe(complete.findings);

@@ -17,36 +17,28 @@ struct MappingCase {
 
 class Cp932Mapping : public ::testing::TestWithParam<MappingCase> {};
 
-TEST_P(Cp932Mapping, EncodesAsWindows) {
-    EXPECT_EQ(TryEncodeCp932(GetParam().utf8), GetParam().cp932);
-}
+TEST_P(Cp932Mapping, EncodesAsWindows) { EXPECT_EQ(TryEncodeCp932(GetParam().utf8), GetParam().cp932); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Cp932Mapping, ::testing::Values(
-    MappingCase{"Ascii", "a\\~", "a\\~"},
-    MappingCase{"FullwidthTilde", "～", "\x81\x60"},
-    MappingCase{"DownArrow", "↓", "\x81\xAB"},
-    MappingCase{"FullwidthDigit", "４", "\x82\x53"},
-    MappingCase{"HalfwidthKatakana", "ｱﾟ", "\xB1\xDF"},
-    MappingCase{"NecCircledDigit", "①", "\x87\x40"},
-    MappingCase{"IbmRomanNumeral", "ⅰ", "\xFA\x40"},
-    MappingCase{"IbmKanji", "纊", "\xFA\x5C"},
-    MappingCase{"JisWaveDashFolds", "〜", "\x81\x60"},
-    MappingCase{"JisDoubleBarFolds", "‖", "\x81\x61"},
-    MappingCase{"JisMinusFolds", "−", "\x81\x7C"},
-    MappingCase{"JisDashFolds", "—", "\x81\x5C"},
-    MappingCase{"CentFolds", "¢", "\x81\x91"},
-    MappingCase{"PoundFolds", "£", "\x81\x92"},
-    MappingCase{"NotSignFolds", "¬", "\x81\xCA"},
-    // Written as 0x5C and 0x7E they would read back as "\\" and "~".
-    MappingCase{"YenFoldsToFullwidthYen", "¥", "\x81\x8F"},
-    MappingCase{"OverlineFoldsToFullwidthMacron", "‾", "\x81\x50"},
-    MappingCase{"FoldBetweenOtherCharacters", "ア〜イ", "\x83\x41\x81\x60\x83\x43"},
-    MappingCase{"ByteEighty", "\u0080", "\x80"},
-    MappingCase{"ByteA0", "\uF8F0", "\xA0"},
-    MappingCase{"BytesFdToFf", "\uF8F1\uF8F2\uF8F3", "\xFD\xFE\xFF"},
-    MappingCase{"UserDefinedArea", "\uE000\uE757", "\xF0\x40\xF9\xFC"},
-    MappingCase{"NecSelectedIbmGetsTheIbmCode", "ⅰ", "\xFA\x40"},
-    MappingCase{"NecRomanNumeralKeepsTheNecCode", "Ⅰ", "\x87\x54"}), CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Cp932Mapping,
+    ::testing::Values(MappingCase{"Ascii", "a\\~", "a\\~"}, MappingCase{"FullwidthTilde", "～", "\x81\x60"},
+                      MappingCase{"DownArrow", "↓", "\x81\xAB"}, MappingCase{"FullwidthDigit", "４", "\x82\x53"},
+                      MappingCase{"HalfwidthKatakana", "ｱﾟ", "\xB1\xDF"},
+                      MappingCase{"NecCircledDigit", "①", "\x87\x40"}, MappingCase{"IbmRomanNumeral", "ⅰ", "\xFA\x40"},
+                      MappingCase{"IbmKanji", "纊", "\xFA\x5C"}, MappingCase{"JisWaveDashFolds", "〜", "\x81\x60"},
+                      MappingCase{"JisDoubleBarFolds", "‖", "\x81\x61"}, MappingCase{"JisMinusFolds", "−", "\x81\x7C"},
+                      MappingCase{"JisDashFolds", "—", "\x81\x5C"}, MappingCase{"CentFolds", "¢", "\x81\x91"},
+                      MappingCase{"PoundFolds", "£", "\x81\x92"}, MappingCase{"NotSignFolds", "¬", "\x81\xCA"},
+                      // Written as 0x5C and 0x7E they would read back as "\\" and "~".
+                      MappingCase{"YenFoldsToFullwidthYen", "¥", "\x81\x8F"},
+                      MappingCase{"OverlineFoldsToFullwidthMacron", "‾", "\x81\x50"},
+                      MappingCase{"FoldBetweenOtherCharacters", "ア〜イ", "\x83\x41\x81\x60\x83\x43"},
+                      MappingCase{"ByteEighty", "\u0080", "\x80"}, MappingCase{"ByteA0", "\uF8F0", "\xA0"},
+                      MappingCase{"BytesFdToFf", "\uF8F1\uF8F2\uF8F3", "\xFD\xFE\xFF"},
+                      MappingCase{"UserDefinedArea", "\uE000\uE757", "\xF0\x40\xF9\xFC"},
+                      MappingCase{"NecSelectedIbmGetsTheIbmCode", "ⅰ", "\xFA\x40"},
+                      MappingCase{"NecRomanNumeralKeepsTheNecCode", "Ⅰ", "\x87\x54"}),
+    CaseName());
 
 class Cp932Decoding : public ::testing::TestWithParam<MappingCase> {};
 
@@ -57,19 +49,20 @@ TEST_P(Cp932Decoding, DecodesToTheWindowsCharacter) {
     EXPECT_FALSE(hadInvalid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Cp932Decoding, ::testing::Values(
-    MappingCase{"Ascii", "a\\~", "a\\~"},
-    MappingCase{"FullwidthTilde", "～", "\x81\x60"},
-    MappingCase{"HorizontalBar", "―", "\x81\x5C"},
-    MappingCase{"Minus", "－", "\x81\x7C"},
-    MappingCase{"HalfwidthKatakana", "ｱﾟ", "\xB1\xDF"},
-    MappingCase{"IbmKanji", "纊", "\xFA\x5C"},
-    MappingCase{"NecSelectedIbmKanji", "纊", "\xED\x40"},
-    MappingCase{"BackslashAndTildeStayAscii", "\\~", "\x5C\x7E"},
-    MappingCase{"ByteEighty", "a\u0080b", "a\x80" "b"},
-    MappingCase{"ByteA0", "\uF8F0", "\xA0"},
-    MappingCase{"BytesFdToFf", "\uF8F1\uF8F2\uF8F3", "\xFD\xFE\xFF"},
-    MappingCase{"UserDefinedArea", "\uE000\uE757", "\xF0\x40\xF9\xFC"}), CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Cp932Decoding,
+    ::testing::Values(MappingCase{"Ascii", "a\\~", "a\\~"}, MappingCase{"FullwidthTilde", "～", "\x81\x60"},
+                      MappingCase{"HorizontalBar", "―", "\x81\x5C"}, MappingCase{"Minus", "－", "\x81\x7C"},
+                      MappingCase{"HalfwidthKatakana", "ｱﾟ", "\xB1\xDF"}, MappingCase{"IbmKanji", "纊", "\xFA\x5C"},
+                      MappingCase{"NecSelectedIbmKanji", "纊", "\xED\x40"},
+                      MappingCase{"BackslashAndTildeStayAscii", "\\~", "\x5C\x7E"},
+                      MappingCase{"ByteEighty", "a\u0080b",
+                                  "a\x80"
+                                  "b"},
+                      MappingCase{"ByteA0", "\uF8F0", "\xA0"},
+                      MappingCase{"BytesFdToFf", "\uF8F1\uF8F2\uF8F3", "\xFD\xFE\xFF"},
+                      MappingCase{"UserDefinedArea", "\uE000\uE757", "\xF0\x40\xF9\xFC"}),
+    CaseName());
 
 struct RefusalCase {
     std::string name;
@@ -88,20 +81,20 @@ TEST_P(Cp932Refusal, NamesTheFirstCharacterItCannotHold) {
     EXPECT_EQ(bad.character, GetParam().character);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Cp932Refusal, ::testing::Values(
-    RefusalCase{"Emoji", "ab🐈c", 2, "🐈"},
-    RefusalCase{"Hangul", "ア안", 3, "안"},
-    // glibc writes nothing at all for the tag characters.
-    RefusalCase{"TagCharacter", "a\U000E0041", 1, "\U000E0041"},
-    RefusalCase{"BrokenBar", "¦", 0, "¦"},
-    RefusalCase{"AfterAFold", "〜é", 3, "é"},
-    RefusalCase{"UserDefinedAreaEnd", "\uE758", 0, "\uE758"},
-    RefusalCase{"ReplacementCharacter", "x\uFFFD", 1, "\uFFFD"}), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, Cp932Refusal,
+                         ::testing::Values(RefusalCase{"Emoji", "ab🐈c", 2, "🐈"}, RefusalCase{"Hangul", "ア안", 3, "안"},
+                                           // glibc writes nothing at all for the tag characters.
+                                           RefusalCase{"TagCharacter", "a\U000E0041", 1, "\U000E0041"},
+                                           RefusalCase{"BrokenBar", "¦", 0, "¦"},
+                                           RefusalCase{"AfterAFold", "〜é", 3, "é"},
+                                           RefusalCase{"UserDefinedAreaEnd", "\uE758", 0, "\uE758"},
+                                           RefusalCase{"ReplacementCharacter", "x\uFFFD", 1, "\uFFFD"}),
+                         CaseName());
 
 // The folds, as the user sees them: what is written in the character's place.
 const std::map<char32_t, char32_t> kFolds = {
-    {U'〜', U'～'}, {U'‖', U'∥'}, {U'−', U'－'}, {U'—', U'―'}, {U'¢', U'￠'},
-    {U'£', U'￡'}, {U'¬', U'￢'}, {U'¥', U'￥'}, {U'‾', U'￣'},
+    {U'〜', U'～'}, {U'‖', U'∥'},  {U'−', U'－'}, {U'—', U'―'},  {U'¢', U'￠'},
+    {U'£', U'￡'},  {U'¬', U'￢'}, {U'¥', U'￥'}, {U'‾', U'￣'},
 };
 
 std::string Utf8Of(char32_t c) {
@@ -178,7 +171,8 @@ TEST(Cp932CodeSpace, EveryDoubleByteCharacterIsWrittenBackAsItselfOrItsTwin) {
         const auto twin = twins.find(code);
         const int expected = twin == twins.end() ? code : twin->second;
 
-        ASSERT_EQ(TryEncodeCp932(text), (std::string{static_cast<char>(expected >> 8), static_cast<char>(expected & 0xFF)}))
+        ASSERT_EQ(TryEncodeCp932(text),
+                  (std::string{static_cast<char>(expected >> 8), static_cast<char>(expected & 0xFF)}))
             << std::hex << code;
     }
     EXPECT_EQ(characters, 7724 + 1880);
@@ -219,7 +213,10 @@ TEST(Cp932, EncodeErrorNamesFieldActionAndCharacter) {
 TEST(Cp932, EachInvalidByteBecomesOneReplacementCharacter) {
     bool hadInvalid = false;
 
-    EXPECT_EQ(DecodeCp932("a\x85\x40\x81 " "b\x82", &hadInvalid), "a\uFFFD@\uFFFD b\uFFFD");
+    EXPECT_EQ(DecodeCp932("a\x85\x40\x81 "
+                          "b\x82",
+                          &hadInvalid),
+              "a\uFFFD@\uFFFD b\uFFFD");
     EXPECT_TRUE(hadInvalid);
 }
 
@@ -233,19 +230,22 @@ class Utf8Detection : public ::testing::TestWithParam<DetectCase> {};
 
 TEST_P(Utf8Detection, TellsWhetherBytesMayBeUtf8) { EXPECT_EQ(IsMultiByteUtf8(GetParam().bytes), GetParam().utf8); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Utf8Detection, ::testing::Values(
-    DetectCase{"MultiByteUtf8", "名前", true},
-    DetectCase{"TwoByteUtf8", "caf\xC3\xA9", true},
-    // Valid UTF-8 made of CP932 characters: half-width katakana, and "陦ｱ".
-    DetectCase{"Cp932HalfWidthKatakanaPair", "ZAV_Pet_Name=\"\xC5\xB2\"", true},
-    DetectCase{"Cp932ThatIsThreeByteUtf8", "\xE8\xA1\xB1", true},
-    DetectCase{"AsciiOnly", "a=1", false},
-    DetectCase{"Empty", "", false},
-    DetectCase{"Cp932Japanese", "\x83\x79\x83\x62\x83\x67", false},
-    DetectCase{"TruncatedAtTheEnd", "名\xE5\x89", false}), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, Utf8Detection,
+                         ::testing::Values(DetectCase{"MultiByteUtf8", "名前", true},
+                                           DetectCase{"TwoByteUtf8", "caf\xC3\xA9", true},
+                                           // Valid UTF-8 made of CP932 characters: half-width katakana, and "陦ｱ".
+                                           DetectCase{"Cp932HalfWidthKatakanaPair", "ZAV_Pet_Name=\"\xC5\xB2\"", true},
+                                           DetectCase{"Cp932ThatIsThreeByteUtf8", "\xE8\xA1\xB1", true},
+                                           DetectCase{"AsciiOnly", "a=1", false}, DetectCase{"Empty", "", false},
+                                           DetectCase{"Cp932Japanese", "\x83\x79\x83\x62\x83\x67", false},
+                                           DetectCase{"TruncatedAtTheEnd", "名\xE5\x89", false}),
+                         CaseName());
 
 TEST(Cp932, SanitizeReplacesOnlyMalformedSequences) {
-    EXPECT_EQ(SanitizeUtf8("名\xE5\x89" "a"), "名\uFFFD\uFFFD" "a");
+    EXPECT_EQ(SanitizeUtf8("名\xE5\x89"
+                           "a"),
+              "名\uFFFD\uFFFD"
+              "a");
     EXPECT_EQ(SanitizeUtf8("名前"), "名前");
 }
 

@@ -212,7 +212,6 @@ TEST(ReplaceFileAtomically, FailureLeavesNoTemporaryFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(PathOf(folder.Path())), {}), 1);
 }
 
-
 TEST(RemoveStaleTemporaryFiles, ManyLeftoversAllGo) {
     TempFolder folder;
     for (int i = 0; i < 50; ++i) PutFile(folder.File(".zav_tmp_abc" + std::to_string(100 + i)), "half");
@@ -242,7 +241,8 @@ DWORD Attributes(const std::string& path) { return GetFileAttributesW(WidePath(p
 // The names in the folder, for a failure's message.
 std::string Entries(const TempFolder& folder) {
     std::string names;
-    for (const auto& entry : fs::directory_iterator(PathOf(folder.Path()))) names += Utf8Of(entry.path().filename()) + " ";
+    for (const auto& entry : fs::directory_iterator(PathOf(folder.Path())))
+        names += Utf8Of(entry.path().filename()) + " ";
     return names;
 }
 
@@ -417,9 +417,12 @@ TEST_P(OddFileCases, IsNeitherReadNorReplaced) {
     struct stat before {};
     ASSERT_EQ(lstat(path.c_str(), &before), 0);
 
-    const auto read = RunInChild([&path] { return Outcome([&path] { ReadWholeFile(path); }); }, std::chrono::seconds(5));
-    const auto check = RunInChild([&path] { return Outcome([&path] { CheckReplaceable(path); }); }, std::chrono::seconds(5));
-    const auto replace = RunInChild([&path] { return Outcome([&path] { ReplaceFileAtomically(path, "new"); }); }, std::chrono::seconds(5));
+    const auto read =
+        RunInChild([&path] { return Outcome([&path] { ReadWholeFile(path); }); }, std::chrono::seconds(5));
+    const auto check =
+        RunInChild([&path] { return Outcome([&path] { CheckReplaceable(path); }); }, std::chrono::seconds(5));
+    const auto replace = RunInChild([&path] { return Outcome([&path] { ReplaceFileAtomically(path, "new"); }); },
+                                    std::chrono::seconds(5));
 
     EXPECT_EQ(read, Refused(FileError::Kind::NotRegularFile)) << "nullopt: it hung or crashed";
     EXPECT_EQ(check, Refused(FileError::Kind::NotRegularFile));
@@ -670,11 +673,11 @@ TEST_F(ReplaceKeeps, AnotherUsersOwnershipWhenRunAsRoot) {
 // file is refused before anything is written, never dropped without a word.
 struct NormalUserCase {
     std::string name;
-    bool ownedByRoot;   // else by nobody
-    bool rootsGroup;    // else nogroup
+    bool ownedByRoot;               // else by nobody
+    bool rootsGroup;                // else nogroup
     const char* securityAttribute;  // set by root, which only root may write; or nullptr
-    int checked;   // what CheckReplaceable says before any write
-    int expected;  // what ReplaceFileAtomically does
+    int checked;                    // what CheckReplaceable says before any write
+    int expected;                   // what ReplaceFileAtomically does
 };
 
 class NormalUserCases : public ::testing::TestWithParam<NormalUserCase> {};

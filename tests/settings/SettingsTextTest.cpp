@@ -43,26 +43,41 @@ TEST_P(SettingsTextEncoding, ReadsAsWindowsAndKeepsEveryByte) {
     EXPECT_EQ(text.Bytes(), c.bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsTextEncoding, ::testing::Values(
-    EncodingCase{"Cp932", "[S]\r\nk=\x83\x79\x83\x62\x83\x67\r\n", FileEncoding::Cp932, FileEncoding::Cp932, "ペット"},
-    // E8 A1 B1 is valid UTF-8 (衱) and CP932 (陦ｱ): without a mark it is CP932.
-    EncodingCase{"Cp932ThatIsValidUtf8", "[S]\r\nk=\xE8\xA1\xB1\r\n", FileEncoding::Cp932, FileEncoding::Cp932, "陦ｱ"},
-    EncodingCase{"UnmarkedUtf8AsTheUserSays", "[S]\r\nk=\xE8\xA1\xB1\r\n", FileEncoding::Utf8, FileEncoding::Utf8, "衱"},
-    EncodingCase{"Utf8WithMark", kUtf8Mark + "[S]\r\nk=ペット\r\n", FileEncoding::Cp932, FileEncoding::Utf8WithMark, "ペット"},
-    EncodingCase{"MarkOutweighsTheAnswer", kUtf8Mark + "[S]\r\nk=v\r\n", FileEncoding::Utf8, FileEncoding::Utf8WithMark, "v"},
-    EncodingCase{"Utf16Le", kLeMark + Utf16(u"[S]\r\nk=ペット\r\n", false), FileEncoding::Cp932, FileEncoding::Utf16Le, "ペット"},
-    EncodingCase{"Utf16Be", kBeMark + Utf16(u"[S]\r\nk=ペット\r\n", true), FileEncoding::Cp932, FileEncoding::Utf16Be, "ペット"},
-    EncodingCase{"Utf16SurrogatePair", kLeMark + Utf16(u"[S]\r\nk=\U0001F408\r\n", false), FileEncoding::Cp932,
-                 FileEncoding::Utf16Le, "\U0001F408"},
-    // Damage in a UTF-16 file is kept for the save and reads as U+FFFD.
-    EncodingCase{"Utf16LoneSurrogate", kLeMark + Utf16(u"[S]\r\nk=a\xD800" "b\r\n", false), FileEncoding::Cp932,
-                 FileEncoding::Utf16Le, "a\uFFFD\uFFFD\uFFFD" "b"},
-    EncodingCase{"Utf16OddLastByte", kLeMark + Utf16(u"[S]\r\nk=v\r\n", false) + "x", FileEncoding::Cp932,
-                 FileEncoding::Utf16Le, "v"},
-    EncodingCase{"Utf16CrOnly", kBeMark + Utf16(u"[S]\rk=1\rj=2\r", true), FileEncoding::Cp932, FileEncoding::Utf16Be, "1"},
-    EncodingCase{"OnlyAMark", kUtf8Mark, FileEncoding::Cp932, FileEncoding::Utf8WithMark, std::nullopt},
-    // A UTF-16 answer cannot stand for bytes without a mark.
-    EncodingCase{"Utf16WithoutMarkIsCp932", "[S]\r\nk=v\r\n", FileEncoding::Utf16Le, FileEncoding::Cp932, "v"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsTextEncoding,
+    ::testing::Values(
+        EncodingCase{"Cp932", "[S]\r\nk=\x83\x79\x83\x62\x83\x67\r\n", FileEncoding::Cp932, FileEncoding::Cp932,
+                     "ペット"},
+        // E8 A1 B1 is valid UTF-8 (衱) and CP932 (陦ｱ): without a mark it is CP932.
+        EncodingCase{"Cp932ThatIsValidUtf8", "[S]\r\nk=\xE8\xA1\xB1\r\n", FileEncoding::Cp932, FileEncoding::Cp932,
+                     "陦ｱ"},
+        EncodingCase{"UnmarkedUtf8AsTheUserSays", "[S]\r\nk=\xE8\xA1\xB1\r\n", FileEncoding::Utf8, FileEncoding::Utf8,
+                     "衱"},
+        EncodingCase{"Utf8WithMark", kUtf8Mark + "[S]\r\nk=ペット\r\n", FileEncoding::Cp932, FileEncoding::Utf8WithMark,
+                     "ペット"},
+        EncodingCase{"MarkOutweighsTheAnswer", kUtf8Mark + "[S]\r\nk=v\r\n", FileEncoding::Utf8,
+                     FileEncoding::Utf8WithMark, "v"},
+        EncodingCase{"Utf16Le", kLeMark + Utf16(u"[S]\r\nk=ペット\r\n", false), FileEncoding::Cp932,
+                     FileEncoding::Utf16Le, "ペット"},
+        EncodingCase{"Utf16Be", kBeMark + Utf16(u"[S]\r\nk=ペット\r\n", true), FileEncoding::Cp932,
+                     FileEncoding::Utf16Be, "ペット"},
+        EncodingCase{"Utf16SurrogatePair", kLeMark + Utf16(u"[S]\r\nk=\U0001F408\r\n", false), FileEncoding::Cp932,
+                     FileEncoding::Utf16Le, "\U0001F408"},
+        // Damage in a UTF-16 file is kept for the save and reads as U+FFFD.
+        EncodingCase{"Utf16LoneSurrogate",
+                     kLeMark + Utf16(u"[S]\r\nk=a\xD800"
+                                     "b\r\n",
+                                     false),
+                     FileEncoding::Cp932, FileEncoding::Utf16Le,
+                     "a\uFFFD\uFFFD\uFFFD"
+                     "b"},
+        EncodingCase{"Utf16OddLastByte", kLeMark + Utf16(u"[S]\r\nk=v\r\n", false) + "x", FileEncoding::Cp932,
+                     FileEncoding::Utf16Le, "v"},
+        EncodingCase{"Utf16CrOnly", kBeMark + Utf16(u"[S]\rk=1\rj=2\r", true), FileEncoding::Cp932,
+                     FileEncoding::Utf16Be, "1"},
+        EncodingCase{"OnlyAMark", kUtf8Mark, FileEncoding::Cp932, FileEncoding::Utf8WithMark, std::nullopt},
+        // A UTF-16 answer cannot stand for bytes without a mark.
+        EncodingCase{"Utf16WithoutMarkIsCp932", "[S]\r\nk=v\r\n", FileEncoding::Utf16Le, FileEncoding::Cp932, "v"}),
     CaseName());
 
 struct WriteCase {
@@ -85,19 +100,21 @@ TEST_P(SettingsTextWrite, StoresTheValueInTheFilesEncoding) {
     EXPECT_EQ(text.Read("S", "k"), c.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsTextWrite, ::testing::Values(
-    WriteCase{"Cp932", "[S]\r\nk=1\r\n", FileEncoding::Cp932, "ペット", "[S]\r\nk=\x83\x79\x83\x62\x83\x67\r\n"},
-    WriteCase{"Cp932ThatIsValidUtf8", "", FileEncoding::Cp932, "陦ｱ", "[S]\r\nk=\xE8\xA1\xB1\r\n"},
-    WriteCase{"UnmarkedUtf8", "[S]\r\nk=\xE8\xA1\xB1\r\n", FileEncoding::Utf8, "ペット", "[S]\r\nk=ペット\r\n"},
-    WriteCase{"Utf8WithMark", kUtf8Mark + "[S]\r\n; ペ\r\nk=1\r\n", FileEncoding::Cp932, "ねこ",
-              kUtf8Mark + "[S]\r\n; ペ\r\nk=ねこ\r\n"},
-    WriteCase{"NewFileWithMark", "", FileEncoding::Utf8WithMark, "ねこ", kUtf8Mark + "[S]\r\nk=ねこ\r\n"},
-    WriteCase{"Utf16Le", kLeMark + Utf16(u"; x\r\n[S]\r\nk=1\r\n", false), FileEncoding::Cp932, "ねこ",
-              kLeMark + Utf16(u"; x\r\n[S]\r\nk=ねこ\r\n", false)},
-    WriteCase{"Utf16BeNewKey", kBeMark + Utf16(u"[S]\rj=1\r", true), FileEncoding::Cp932, "ねこ",
-              kBeMark + Utf16(u"[S]\rj=1\rk=ねこ\r\n", true)},
-    WriteCase{"Utf16KeepsDamageElsewhere", kLeMark + Utf16(u"; \xDC00\r\n[S]\r\nk=1\r\n", false) + "x", FileEncoding::Cp932,
-              "2", kLeMark + Utf16(u"; \xDC00\r\n[S]\r\nk=2\r\n", false) + "x"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsTextWrite,
+    ::testing::Values(
+        WriteCase{"Cp932", "[S]\r\nk=1\r\n", FileEncoding::Cp932, "ペット", "[S]\r\nk=\x83\x79\x83\x62\x83\x67\r\n"},
+        WriteCase{"Cp932ThatIsValidUtf8", "", FileEncoding::Cp932, "陦ｱ", "[S]\r\nk=\xE8\xA1\xB1\r\n"},
+        WriteCase{"UnmarkedUtf8", "[S]\r\nk=\xE8\xA1\xB1\r\n", FileEncoding::Utf8, "ペット", "[S]\r\nk=ペット\r\n"},
+        WriteCase{"Utf8WithMark", kUtf8Mark + "[S]\r\n; ペ\r\nk=1\r\n", FileEncoding::Cp932, "ねこ",
+                  kUtf8Mark + "[S]\r\n; ペ\r\nk=ねこ\r\n"},
+        WriteCase{"NewFileWithMark", "", FileEncoding::Utf8WithMark, "ねこ", kUtf8Mark + "[S]\r\nk=ねこ\r\n"},
+        WriteCase{"Utf16Le", kLeMark + Utf16(u"; x\r\n[S]\r\nk=1\r\n", false), FileEncoding::Cp932, "ねこ",
+                  kLeMark + Utf16(u"; x\r\n[S]\r\nk=ねこ\r\n", false)},
+        WriteCase{"Utf16BeNewKey", kBeMark + Utf16(u"[S]\rj=1\r", true), FileEncoding::Cp932, "ねこ",
+                  kBeMark + Utf16(u"[S]\rj=1\rk=ねこ\r\n", true)},
+        WriteCase{"Utf16KeepsDamageElsewhere", kLeMark + Utf16(u"; \xDC00\r\n[S]\r\nk=1\r\n", false) + "x",
+                  FileEncoding::Cp932, "2", kLeMark + Utf16(u"; \xDC00\r\n[S]\r\nk=2\r\n", false) + "x"}),
     CaseName());
 
 struct RefusalCase {
@@ -124,11 +141,12 @@ TEST_P(SettingsTextRefusal, RefusesWhatCp932CannotHoldInEveryEncoding) {
     EXPECT_EQ(text.Bytes(), c.before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsTextRefusal, ::testing::Values(
-    RefusalCase{"Cp932", "[S]\r\nk=1\r\n", "ねこ🐈", "🐈"},
-    RefusalCase{"Utf8WithMark", kUtf8Mark + "[S]\r\nk=1\r\n", "ねこ🐈", "🐈"},
-    RefusalCase{"Utf16", kLeMark + Utf16(u"[S]\r\nk=1\r\n", false), "안", "안"},
-    RefusalCase{"LineBreak", kUtf8Mark + "[S]\r\nk=1\r\n", "a\rb", "\r"}), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsTextRefusal,
+                         ::testing::Values(RefusalCase{"Cp932", "[S]\r\nk=1\r\n", "ねこ🐈", "🐈"},
+                                           RefusalCase{"Utf8WithMark", kUtf8Mark + "[S]\r\nk=1\r\n", "ねこ🐈", "🐈"},
+                                           RefusalCase{"Utf16", kLeMark + Utf16(u"[S]\r\nk=1\r\n", false), "안", "안"},
+                                           RefusalCase{"LineBreak", kUtf8Mark + "[S]\r\nk=1\r\n", "a\rb", "\r"}),
+                         CaseName());
 
 TEST(SettingsText, FoldsOnlyWhereTheFileCannotHoldTheCharacter) {
     SettingsText cp932("");
@@ -160,13 +178,16 @@ struct MayBeUtf8Case {
 
 class MayBeUtf8Detection : public ::testing::TestWithParam<MayBeUtf8Case> {};
 
-TEST_P(MayBeUtf8Detection, AsksOnlyAboutUnmarkedValidUtf8) { EXPECT_EQ(MayBeUtf8(GetParam().bytes), GetParam().expected); }
+TEST_P(MayBeUtf8Detection, AsksOnlyAboutUnmarkedValidUtf8) {
+    EXPECT_EQ(MayBeUtf8(GetParam().bytes), GetParam().expected);
+}
 
-INSTANTIATE_TEST_SUITE_P(Cases, MayBeUtf8Detection, ::testing::Values(
-    MayBeUtf8Case{"Utf8", "[S]\r\nk=ペット\r\n", true},
-    MayBeUtf8Case{"Cp932ThatIsValidUtf8", "k=\xE3\x81\x82\x60", true},
-    MayBeUtf8Case{"Cp932", "k=\x83\x79\x83\x62\x83\x67", false},
-    MayBeUtf8Case{"Ascii", "[S]\r\nk=1\r\n", false},
-    MayBeUtf8Case{"MarkedUtf8", kUtf8Mark + "k=ペット", false}), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, MayBeUtf8Detection,
+                         ::testing::Values(MayBeUtf8Case{"Utf8", "[S]\r\nk=ペット\r\n", true},
+                                           MayBeUtf8Case{"Cp932ThatIsValidUtf8", "k=\xE3\x81\x82\x60", true},
+                                           MayBeUtf8Case{"Cp932", "k=\x83\x79\x83\x62\x83\x67", false},
+                                           MayBeUtf8Case{"Ascii", "[S]\r\nk=1\r\n", false},
+                                           MayBeUtf8Case{"MarkedUtf8", kUtf8Mark + "k=ペット", false}),
+                         CaseName());
 
 }  // namespace

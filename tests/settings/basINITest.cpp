@@ -120,11 +120,11 @@ TEST_P(BasIniCp932, WrittenTextReadsBackAsItself) {
     EXPECT_EQ(FileBytes(path), "[S]\r\nk=" + GetParam().second + "\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BasIniCp932, ::testing::Values(
-    std::pair<std::string, std::string>{"陦ｱ", "\xE8\xA1\xB1"},
-    std::pair<std::string, std::string>{"縺Ａ", "\xE3\x81\x82\x60"},
-    std::pair<std::string, std::string>{"窶ｦ", "\xE2\x80\xA6"},
-    std::pair<std::string, std::string>{"陦ア", "\xE8\xA1\x83\x41"}));
+INSTANTIATE_TEST_SUITE_P(Cases, BasIniCp932,
+                         ::testing::Values(std::pair<std::string, std::string>{"陦ｱ", "\xE8\xA1\xB1"},
+                                           std::pair<std::string, std::string>{"縺Ａ", "\xE3\x81\x82\x60"},
+                                           std::pair<std::string, std::string>{"窶ｦ", "\xE2\x80\xA6"},
+                                           std::pair<std::string, std::string>{"陦ア", "\xE8\xA1\x83\x41"}));
 
 TEST_F(BasIni, KeyWithTrailByteLikeALetterIsAKeyOfItsOwn) {
     WriteIni("S", "ア", "1");

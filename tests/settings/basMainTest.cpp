@@ -156,13 +156,15 @@ TEST_P(ActionCount, LoadsActionsUpToTheCount) {
     EXPECT_EQ(notices.size(), c.noticed ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ActionCount, ::testing::Values(
-    CountCase{"Zero", "0", 1, 0, 0, false},
-    // No action either way, in the window and on the page: 0 says so, and the notice tells.
-    CountCase{"Negative", "-3", 1, 0, 0, true},
-    CountCase{"ThreeWithOnlyActionOne", "3", 1, 3, 3, false},
-    CountCase{"AllSlots", "501", 501, 501, 501, false},
-    CountCase{"MoreThanTheSlots", "600", 600, 501, 501, true}), CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ActionCount,
+    ::testing::Values(CountCase{"Zero", "0", 1, 0, 0, false},
+                      // No action either way, in the window and on the page: 0 says so, and the notice tells.
+                      CountCase{"Negative", "-3", 1, 0, 0, true},
+                      CountCase{"ThreeWithOnlyActionOne", "3", 1, 3, 3, false},
+                      CountCase{"AllSlots", "501", 501, 501, 501, false},
+                      CountCase{"MoreThanTheSlots", "600", 600, 501, 501, true}),
+    CaseName());
 
 TEST(SaveCount, ZeroWritesOnlyTheSettingKeys) {
     SettingsRecord record = Loaded(Template());
@@ -203,7 +205,9 @@ TEST(SaveWithoutActionSection, AddsItAtTheEnd) {
     const std::string bytes = EncodeSettingsFrom(settingOnly, record);
 
     EXPECT_TRUE(notices.empty());
-    EXPECT_EQ(bytes, settingOnly + "[ACTION]\r\nAct1_Image=\"a.gif\"\r\nAct1_Message=\"m\"\r\nAct1_Move=\"1\"\r\nAct1_Time=5\r\n");
+    EXPECT_EQ(
+        bytes,
+        settingOnly + "[ACTION]\r\nAct1_Image=\"a.gif\"\r\nAct1_Message=\"m\"\r\nAct1_Move=\"1\"\r\nAct1_Time=5\r\n");
 }
 
 struct TextCase {
@@ -227,14 +231,15 @@ TEST_P(TextRoundTrip, QuotedTextsSurviveBareOnesLoseEndBlanks) {
     EXPECT_EQ(back.ActionTable[0].Time, c.loadedAsTime);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TextRoundTrip, ::testing::Values(
-    TextCase{"Empty", "", "", ""},
-    TextCase{"EndBlanks", "  500 \t", "  500 \t", "500"},
-    TextCase{"InnerQuotes", "a\"b'c", "a\"b'c", "a\"b'c"},
-    TextCase{"ItselfQuoted", "\"q\"", "\"q\"", "q"},
-    TextCase{"SingleQuoted", "'q'", "'q'", "q"},
-    TextCase{"EqualsAndSemicolon", "=;[x]", "=;[x]", "=;[x]"},
-    TextCase{"Japanese", "ﾊﾝｶｸ①ⅰ纊～", "ﾊﾝｶｸ①ⅰ纊～", "ﾊﾝｶｸ①ⅰ纊～"}), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, TextRoundTrip,
+                         ::testing::Values(TextCase{"Empty", "", "", ""},
+                                           TextCase{"EndBlanks", "  500 \t", "  500 \t", "500"},
+                                           TextCase{"InnerQuotes", "a\"b'c", "a\"b'c", "a\"b'c"},
+                                           TextCase{"ItselfQuoted", "\"q\"", "\"q\"", "q"},
+                                           TextCase{"SingleQuoted", "'q'", "'q'", "q"},
+                                           TextCase{"EqualsAndSemicolon", "=;[x]", "=;[x]", "=;[x]"},
+                                           TextCase{"Japanese", "ﾊﾝｶｸ①ⅰ纊～", "ﾊﾝｶｸ①ⅰ纊～", "ﾊﾝｶｸ①ⅰ纊～"}),
+                         CaseName());
 
 struct DamageCase {
     std::string name;
@@ -261,19 +266,25 @@ TEST_P(DamagedInteger, TakesTheTemplatesValue) {
     EXPECT_EQ(notices, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedInteger, ::testing::Values(
-    DamageCase{"Missing", "", 60, LoadNotice{PlaceOfKey("ZAV_Pet_Top"), Kind::Missing, "", "60"}},
-    DamageCase{"Empty", "ZAV_Pet_Top=", 60, LoadNotice{PlaceOfKey("ZAV_Pet_Top"), Kind::Empty, "", "60"}},
-    DamageCase{"Blank", "ZAV_Pet_Top=\" \"", 60, LoadNotice{PlaceOfKey("ZAV_Pet_Top"), Kind::Empty, " ", "60"}},
-    DamageCase{"NotANumber", "ZAV_Pet_Top=abc", 60, LoadNotice{PlaceOfKey("ZAV_Pet_Top"), Kind::NotNumber, "abc", "60"}},
-    DamageCase{"AboveInt16", "ZAV_Pet_Top=32768", 60, LoadNotice{PlaceOfKey("ZAV_Pet_Top"), Kind::OutOfRange, "32768", "60"}},
-    DamageCase{"BelowInt16", "ZAV_Pet_Top=-32769", 60, LoadNotice{PlaceOfKey("ZAV_Pet_Top"), Kind::OutOfRange, "-32769", "60"}},
-    DamageCase{"Int16Limit", "ZAV_Pet_Top=-32768", -32768, std::nullopt},
-    DamageCase{"HalfRoundsToEvenDown", "ZAV_Pet_Top=12.5", 12, std::nullopt},
-    DamageCase{"HalfRoundsToEvenUp", "ZAV_Pet_Top=13.5", 14, std::nullopt},
-    DamageCase{"Blanks", "ZAV_Pet_Top=  7 ", 7, std::nullopt},
-    DamageCase{"Quoted", "ZAV_Pet_Top=\"-5\"", -5, std::nullopt},
-    DamageCase{"LetterCase", "zav_pet_top=8", 8, std::nullopt}), CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedInteger,
+    ::testing::Values(
+        DamageCase{"Missing", "", 60, LoadNotice{PlaceOfKey("ZAV_Pet_Top"), Kind::Missing, "", "60"}},
+        DamageCase{"Empty", "ZAV_Pet_Top=", 60, LoadNotice{PlaceOfKey("ZAV_Pet_Top"), Kind::Empty, "", "60"}},
+        DamageCase{"Blank", "ZAV_Pet_Top=\" \"", 60, LoadNotice{PlaceOfKey("ZAV_Pet_Top"), Kind::Empty, " ", "60"}},
+        DamageCase{"NotANumber", "ZAV_Pet_Top=abc", 60,
+                   LoadNotice{PlaceOfKey("ZAV_Pet_Top"), Kind::NotNumber, "abc", "60"}},
+        DamageCase{"AboveInt16", "ZAV_Pet_Top=32768", 60,
+                   LoadNotice{PlaceOfKey("ZAV_Pet_Top"), Kind::OutOfRange, "32768", "60"}},
+        DamageCase{"BelowInt16", "ZAV_Pet_Top=-32769", 60,
+                   LoadNotice{PlaceOfKey("ZAV_Pet_Top"), Kind::OutOfRange, "-32769", "60"}},
+        DamageCase{"Int16Limit", "ZAV_Pet_Top=-32768", -32768, std::nullopt},
+        DamageCase{"HalfRoundsToEvenDown", "ZAV_Pet_Top=12.5", 12, std::nullopt},
+        DamageCase{"HalfRoundsToEvenUp", "ZAV_Pet_Top=13.5", 14, std::nullopt},
+        DamageCase{"Blanks", "ZAV_Pet_Top=  7 ", 7, std::nullopt},
+        DamageCase{"Quoted", "ZAV_Pet_Top=\"-5\"", -5, std::nullopt},
+        DamageCase{"LetterCase", "zav_pet_top=8", 8, std::nullopt}),
+    CaseName());
 
 TEST(DamagedFile, Int32RangeIsTheFieldsOwn) {
     const std::string file = WithLine(Template(), "ZAV_Move_Spd=400", "ZAV_Move_Spd=2147483648");
@@ -292,7 +303,9 @@ TEST(DamagedFile, BytesThatAreNotCp932BecomeReplacementCharacters) {
     const SettingsRecord record = Loaded(WithLine(Template(), "Act1_Move=\"0\"", "Act1_Move=\"\xFC\xFC\""), &notices);
 
     EXPECT_EQ(record.ActionTable[0].Move, "\uFFFD\uFFFD");
-    EXPECT_EQ(notices, (std::vector<LoadNotice>{{PlaceOfKey("Act1_Move"), Kind::UnreadableBytes, "\uFFFD\uFFFD", "\uFFFD\uFFFD"}}));
+    EXPECT_EQ(
+        notices,
+        (std::vector<LoadNotice>{{PlaceOfKey("Act1_Move"), Kind::UnreadableBytes, "\uFFFD\uFFFD", "\uFFFD\uFFFD"}}));
 }
 
 TEST(DamagedFile, BadBytesInAUtf8FileBecomeReplacementCharacters) {
@@ -302,7 +315,8 @@ TEST(DamagedFile, BadBytesInAUtf8FileBecomeReplacementCharacters) {
         "\xEF\xBB\xBF" + WithLine(DecodeCp932(Template()), "ZAV_Pet_Name=\"\"", "ZAV_Pet_Name=\"a\xFF\""), &notices);
 
     EXPECT_EQ(record.ZAV_Pet_Name, "a\uFFFD");
-    EXPECT_EQ(notices, (std::vector<LoadNotice>{{PlaceOfKey("ZAV_Pet_Name"), Kind::UnreadableBytes, "a\uFFFD", "a\uFFFD"}}));
+    EXPECT_EQ(notices,
+              (std::vector<LoadNotice>{{PlaceOfKey("ZAV_Pet_Name"), Kind::UnreadableBytes, "a\uFFFD", "a\uFFFD"}}));
 }
 
 TEST(DamagedFile, CountAboveTheSlotsIsNoted) {
@@ -310,13 +324,15 @@ TEST(DamagedFile, CountAboveTheSlotsIsNoted) {
 
     Loaded(WithLine(Template(), "ZAV_Pet_Action_Count=1", "ZAV_Pet_Action_Count=600"), &notices);
 
-    EXPECT_EQ(notices, (std::vector<LoadNotice>{{PlaceOfKey("ZAV_Pet_Action_Count"), Kind::TooManyActions, "600", "501"}}));
+    EXPECT_EQ(notices,
+              (std::vector<LoadNotice>{{PlaceOfKey("ZAV_Pet_Action_Count"), Kind::TooManyActions, "600", "501"}}));
 }
 
 TEST(DamagedFile, NegativeCountIsNotedAndBecomesZero) {
     std::vector<LoadNotice> notices;
 
-    const SettingsRecord record = Loaded(WithLine(Template(), "ZAV_Pet_Action_Count=1", "ZAV_Pet_Action_Count=-1"), &notices);
+    const SettingsRecord record =
+        Loaded(WithLine(Template(), "ZAV_Pet_Action_Count=1", "ZAV_Pet_Action_Count=-1"), &notices);
 
     EXPECT_EQ(record.ZAV_Pet_Action_Count, 0);
     EXPECT_EQ(notices, (std::vector<LoadNotice>{{PlaceOfKey("ZAV_Pet_Action_Count"), Kind::NegativeCount, "-1", "0"}}));
@@ -331,9 +347,9 @@ std::string TemplateFile(const std::string& text, FileEncoding form, Ends ends, 
     std::string utf8 = DecodeCp932(Template());
     const std::string namePlace = "ZAV_Pet_Name=\"\"\r\n";
     utf8.replace(utf8.find(namePlace), namePlace.size(), "ZAV_Pet_Name=\"" + name.value_or(text) + "\"\r\n");
-    for (const std::string& value : {std::string("回目の訪問<br>ありがとうございます～"),
-                                     std::string("ってなんだろう？"), std::string("↓ここ行ってみる？<br>"),
-                                     std::string("サンプル")}) {
+    for (const std::string& value :
+         {std::string("回目の訪問<br>ありがとうございます～"), std::string("ってなんだろう？"),
+          std::string("↓ここ行ってみる？<br>"), std::string("サンプル")}) {
         const std::string quoted = "=\"" + value + "\"\r\n";
         utf8.replace(utf8.find(quoted), quoted.size(), "=\"" + text + "\"\r\n");
     }
@@ -361,11 +377,11 @@ std::string TemplateFile(const std::string& text, FileEncoding form, Ends ends, 
 
 struct FileCase {
     std::string name;
-    std::string text;          // the texts as they stand in the file, UTF-8
-    FileEncoding form;         // how the file is written
-    FileEncoding unmarked;     // the answer for a file without a mark
-    FileEncoding expected;     // how it is read and saved
-    std::string loaded;        // the texts as they are read
+    std::string text;       // the texts as they stand in the file, UTF-8
+    FileEncoding form;      // how the file is written
+    FileEncoding unmarked;  // the answer for a file without a mark
+    FileEncoding expected;  // how it is read and saved
+    std::string loaded;     // the texts as they are read
     bool mayBeUtf8;
     Ends ends = Ends::CrLf;
 };
@@ -399,24 +415,35 @@ TEST_P(FileEncodingCase, LoadsAsWindowsAndSavesInItsOwnEncoding) {
     EXPECT_EQ(renamed, TemplateFile(c.loaded, c.expected, c.ends, true, "ねこ"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FileEncodingCase, ::testing::Values(
-    FileCase{"Cp932", "ペット", FileEncoding::Cp932, FileEncoding::Cp932, FileEncoding::Cp932, "ペット", false},
-    // CP932 texts whose bytes are valid UTF-8 as well: E8 A1 B1, E3 81 82 60, E2 80 A6.
-    FileCase{"Cp932ThatIsUtf8Kanji", "陦ｱ", FileEncoding::Cp932, FileEncoding::Cp932, FileEncoding::Cp932, "陦ｱ", true},
-    FileCase{"Cp932ThatIsUtf8Hiragana", "縺Ａ", FileEncoding::Cp932, FileEncoding::Cp932, FileEncoding::Cp932, "縺Ａ", true},
-    FileCase{"Cp932ThatIsUtf8Ellipsis", "窶ｦ", FileEncoding::Cp932, FileEncoding::Cp932, FileEncoding::Cp932, "窶ｦ", true},
-    // The same bytes E3 81 82 60 saved as UTF-8 without a mark, with either answer at start.
-    FileCase{"Utf8WithoutMarkAnsweredNo", "あ`", FileEncoding::Utf8, FileEncoding::Cp932, FileEncoding::Cp932, "縺Ａ", true},
-    FileCase{"Utf8WithoutMarkAnsweredYes", "あ`", FileEncoding::Utf8, FileEncoding::Utf8, FileEncoding::Utf8, "あ`", false},
-    FileCase{"Utf8WithMark", "ペット", FileEncoding::Utf8WithMark, FileEncoding::Cp932, FileEncoding::Utf8WithMark,
-             "ペット", false},
-    FileCase{"Utf16Le", "ペット", FileEncoding::Utf16Le, FileEncoding::Cp932, FileEncoding::Utf16Le, "ペット", false},
-    FileCase{"Utf16Be", "ペット", FileEncoding::Utf16Be, FileEncoding::Cp932, FileEncoding::Utf16Be, "ペット", false},
-    FileCase{"CrOnly", "ペット", FileEncoding::Cp932, FileEncoding::Cp932, FileEncoding::Cp932, "ペット", false, Ends::Cr},
-    FileCase{"MixedLineEnds", "ペット", FileEncoding::Cp932, FileEncoding::Cp932, FileEncoding::Cp932, "ペット", false,
-             Ends::Mixed},
-    FileCase{"Utf16CrOnly", "ペット", FileEncoding::Utf16Be, FileEncoding::Cp932, FileEncoding::Utf16Be, "ペット", false,
-             Ends::Cr}), CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileEncodingCase,
+    ::testing::Values(FileCase{"Cp932", "ペット", FileEncoding::Cp932, FileEncoding::Cp932, FileEncoding::Cp932,
+                               "ペット", false},
+                      // CP932 texts whose bytes are valid UTF-8 as well: E8 A1 B1, E3 81 82 60, E2 80 A6.
+                      FileCase{"Cp932ThatIsUtf8Kanji", "陦ｱ", FileEncoding::Cp932, FileEncoding::Cp932,
+                               FileEncoding::Cp932, "陦ｱ", true},
+                      FileCase{"Cp932ThatIsUtf8Hiragana", "縺Ａ", FileEncoding::Cp932, FileEncoding::Cp932,
+                               FileEncoding::Cp932, "縺Ａ", true},
+                      FileCase{"Cp932ThatIsUtf8Ellipsis", "窶ｦ", FileEncoding::Cp932, FileEncoding::Cp932,
+                               FileEncoding::Cp932, "窶ｦ", true},
+                      // The same bytes E3 81 82 60 saved as UTF-8 without a mark, with either answer at start.
+                      FileCase{"Utf8WithoutMarkAnsweredNo", "あ`", FileEncoding::Utf8, FileEncoding::Cp932,
+                               FileEncoding::Cp932, "縺Ａ", true},
+                      FileCase{"Utf8WithoutMarkAnsweredYes", "あ`", FileEncoding::Utf8, FileEncoding::Utf8,
+                               FileEncoding::Utf8, "あ`", false},
+                      FileCase{"Utf8WithMark", "ペット", FileEncoding::Utf8WithMark, FileEncoding::Cp932,
+                               FileEncoding::Utf8WithMark, "ペット", false},
+                      FileCase{"Utf16Le", "ペット", FileEncoding::Utf16Le, FileEncoding::Cp932, FileEncoding::Utf16Le,
+                               "ペット", false},
+                      FileCase{"Utf16Be", "ペット", FileEncoding::Utf16Be, FileEncoding::Cp932, FileEncoding::Utf16Be,
+                               "ペット", false},
+                      FileCase{"CrOnly", "ペット", FileEncoding::Cp932, FileEncoding::Cp932, FileEncoding::Cp932,
+                               "ペット", false, Ends::Cr},
+                      FileCase{"MixedLineEnds", "ペット", FileEncoding::Cp932, FileEncoding::Cp932, FileEncoding::Cp932,
+                               "ペット", false, Ends::Mixed},
+                      FileCase{"Utf16CrOnly", "ペット", FileEncoding::Utf16Be, FileEncoding::Cp932,
+                               FileEncoding::Utf16Be, "ペット", false, Ends::Cr}),
+    CaseName());
 
 TEST(FileEncoding, MissingFileIsCreatedInTheLoadedEncoding) {
     SettingsRecord record = TemplateRecord();
@@ -472,12 +499,14 @@ TEST_P(RefusedText, NamesTheFieldAndLeavesTheFile) {
     EXPECT_EQ(FileBytes(m_folder.File("zav_setting.ini")), Template());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RefusedText, ::testing::Values(
-    RefusedCase{"EmojiInSetting", "ZAV_Pet_Name", "ねこ🐈", "🐈"},
-    RefusedCase{"HangulInAction", "Message", "안녕", "안"},
-    RefusedCase{"ReplacementCharacter", "ZAV_Pet_Name", "a\uFFFD", "\uFFFD"},
-    RefusedCase{"LineBreakInSetting", "ZAV_Pet_Name", "a\r\nZAV_Pet_Top=1", "\r"},
-    RefusedCase{"LineFeedInAction", "Message", "a\nb", "\n"}), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedText,
+                         ::testing::Values(RefusedCase{"EmojiInSetting", "ZAV_Pet_Name", "ねこ🐈", "🐈"},
+                                           RefusedCase{"HangulInAction", "Message", "안녕", "안"},
+                                           RefusedCase{"ReplacementCharacter", "ZAV_Pet_Name", "a\uFFFD", "\uFFFD"},
+                                           RefusedCase{"LineBreakInSetting", "ZAV_Pet_Name", "a\r\nZAV_Pet_Top=1",
+                                                       "\r"},
+                                           RefusedCase{"LineFeedInAction", "Message", "a\nb", "\n"}),
+                         CaseName());
 
 TEST_F(Settings, FailedSaveIsReportedAndLeavesTheOldState) {
     std::filesystem::create_directory(PathOf(Path()));
@@ -564,16 +593,18 @@ TEST_P(SaveEquivalence, OneWriteGivesTheBytesOfKeyByKeyWrites) {
     EXPECT_EQ(FileBytes(path), keyByKey);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SaveEquivalence, ::testing::Values(
-    EquivalenceCase{"NoFile", std::nullopt, 3},
-    EquivalenceCase{"Template", Template(), 4},
-    EquivalenceCase{"TemplateNoActions", Template(), 0},
-    EquivalenceCase{"HandEdited",
-                    "; my pet\r\n[action]\r\nact2_image = \"x\"\r\n\r\n[SETTING]\r\nZAV_Pet_Top=1\n;old\r\n\r\n"
-                    "[Other]\r\nZAV_Pet_Left=5\r\n[SETTING]\r\nZAV_Pet_Name=dup",
-                    3},
-    EquivalenceCase{"MoreActionsThanCount", WithLine(Template(), "ZAV_Pet_Action_Count=1", "ZAV_Pet_Action_Count=9") +
-                                                ActionLines(2, 9),
-                    4}), CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveEquivalence,
+    ::testing::Values(
+        EquivalenceCase{"NoFile", std::nullopt, 3}, EquivalenceCase{"Template", Template(), 4},
+        EquivalenceCase{"TemplateNoActions", Template(), 0},
+        EquivalenceCase{"HandEdited",
+                        "; my pet\r\n[action]\r\nact2_image = \"x\"\r\n\r\n[SETTING]\r\nZAV_Pet_Top=1\n;old\r\n\r\n"
+                        "[Other]\r\nZAV_Pet_Left=5\r\n[SETTING]\r\nZAV_Pet_Name=dup",
+                        3},
+        EquivalenceCase{"MoreActionsThanCount",
+                        WithLine(Template(), "ZAV_Pet_Action_Count=1", "ZAV_Pet_Action_Count=9") + ActionLines(2, 9),
+                        4}),
+    CaseName());
 
 }  // namespace

@@ -28,18 +28,28 @@ private slots:
         QTest::addColumn<bool>("toError");
         QTest::addColumn<QString>("outputStart");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("no argument") << QStringList{} << false << 0 << false << "" << "";
-        QTest::newRow("a folder") << QStringList{"site"} << false << 0 << false << "" << "site";
-        QTest::newRow("a folder after --") << QStringList{"--", "-site"} << false << 0 << false << "" << "-site";
-        QTest::newRow("--help") << QStringList{"--help"} << true << 0 << false << "使い方: zav_setting" << "";
-        QTest::newRow("-h") << QStringList{"-h", "site"} << true << 0 << false << "使い方: zav_setting" << "";
-        QTest::newRow("--version") << QStringList{"--version"} << true << 0 << false << "zav_setting 1.00\n" << "";
-        QTest::newRow("-v") << QStringList{"-v"} << true << 0 << false << "zav_setting 1.00\n" << "";
+        QTest::newRow("no argument") << QStringList{} << false << 0 << false << ""
+                                     << "";
+        QTest::newRow("a folder") << QStringList{"site"} << false << 0 << false << ""
+                                  << "site";
+        QTest::newRow("a folder after --") << QStringList{"--", "-site"} << false << 0 << false << ""
+                                           << "-site";
+        QTest::newRow("--help") << QStringList{"--help"} << true << 0 << false << "使い方: zav_setting"
+                                << "";
+        QTest::newRow("-h") << QStringList{"-h", "site"} << true << 0 << false << "使い方: zav_setting"
+                            << "";
+        QTest::newRow("--version") << QStringList{"--version"} << true << 0 << false << "zav_setting 1.00\n"
+                                   << "";
+        QTest::newRow("-v") << QStringList{"-v"} << true << 0 << false << "zav_setting 1.00\n"
+                            << "";
         QTest::newRow("unknown option") << QStringList{"--bogus"} << true << 2 << true
-                                        << "zav_setting: 不明なオプションです: --bogus\n" << "";
+                                        << "zav_setting: 不明なオプションです: --bogus\n"
+                                        << "";
         QTest::newRow("two folders") << QStringList{"a", "b"} << true << 2 << true
-                                     << "zav_setting: フォルダは一つだけ指定できます: a b\n" << "";
-        QTest::newRow("empty folder") << QStringList{""} << true << 2 << true << "zav_setting: フォルダが空の文字列です。"
+                                     << "zav_setting: フォルダは一つだけ指定できます: a b\n"
+                                     << "";
+        QTest::newRow("empty folder") << QStringList{""} << true << 2 << true
+                                      << "zav_setting: フォルダが空の文字列です。"
                                       << "";
     }
 
@@ -57,8 +67,10 @@ private slots:
         QCOMPARE(line.exit, exits);
         QCOMPARE(line.status, status);
         QCOMPARE(line.toError, toError);
-        if (outputStart.isEmpty()) QVERIFY(line.output.isEmpty());
-        else QVERIFY2(line.output.startsWith(outputStart), qPrintable(line.output));
+        if (outputStart.isEmpty())
+            QVERIFY(line.output.isEmpty());
+        else
+            QVERIFY2(line.output.startsWith(outputStart), qPrintable(line.output));
         QCOMPARE(line.folder, folder);
         QVERIFY(!line.qtOption);
     }
@@ -93,8 +105,8 @@ private slots:
                                            << QStringLiteral("XDG_DATA_HOME");
         QTest::newRow("writable, else per-user")
             << DefaultFolderRule::WritableExecutableFolderElseUserData
-            << QStringList{QStringLiteral("書き込めるときは実行ファイルのフォルダ"), QStringLiteral("$XDG_DATA_HOME/some.app\n"),
-                           QStringLiteral("~/.local/share/some.app")}
+            << QStringList{QStringLiteral("書き込めるときは実行ファイルのフォルダ"),
+                           QStringLiteral("$XDG_DATA_HOME/some.app\n"), QStringLiteral("~/.local/share/some.app")}
             << QStringLiteral("zav_setting.exe");
     }
 
@@ -135,17 +147,26 @@ private slots:
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("expected");  // relative to the temporary folder, "/" for the root
         QTest::addColumn<int>("problem");
-        QTest::newRow("relative") << "site" << "site" << int(FolderProblem::None);
-        QTest::newRow("trailing separator") << "site/" << "site" << int(FolderProblem::None);
-        QTest::newRow("dots") << "./site/../site" << "site" << int(FolderProblem::None);
-        QTest::newRow("current folder") << "." << "" << int(FolderProblem::None);
+        QTest::newRow("relative") << "site"
+                                  << "site" << int(FolderProblem::None);
+        QTest::newRow("trailing separator") << "site/"
+                                            << "site" << int(FolderProblem::None);
+        QTest::newRow("dots") << "./site/../site"
+                              << "site" << int(FolderProblem::None);
+        QTest::newRow("current folder") << "."
+                                        << "" << int(FolderProblem::None);
 #ifndef _WIN32
-        QTest::newRow("root") << "/" << "/" << int(FolderProblem::None);
-        QTest::newRow("root twice") << "//" << "/" << int(FolderProblem::None);
+        QTest::newRow("root") << "/"
+                              << "/" << int(FolderProblem::None);
+        QTest::newRow("root twice") << "//"
+                                    << "/" << int(FolderProblem::None);
 #endif
-        QTest::newRow("missing") << "nothing" << "nothing" << int(FolderProblem::Missing);
-        QTest::newRow("empty") << "" << "" << int(FolderProblem::Missing);
-        QTest::newRow("a file") << "file.txt" << "file.txt" << int(FolderProblem::NotFolder);
+        QTest::newRow("missing") << "nothing"
+                                 << "nothing" << int(FolderProblem::Missing);
+        QTest::newRow("empty") << ""
+                               << "" << int(FolderProblem::Missing);
+        QTest::newRow("a file") << "file.txt"
+                                << "file.txt" << int(FolderProblem::NotFolder);
     }
 
     void folderArgument() {
@@ -162,7 +183,7 @@ private slots:
 
         QCOMPARE(int(choice.problem), problem);
         if (problem != int(FolderProblem::None)) return;
-        const std::string want = expected == "/"     ? std::string("/")
+        const std::string want = expected == "/"      ? std::string("/")
                                  : expected.isEmpty() ? environment.currentFolder
                                                       : JoinPath(environment.currentFolder, expected.toStdString());
         QCOMPARE(choice.path, want);
@@ -216,11 +237,13 @@ private slots:
         fs::create_directories(temp.File("usr/bin"));
         fs::create_directories(temp.File("prefix/binary"));
         FolderEnvironment environment;
-        environment.executableFolder = executableFolder.replace(QStringLiteral("@/"), QString::fromStdString(temp.File(""))).toStdString();
+        environment.executableFolder =
+            executableFolder.replace(QStringLiteral("@/"), QString::fromStdString(temp.File(""))).toStdString();
         environment.installFolder = temp.File("prefix/bin");
         environment.home = temp.File("home");
 
-        const std::string expected = perUser ? temp.File("home/.local/share/" ZAV_APP_ID) : environment.executableFolder;
+        const std::string expected =
+            perUser ? temp.File("home/.local/share/" ZAV_APP_ID) : environment.executableFolder;
         QCOMPARE(DefaultFolder(environment), expected);
 #endif
     }
@@ -248,7 +271,8 @@ private slots:
         FolderEnvironment environment;
         environment.executableFolder = geteuid() == 0 ? temp.File("missing") : temp.File("readonly");
         environment.home = temp.File("home");
-        if (!dataHome.isEmpty()) environment.dataHome = absolute ? temp.File(dataHome.toStdString()) : dataHome.toStdString();
+        if (!dataHome.isEmpty())
+            environment.dataHome = absolute ? temp.File(dataHome.toStdString()) : dataHome.toStdString();
 
         const std::string folder = DefaultFolder(environment);
 

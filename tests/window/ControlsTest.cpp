@@ -26,12 +26,18 @@ private slots:
         QTest::addColumn<bool>("selectAll");
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("result");
-        QTest::newRow("longer than the limit into an empty box") << 4 << "" << 0 << false << "123456" << "1234";
-        QTest::newRow("behind a text") << 4 << "12" << 2 << false << "3456" << "1234";
-        QTest::newRow("into the middle") << 4 << "12" << 1 << false << "abc" << "1ab2";
-        QTest::newRow("over a selection") << 4 << "1234" << 0 << true << "98765" << "9876";
-        QTest::newRow("into a full box") << 4 << "1234" << 4 << false << "5" << "1234";
-        QTest::newRow("within the limit") << 6 << "1" << 1 << false << "23" << "123";
+        QTest::newRow("longer than the limit into an empty box") << 4 << "" << 0 << false << "123456"
+                                                                 << "1234";
+        QTest::newRow("behind a text") << 4 << "12" << 2 << false << "3456"
+                                       << "1234";
+        QTest::newRow("into the middle") << 4 << "12" << 1 << false << "abc"
+                                         << "1ab2";
+        QTest::newRow("over a selection") << 4 << "1234" << 0 << true << "98765"
+                                          << "9876";
+        QTest::newRow("into a full box") << 4 << "1234" << 4 << false << "5"
+                                         << "1234";
+        QTest::newRow("within the limit") << 6 << "1" << 1 << false << "23"
+                                          << "123";
         QTest::newRow("no limit") << 0 << "" << 0 << false << QString(300, u'x') << QString(300, u'x');
     }
 
@@ -106,8 +112,8 @@ private slots:
         QTest::newRow("scale 2 on 1366 x 768 above a taskbar: exactly as tall as the area")
             << QRect(0, 0, 683, 369) << QSize(656, 369) << QPoint(14, 0);
         QTest::newRow("an odd area and an odd window") << QRect(0, 0, 1365, 767) << QSize(641, 583) << QPoint(362, 92);
-        QTest::newRow("a second screen to the right") << QRect(1920, 0, 1280, 1024) << QSize(640, 610)
-                                                      << QPoint(2240, 207);
+        QTest::newRow("a second screen to the right")
+            << QRect(1920, 0, 1280, 1024) << QSize(640, 610) << QPoint(2240, 207);
     }
 
     void windowPlace() {

@@ -54,7 +54,8 @@ private slots:
         QString defaultCaption;
         PressOnceShown(Qt::Key_Escape, &defaultCaption);
 
-        const MessageAnswer answer = ShowMessage(nullptr, MessageKind::Question, QStringLiteral("?"), MessageAnswer::Yes);
+        const MessageAnswer answer =
+            ShowMessage(nullptr, MessageKind::Question, QStringLiteral("?"), MessageAnswer::Yes);
 
         QCOMPARE(answer, MessageAnswer::No);
     }
@@ -85,15 +86,19 @@ private slots:
 
         QVERIFY(!shownAt.isEmpty());
         QVERIFY2(shownAt.width() <= available.width() && shownAt.height() <= available.height(),
-                 qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(shownAt.width()).arg(shownAt.height())
-                                .arg(available.width()).arg(available.height())));
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                .arg(shownAt.width())
+                                .arg(shownAt.height())
+                                .arg(available.width())
+                                .arg(available.height())));
     }
 
     void queuedDefaultAnswerIsTheCallersDefault() {
         MessageBoxTesting::QueueDefaultAnswer();
         MessageBoxTesting::QueueDefaultAnswer();
 
-        QCOMPARE(ShowMessage(nullptr, MessageKind::Question, QStringLiteral("?"), MessageAnswer::No), MessageAnswer::No);
+        QCOMPARE(ShowMessage(nullptr, MessageKind::Question, QStringLiteral("?"), MessageAnswer::No),
+                 MessageAnswer::No);
         QCOMPARE(ShowMessage(nullptr, MessageKind::Question, QStringLiteral("?")), MessageAnswer::Yes);
     }
 };

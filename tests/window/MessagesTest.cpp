@@ -29,10 +29,11 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("expected");
         const QString notEncodable = QStringLiteral("\nShift_JIS（CP932）で表せる文字だけを使ってください。");
-        const QString syntax = QStringLiteral("zav_action.js の 21 行目が JavaScript として読めなくなります。\n"
-                                              "文字としての「\"」は「\\\"」と書いてください。"
-                                              "最後の「\\」は閉じる「\"」を打ち消します。\n"
-                                              "理由: SyntaxError: unterminated string\nどのファイルも書き込んでいません。");
+        const QString syntax = QStringLiteral(
+            "zav_action.js の 21 行目が JavaScript として読めなくなります。\n"
+            "文字としての「\"」は「\\\"」と書いてください。"
+            "最後の「\\」は閉じる「\"」を打ち消します。\n"
+            "理由: SyntaxError: unterminated string\nどのファイルも書き込んでいません。");
         QTest::newRow("unencodable, named") << int(Kind::Unencodable) << QStringLiteral("😀") << QStringLiteral("名前")
                                             << QStringLiteral("「名前」の「😀」は保存できない文字です。") + notEncodable;
         QTest::newRow("unencodable, unnamed") << int(Kind::Unencodable) << QStringLiteral("😀") << QString()
@@ -44,9 +45,9 @@ private slots:
         QTest::newRow("syntax, named with its text")
             << int(Kind::ScriptSyntax) << QStringLiteral("c:\\") << QStringLiteral("アクション 3 行目の 画像")
             << QStringLiteral("「アクション 3 行目の 画像」の「c:\\」では、") + syntax;
-        QTest::newRow("syntax, a whole action") << int(Kind::ScriptSyntax) << QString()
-                                                << QStringLiteral("アクション 3 行目")
-                                                << QStringLiteral("「アクション 3 行目」では、") + syntax;
+        QTest::newRow("syntax, a whole action")
+            << int(Kind::ScriptSyntax) << QString() << QStringLiteral("アクション 3 行目")
+            << QStringLiteral("「アクション 3 行目」では、") + syntax;
         QTest::newRow("syntax, unnamed") << int(Kind::ScriptSyntax) << QString() << QString() << syntax;
     }
 

@@ -144,7 +144,8 @@ private slots:
         QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
         const QString text = MessageBoxTesting::ShownTexts().first();
         QVERIFY2(text.startsWith(QStringLiteral("設定ファイルを用意できませんでした。\n")), qPrintable(text));
-        QVERIFY2(text.contains(QString::fromStdString(JoinPath(m_folder->File("missing"), "zav_setting.ini"))), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromStdString(JoinPath(m_folder->File("missing"), "zav_setting.ini"))),
+                 qPrintable(text));
         QVERIFY2(text.endsWith(QStringLiteral("\n\n初期設定の値で開きます。")), qPrintable(text));
         QCOMPARE(MessageBoxTesting::ShownKinds().first(), MessageKind::Warning);
         QVERIFY(m_record == TemplateRecord());
@@ -257,7 +258,8 @@ private slots:
         QCoreApplication::processEvents();
 
         QCOMPARE(MessageBoxTesting::ShownTexts(),
-                 QStringList{QStringLiteral("設定ファイルがありません。zav_const.js と zav_action.js から設定を読み込みますか？")});
+                 QStringList{QStringLiteral(
+                     "設定ファイルがありません。zav_const.js と zav_action.js から設定を読み込みますか？")});
         QCOMPARE(MessageBoxTesting::ShownKinds().first(), MessageKind::Question);
         QCOMPARE(window->txtZAV_Pet_Name->text(), QStringLiteral("ぴよ"));
         QCOMPARE(window->txtZAV_Pet_Top->text(), QStringLiteral("75"));
@@ -283,7 +285,8 @@ private slots:
         QCoreApplication::processEvents();
 
         QCOMPARE(MessageBoxTesting::ShownTexts().size(), 2);
-        QVERIFY(MessageBoxTesting::ShownTexts().at(1).startsWith(QStringLiteral("設定ファイルはまだ保存されていません")));
+        QVERIFY(
+            MessageBoxTesting::ShownTexts().at(1).startsWith(QStringLiteral("設定ファイルはまだ保存されていません")));
         QCOMPARE(second->txtZAV_Pet_Name->text(), QStringLiteral("ぴよ"));
     }
 
@@ -329,7 +332,8 @@ private slots:
 
         QCOMPARE(MessageBoxTesting::ShownTexts().size(), 2);
         const QString notice = MessageBoxTesting::ShownTexts().at(1);
-        QVERIFY2(notice.contains(QStringLiteral("\nZAV_Pet_Top: \"75\"（値の種類が違います） → 60")), qPrintable(notice));
+        QVERIFY2(notice.contains(QStringLiteral("\nZAV_Pet_Top: \"75\"（値の種類が違います） → 60")),
+                 qPrintable(notice));
         QCOMPARE(MessageBoxTesting::ShownKinds().at(1), MessageKind::Warning);
         QCOMPARE(window->txtZAV_Pet_Top->text(), QStringLiteral("60"));
         QCOMPARE(window->txtZAV_Pet_Name->text(), QStringLiteral("ぴよ"));
@@ -388,11 +392,21 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("repaired");
-        QTest::newRow("comma locale, 12,5") << "de_DE" << "12,5" << "12" << false;
-        QTest::newRow("comma locale, 13,5") << "de_DE" << "13,5" << "14" << false;
-        QTest::newRow("comma locale, a period is no number") << "de_DE" << "12.5" << "60" << true;
-        QTest::newRow("period locale, 12.5") << "en_US" << "12.5" << "12" << false;
-        QTest::newRow("period locale, a comma is no number") << "en_US" << "12,5" << "60" << true;
+        QTest::newRow("comma locale, 12,5") << "de_DE"
+                                            << "12,5"
+                                            << "12" << false;
+        QTest::newRow("comma locale, 13,5") << "de_DE"
+                                            << "13,5"
+                                            << "14" << false;
+        QTest::newRow("comma locale, a period is no number") << "de_DE"
+                                                             << "12.5"
+                                                             << "60" << true;
+        QTest::newRow("period locale, 12.5") << "en_US"
+                                             << "12.5"
+                                             << "12" << false;
+        QTest::newRow("period locale, a comma is no number") << "en_US"
+                                                             << "12,5"
+                                                             << "60" << true;
     }
 
     void numbersLoadInTheUsersLocale() {
@@ -400,7 +414,8 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QString, shown);
         QFETCH(bool, repaired);
-        WriteBytes(m_folder->File("zav_setting.ini"), TemplateWith("ZAV_Pet_Top=60", "ZAV_Pet_Top=" + value.toStdString()));
+        WriteBytes(m_folder->File("zav_setting.ini"),
+                   TemplateWith("ZAV_Pet_Top=60", "ZAV_Pet_Top=" + value.toStdString()));
         QLocale::setDefault(QLocale(locale));
         if (repaired) MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
 
@@ -415,22 +430,26 @@ private slots:
     void noticeTextNamesEncodingKeyFoundAndUsed() {
         using Kind = LoadNotice::Kind;
         SettingsLoad load;
-        load.notices = {{FieldPlace::Setting(SettingKeyNamed("ZAV_Move_Spd")), Kind::Empty, "", "400"},
-                        {FieldPlace::Setting(SettingKeyNamed("ZAV_Pet_Top")), Kind::Missing, "", "60"},
-                        {FieldPlace::Setting(SettingKeyNamed("ZAV_Pet_Left")), Kind::NotNumber, "abc", "10"},
-                        {FieldPlace::Setting(SettingKeyNamed("ZAV_Pet_Cookie_Date")), Kind::OutOfRange, "99999", "30"},
-                        {FieldPlace::Setting(SettingKeyNamed("ZAV_Pet_Action_Count")), Kind::NegativeCount, "-1", "0"},
-                        {FieldPlace::Action(2, ActionField::Image), Kind::UnreadableBytes, "a\xEF\xBF\xBD", "a\xEF\xBF\xBD"}};
+        load.notices = {
+            {FieldPlace::Setting(SettingKeyNamed("ZAV_Move_Spd")), Kind::Empty, "", "400"},
+            {FieldPlace::Setting(SettingKeyNamed("ZAV_Pet_Top")), Kind::Missing, "", "60"},
+            {FieldPlace::Setting(SettingKeyNamed("ZAV_Pet_Left")), Kind::NotNumber, "abc", "10"},
+            {FieldPlace::Setting(SettingKeyNamed("ZAV_Pet_Cookie_Date")), Kind::OutOfRange, "99999", "30"},
+            {FieldPlace::Setting(SettingKeyNamed("ZAV_Pet_Action_Count")), Kind::NegativeCount, "-1", "0"},
+            {FieldPlace::Action(2, ActionField::Image), Kind::UnreadableBytes, "a\xEF\xBF\xBD", "a\xEF\xBF\xBD"}};
 
         const QString text = LoadNoticeText(load);
 
-        QVERIFY2(text.startsWith(QStringLiteral("設定ファイル zav_setting.ini を CP932 で読み込みました。")), qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("設定ファイル zav_setting.ini を CP932 で読み込みました。")),
+                 qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("読み込めない値がありました。")));
         QVERIFY2(text.contains(QStringLiteral("\nZAV_Move_Spd: （空） → 400\n")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("\nZAV_Pet_Top: （なし） → 60\n")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("\nZAV_Pet_Left: abc → 10（数値ではありません）\n")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("\nZAV_Pet_Cookie_Date: 99999 → 30（範囲外の数値です）\n")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("\nZAV_Pet_Action_Count: -1 → 0（負の数はアクションなしと同じです）\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nZAV_Pet_Cookie_Date: 99999 → 30（範囲外の数値です）\n")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nZAV_Pet_Action_Count: -1 → 0（負の数はアクションなしと同じです）\n")),
+                 qPrintable(text));
         QVERIFY2(text.endsWith(QStringLiteral("\nAct2_Image: CP932 として読めないバイト → a\uFFFD")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("ほか")));
     }
@@ -438,7 +457,8 @@ private slots:
     void longNoticeListEndsInACount() {
         SettingsLoad load;
         for (int n = 1; n <= 25; ++n) {
-            load.notices.push_back({FieldPlace::Action(n, ActionField::Image), LoadNotice::Kind::UnreadableBytes, "x", "y"});
+            load.notices.push_back(
+                {FieldPlace::Action(n, ActionField::Image), LoadNotice::Kind::UnreadableBytes, "x", "y"});
         }
 
         const QString text = LoadNoticeText(load);
@@ -449,7 +469,8 @@ private slots:
     }
 
     void negativeCountIsToldAndOpensWithoutActions() {
-        WriteBytes(m_folder->File("zav_setting.ini"), TemplateWith("ZAV_Pet_Action_Count=1", "ZAV_Pet_Action_Count=-1"));
+        WriteBytes(m_folder->File("zav_setting.ini"),
+                   TemplateWith("ZAV_Pet_Action_Count=1", "ZAV_Pet_Action_Count=-1"));
         MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
 
         const std::unique_ptr<frmMain> window = Main(m_record);
@@ -490,7 +511,8 @@ private slots:
         QCoreApplication::processEvents();
 
         QCOMPARE(MessageBoxTesting::ShownTexts(),
-                 QStringList{QStringLiteral("このファイルは UTF-8 で保存されている可能性があります。UTF-8 として読み込みますか？")});
+                 QStringList{QStringLiteral(
+                     "このファイルは UTF-8 で保存されている可能性があります。UTF-8 として読み込みますか？")});
         QCOMPARE(MessageBoxTesting::ShownKinds().first(), MessageKind::Question);
         QCOMPARE(window->txtZAV_Pet_Name->text(), name);
         QCOMPARE(ReadWholeFile(path), std::optional<std::string>(file));

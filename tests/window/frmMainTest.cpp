@@ -126,13 +126,38 @@ const ExpectedControl kControls[] = {
 };
 
 const char* const kTabOrder[] = {
-    "txtZAV_Pet_Name", "txtZAV_Pet_Top", "txtZAV_Pet_Left", "txtZAV_Cookie_Name", "txtZAV_Pet_Cookie_Date",
-    "txtZAV_Pet_Default_Image", "txtZAV_Pet_Default_Time", "txtZAV_Pet_DD_Image", "txtZAV_Pet_Message_Top",
-    "txtZAV_Pet_Message_Left", "txtZAV_Msg_Border", "txtZAV_Msg_BackgroundColor", "txtZAV_Msg_FontSize",
-    "txtZAV_Msg_Width", "txtZAV_Msg_Height", "txtZAV_Act_S_time", "txtZAV_Move_Spd", "txtZAV_NextAct_Pst",
-    "txtZAV_Cookie_Count_Msg", "txtZAV_AnchorMsg_Msg", "txtZAV_AnchorMsgAft_Msg", "lsvAction", "txtAct_Image",
-    "txtAct_Message", "txtAct_Time", "cboZAV_Pet_Use_Cookie", "cboAct_Move", "cmdActSet", "cmdActSyusei",
-    "cmdActDelete", "cmdCreateScript", "cmdEnd",
+    "txtZAV_Pet_Name",
+    "txtZAV_Pet_Top",
+    "txtZAV_Pet_Left",
+    "txtZAV_Cookie_Name",
+    "txtZAV_Pet_Cookie_Date",
+    "txtZAV_Pet_Default_Image",
+    "txtZAV_Pet_Default_Time",
+    "txtZAV_Pet_DD_Image",
+    "txtZAV_Pet_Message_Top",
+    "txtZAV_Pet_Message_Left",
+    "txtZAV_Msg_Border",
+    "txtZAV_Msg_BackgroundColor",
+    "txtZAV_Msg_FontSize",
+    "txtZAV_Msg_Width",
+    "txtZAV_Msg_Height",
+    "txtZAV_Act_S_time",
+    "txtZAV_Move_Spd",
+    "txtZAV_NextAct_Pst",
+    "txtZAV_Cookie_Count_Msg",
+    "txtZAV_AnchorMsg_Msg",
+    "txtZAV_AnchorMsgAft_Msg",
+    "lsvAction",
+    "txtAct_Image",
+    "txtAct_Message",
+    "txtAct_Time",
+    "cboZAV_Pet_Use_Cookie",
+    "cboAct_Move",
+    "cmdActSet",
+    "cmdActSyusei",
+    "cmdActDelete",
+    "cmdCreateScript",
+    "cmdEnd",
 };
 
 // What a screen reader hears for each input and the list; every other control of the layout
@@ -340,7 +365,8 @@ void frmMainTest::noControlCrossesAFrameLine() {
             for (int y = 0; y < line; ++y) above += drawn(x, y);
             for (int y = line + 2; y < 16; ++y) below += drawn(x, y);
         }
-        QVERIFY2(above > 0 && below > 0, qPrintable(frame->objectName() + ": the line does not run through the caption"));
+        QVERIFY2(above > 0 && below > 0,
+                 qPrintable(frame->objectName() + ": the line does not run through the caption"));
     }
     m_window.reset();
     QApplication::setStyle(QStyleFactory::create(keptName));
@@ -374,7 +400,8 @@ void frmMainTest::windowFrame() {
                                 Qt::WindowCloseButtonHint}) {
         QVERIFY(!(flags & hint));
     }
-    const QPoint offset = window.frameGeometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+    const QPoint offset =
+        window.frameGeometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
     QVERIFY2(offset.manhattanLength() <= 40, "the window is centred on the screen");
     QCOMPARE(QApplication::focusWidget(), window.txtZAV_Pet_Name);
 }
@@ -462,12 +489,28 @@ void frmMainTest::actionList() {
 
 void frmMainTest::fieldControlsFollowTheFilling() {
     frmMain& window = Fill();
-    const QStringList expected{
-        "txtZAV_Pet_Name", "txtZAV_Pet_Top", "txtZAV_Pet_Left", "txtZAV_Cookie_Name", "cboZAV_Pet_Use_Cookie",
-        "txtZAV_Pet_Cookie_Date", "txtZAV_Pet_Default_Image", "txtZAV_Pet_Default_Time", "txtZAV_Pet_DD_Image",
-        "txtZAV_Pet_Message_Top", "txtZAV_Pet_Message_Left", "txtZAV_Msg_Border", "txtZAV_Msg_BackgroundColor",
-        "txtZAV_Msg_FontSize", "txtZAV_Msg_Width", "txtZAV_Msg_Height", "txtZAV_Act_S_time", "txtZAV_Move_Spd",
-        "txtZAV_NextAct_Pst", "txtZAV_Cookie_Count_Msg", "txtZAV_AnchorMsg_Msg", "txtZAV_AnchorMsgAft_Msg"};
+    const QStringList expected{"txtZAV_Pet_Name",
+                               "txtZAV_Pet_Top",
+                               "txtZAV_Pet_Left",
+                               "txtZAV_Cookie_Name",
+                               "cboZAV_Pet_Use_Cookie",
+                               "txtZAV_Pet_Cookie_Date",
+                               "txtZAV_Pet_Default_Image",
+                               "txtZAV_Pet_Default_Time",
+                               "txtZAV_Pet_DD_Image",
+                               "txtZAV_Pet_Message_Top",
+                               "txtZAV_Pet_Message_Left",
+                               "txtZAV_Msg_Border",
+                               "txtZAV_Msg_BackgroundColor",
+                               "txtZAV_Msg_FontSize",
+                               "txtZAV_Msg_Width",
+                               "txtZAV_Msg_Height",
+                               "txtZAV_Act_S_time",
+                               "txtZAV_Move_Spd",
+                               "txtZAV_NextAct_Pst",
+                               "txtZAV_Cookie_Count_Msg",
+                               "txtZAV_AnchorMsg_Msg",
+                               "txtZAV_AnchorMsgAft_Msg"};
 
     const std::vector<frmMain::FieldControl>& fields = window.FieldControls();
 
@@ -578,10 +621,14 @@ void frmMainTest::fillingShowsEachFieldInItsBox() {
 void frmMainTest::cookieChoice_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("0 is don't use") << "0" << "使用しない";
-    QTest::newRow("1 is use") << "1" << "使用する";
-    QTest::newRow("empty is use") << "" << "使用する";
-    QTest::newRow("00 is use") << "00" << "使用する";
+    QTest::newRow("0 is don't use") << "0"
+                                    << "使用しない";
+    QTest::newRow("1 is use") << "1"
+                              << "使用する";
+    QTest::newRow("empty is use") << ""
+                                  << "使用する";
+    QTest::newRow("00 is use") << "00"
+                               << "使用する";
 }
 
 void frmMainTest::cookieChoice() {
@@ -602,10 +649,14 @@ void frmMainTest::numbersShowAsPlainDecimal_data() {
     QTest::addColumn<int>("defaultTime");
     QTest::addColumn<QString>("messageTopShown");
     QTest::addColumn<QString>("defaultTimeShown");
-    QTest::newRow("negative") << -60 << 10000 << "-60" << "10000";
-    QTest::newRow("zero") << 0 << 0 << "0" << "0";
-    QTest::newRow("longer than typing allows") << 32767 << 1234567 << "32767" << "1234567";
-    QTest::newRow("smallest") << -32768 << -2147483647 - 1 << "-32768" << "-2147483648";
+    QTest::newRow("negative") << -60 << 10000 << "-60"
+                              << "10000";
+    QTest::newRow("zero") << 0 << 0 << "0"
+                          << "0";
+    QTest::newRow("longer than typing allows") << 32767 << 1234567 << "32767"
+                                               << "1234567";
+    QTest::newRow("smallest") << -32768 << -2147483647 - 1 << "-32768"
+                              << "-2147483648";
 }
 
 void frmMainTest::numbersShowAsPlainDecimal() {
@@ -651,8 +702,7 @@ void frmMainTest::textsShowUnchanged() {
     QCOMPARE(window.txtZAV_Pet_Name->text(), QStringLiteral("  ぴよ \"ちゃん\"  "));
     QCOMPARE(window.txtZAV_Cookie_Count_Msg->text(), QStringLiteral("回目の<br>訪問 "));
     QCOMPARE(window.txtZAV_Msg_Border->text(), QStringLiteral("'1px' solid"));
-    QCOMPARE(RowTexts(window.lsvAction, 0),
-             QStringList({" a.gif ", "\"やあ\"<br>", "移動する", " 500 "}));
+    QCOMPARE(RowTexts(window.lsvAction, 0), QStringList({" a.gif ", "\"やあ\"<br>", "移動する", " 500 "}));
 }
 
 void frmMainTest::actionRows_data() {
@@ -679,8 +729,7 @@ void frmMainTest::actionRows() {
     QCOMPARE(window.lsvAction->Rows()->Count(), rows);
     for (int i = 0; i < rows; ++i) {
         const QString n = QString::number(i + 1);
-        QCOMPARE(RowTexts(window.lsvAction, i),
-                 QStringList({"img" + n + ".gif", "msg" + n, "移動する", n + "00"}));
+        QCOMPARE(RowTexts(window.lsvAction, i), QStringList({"img" + n + ".gif", "msg" + n, "移動する", n + "00"}));
     }
 }
 
@@ -746,12 +795,12 @@ void frmMainTest::wholeWindowFitsTheScreen() {
     QVERIFY(framesArea);
 
     QVERIFY2(area.contains(window.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
-                                                                    .arg(window.frameGeometry().x())
-                                                                    .arg(window.frameGeometry().y())
-                                                                    .arg(window.frameGeometry().width())
-                                                                    .arg(window.frameGeometry().height())
-                                                                    .arg(area.width())
-                                                                    .arg(area.height())));
+                                                                   .arg(window.frameGeometry().x())
+                                                                   .arg(window.frameGeometry().y())
+                                                                   .arg(window.frameGeometry().width())
+                                                                   .arg(window.frameGeometry().height())
+                                                                   .arg(area.width())
+                                                                   .arg(area.height())));
     for (QPushButton* button : {window.cmdCreateScript, window.cmdEnd}) {
         const QRect at(button->mapTo(&window, QPoint()), button->size());
         QVERIFY2(window.rect().contains(at), qPrintable(button->objectName()));
