@@ -1,8 +1,8 @@
 // Start-up to the first shown window with a settings file of 501 actions, beside a bare Qt
 // window of the same size that shows one Japanese label in the same font, and beside the
-// program's own start with one action (what the list's 501 rows cost). Each iteration starts the program as a new process on the
-// offscreen platform and waits for it to quit after its first paint. Prints the peak memory
-// (maximum resident set) of both programs too.
+// program's own start with one action (what the list's 501 rows cost). Each iteration starts
+// the program as a new process on the offscreen platform and waits for it to quit after its
+// first paint. Prints the peak memory (maximum resident set) of both programs too.
 #include <benchmark/benchmark.h>
 
 #ifdef _WIN32

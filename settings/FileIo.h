@@ -28,7 +28,8 @@ bool FileExists(const std::string& path);
 // Kind::ReadOnly (a file its owner or root could make writable), Kind::NoPermission (a folder
 // this user may not write into, or another user's file this user may not write),
 // Kind::NotRegularFile (a folder, FIFO or device), Kind::LinkLoop, or Kind::OwnerNotKept (an
-// owner or group this user cannot give a new file). A missing file is no problem. Lets a caller that replaces several files refuse before the first write.
+// owner or group this user cannot give a new file). A missing file is no problem. Lets a
+// caller that replaces several files refuse before the first write.
 void CheckReplaceable(const std::string& path);
 
 // Makes what was renamed into folder durable (POSIX: fsync of the folder). Throws FileError.

@@ -211,7 +211,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
 }
 
 // Read-only: no write bit at all (also for root) or no write permission for this user, who
-// owns the file; another user's file is not this user's to write. The owner is not kept for another user's file or a group the user is not in; root keeps any.
+// owns the file; another user's file is not this user's to write. The owner is not kept for
+// another user's file or a group the user is not in; root keeps any.
 void CheckReplaceable(const std::string& path) {
     const auto refuse = [&path](int code, FileError::Kind kind) {
         throw FileError(path, SystemReason(code), FileError::Action::Write, kind);
