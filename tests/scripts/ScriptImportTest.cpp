@@ -664,6 +664,14 @@ std::vector<Kind> ExpectedKinds(std::string_view name) {
         {"LoneSurrogate", {Kind::BadText}},
         {"TooLongName", {Kind::TooLong}},
         {"LoopingGetter", {Kind::Timeout}},
+        // The texts as a script's literal holds them: a NUL as it is, a line separator escaped.
+        {"NulInName", {}},
+        {"LineSeparatorInName", {}},
+        {"AnswerLinesInName", {}},
+        {"TwoByteCharacterAcrossTheCut", {Kind::TooLong}},
+        {"ToStringThatLoops", {Kind::WrongKind}},
+        {"ProxyAsActions", {Kind::CountDiffers}},
+        {"Int16EdgeAndExponent", {Kind::OutOfRange}},
         {"HugeLiteral", {Kind::OutOfMemory, Kind::ReaderTimedOut}},
     };
     const auto found = kinds.find(name);
@@ -720,8 +728,9 @@ TEST(ImportAnswer, TextsAreCheckedAndCut) {
          "b",
          Kind::BadText, ""},  // a lone surrogate
         {"\xFFsymbol", Kind::BadText, ""},
-        {"\xF0\x9F\x98\x80", Kind::BadText, ""},  // no CP932 character
-        {"a\nb", Kind::BadText, ""},              // a line break would split the settings file's line
+        {"\xF0\x9F\x98\x80", Kind::BadText, ""},                    // no CP932 character
+        {"a\nb", Kind::BadText, ""},                                // a line break would split the settings file's line
+        {"x\tE\\\tS\t1\t5\\", Kind::Missing, "x\tE\\\tS\t1\t5\\"},  // the answer's own separators
     };
     for (const auto& c : cases) {
         ImportResult answer{record, {}};
@@ -767,6 +776,12 @@ TEST(ImportAnswer, AnAnswerCutShortOrGarbledIsOneFinding) {
         {"NoHeader", {ChildOutcome::End::Exited, 0, whole.substr(1)}, Kind::ReaderCrashed, false},
         {"NumberOutOfItsRange",
          {ChildOutcome::End::Exited, 0, "zav-import 1\nS\t1\t40000\nE\n"},
+         Kind::ReaderCrashed,
+         false},
+        {"CountAsASetting",
+         {ChildOutcome::End::Exited, 0,
+          "zav-import 1\nS\t" + std::to_string(&SettingKeyNamed("ZAV_Pet_Action_Count") - kSettingKeys.data()) +
+              "\t30000\nE\n"},
          Kind::ReaderCrashed,
          false},
         {"TimedOut", {ChildOutcome::End::TimedOut, 0, whole.substr(0, actionLines)}, Kind::ReaderTimedOut, true},

@@ -45,6 +45,14 @@ const std::vector<HostileScript>& HostileScripts() {
         {"TooLongName", true, "ZAV_Pet_Name = Array(2001).join(\"n\");"},
         {"LoopingGetter", false,
          "Object.defineProperty(BeAction.prototype, \"Image\", {get: function(){ for(;;){} }, set: function(){}});"},
+        {"NulInName", true, "ZAV_Pet_Name = \"a\\u0000b\";"},
+        {"LineSeparatorInName", true, "ZAV_Pet_Name = \"a\\u2028b\";"},
+        {"AnswerLinesInName", true,
+         "ZAV_Pet_Name = \"x\" + String.fromCharCode(9, 10) + \"E\" + String.fromCharCode(10) + \"S\\\\t1\";"},
+        {"TwoByteCharacterAcrossTheCut", true, "ZAV_Pet_Name = Array(1024).join(\"n\") + \"\\u3074\";"},
+        {"ToStringThatLoops", true, "ZAV_Pet_Name = {toString: function(){ for(;;){} }};"},
+        {"ProxyAsActions", false, "BeActions = function(){ return new Proxy({}, {get: function(){ for(;;){} }}); };"},
+        {"Int16EdgeAndExponent", true, "ZAV_Pet_Top = 32768; ZAV_Pet_Left = 1e3;"},
         {"HugeLiteral", true, "var big = \"" + std::string(std::size_t(48) << 20, 'x') + "\";"},
     };
     return cases;
