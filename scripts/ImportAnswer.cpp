@@ -142,6 +142,8 @@ private:
         const std::optional<long long> i = Number(index, 0, static_cast<long long>(kSettingKeys.size()) - 1);
         if (!i) return false;
         const SettingKey& key = kSettingKeys[static_cast<std::size_t>(*i)];
+        // The count comes on its own line only, checked against the slots there.
+        if (&key == &SettingKeyNamed("ZAV_Pet_Action_Count")) return false;
         if (key.type != FieldType::Text) {
             const std::optional<long long> value = Number(text, key.type == FieldType::Int16 ? -32768 : -2147483648LL,
                                                           key.type == FieldType::Int16 ? 32767 : 2147483647);
