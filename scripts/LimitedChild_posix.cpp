@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,11 +152,22 @@ ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, con
     int status = 0;
     // The answer is complete once standard output closes; the child's end follows at once,
     // unless it keeps running with its output closed.
+    // The wait sleeps on a descriptor of the child that becomes readable when it ends, so the
+    // parent wakes the moment it does, and no later than the deadline.
     pid_t done = 0;
-    while (!timedOut && !tooLong) {
-        done = ::waitpid(pid, &status, WNOHANG);
-        if (done != 0 || RemainingMs(end) == 0) break;
-        ::usleep(100);
+    if (!timedOut && !tooLong) {
+        Fd child(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+        for (;;) {
+            done = ::waitpid(pid, &status, WNOHANG);
+            const int waitMs = RemainingMs(end);
+            if (done != 0 || waitMs == 0) break;
+            if (child.fd >= 0) {
+                pollfd fd{child.fd, POLLIN, 0};
+                ::poll(&fd, 1, waitMs);
+            } else {
+                ::usleep(100);  // a kernel without pidfd_open
+            }
+        }
     }
     if (done <= 0) {
         ::kill(pid, SIGKILL);

@@ -7,8 +7,8 @@ namespace {
 
 // The reader of `new BeActions()`. Whatever the scripts defined (a getter, a constructor, a
 // replaced built-in) runs inside it and within the deadline; the reader calls no built-in
-// through a property the scripts could have replaced, and defines each element of its list
-// itself, so that a setter on Array.prototype cannot take it. Its list: the number of ActionN
+// through a property the scripts could have replaced, and its list is an array without a
+// prototype, so that no setter or getter the scripts put on a prototype can take an element. Its list: the number of ActionN
 // properties, the length of the run 1..n, the six markers, then for each action up to the
 // slots whether it is an object and its Image, Message, Move and Time (or the value itself).
 constexpr std::size_t kListHead = 2 + kMarkerNames.size();
@@ -21,12 +21,12 @@ std::string ActionPrelude() {
         markers += ", " + std::string(name);
     }
     js +=
-        "var ZavReadActions = (function (global, ownNames, define, call, hasOwn, substring, charAt, toInteger, "
+        "var ZavReadActions = (function (global, ownNames, setPrototype, call, hasOwn, substring, charAt, toInteger, "
         "markers, slots) {\n";
     js += R"js(    var own = call.bind(hasOwn), sub = call.bind(substring), at = call.bind(charAt);
     return function () {
-        var all = new global.BeActions(), out = [], n = 0, run, k, a, i, total;
-        function put(v) { define(out, n++, {value: v, writable: true, enumerable: true, configurable: true}); }
+        var all = new global.BeActions(), out = setPrototype([], null), n = 0, run, k, a, i, total;
+        function put(v) { out[n++] = v; }
         put(0); put(0);
         for (i = 0; i < markers.length; i++) put(markers[i]);
         for (run = 0; own(all, k = "Action" + (run + 1)); run++) {
@@ -54,22 +54,22 @@ std::string ActionPrelude() {
                 if (at(digits, 0) >= "1" && at(digits, 0) <= "9" && "" + toInteger(digits, 10) === digits) total++;
             }
         }
-        define(out, 0, {value: total});
-        define(out, 1, {value: run});
+        out[0] = total;
+        out[1] = run;
         return out;
     };
-})(this, Object.getOwnPropertyNames, Object.defineProperty, Function.prototype.call, Object.prototype.hasOwnProperty,
+})(this, Object.getOwnPropertyNames, Object.setPrototypeOf, Function.prototype.call, Object.prototype.hasOwnProperty,
    String.prototype.substring, String.prototype.charAt, parseInt, [)js";
     js += markers.substr(2) + "], " + std::to_string(kActionSlots) + ");\n";
     // One action line on its own: run with a fresh object as `this`, and BeAction the page's or,
     // where the page has none, the writer's.
-    js += R"js(var ZavReadLine = (function (global, define, markers) {
+    js += R"js(var ZavReadLine = (function (global, setPrototype, markers) {
     function WriterBeAction(_image, _message, _move, _time) {
         this.Image = _image; this.Message = _message; this.Move = _move; this.Time = _time;
     }
     return function (n, body) {
-        var self = {}, out = [], at = 0, a, i;
-        function put(v) { define(out, at++, {value: v, writable: true, enumerable: true, configurable: true}); }
+        var self = {}, out = setPrototype([], null), at = 0, a, i;
+        function put(v) { out[at++] = v; }
         body.call(self, typeof global.BeAction === "function" ? global.BeAction : WriterBeAction);
         put(1); put(1);
         for (i = 0; i < markers.length; i++) put(markers[i]);
@@ -81,7 +81,7 @@ std::string ActionPrelude() {
         }
         return out;
     };
-})(this, Object.defineProperty, [)js";
+})(this, Object.setPrototypeOf, [)js";
     js += markers.substr(2) + "]);\n";
     // Neither assigned nor declared again by the page's scripts.
     js += "Object.defineProperty(this, \"ZavReadActions\", {writable: false, configurable: false});\n";

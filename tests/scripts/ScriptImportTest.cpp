@@ -650,6 +650,7 @@ std::vector<Kind> ExpectedKinds(std::string_view name) {
     static const std::map<std::string_view, std::vector<Kind>> kinds = {
         {"ReaderReplacedByAThrowingAccessor", {}},
         {"AccessorOnArrayPrototype", {}},
+        {"AccessorOnObjectPrototype", {}},
         {"ReplacedConcat", {}},
         {"LoopingCandidatesInAComment", {}},
         {"NativeJoinWithoutEnd", {Kind::ReaderTimedOut, Kind::Timeout}},

@@ -23,6 +23,8 @@ const std::vector<HostileScript>& HostileScripts() {
          "return a; };"},
         {"AccessorOnArrayPrototype", false,
          "Object.defineProperty(Array.prototype, \"8\", {get: function(){ throw 1; }, set: function(){ throw 2; }});"},
+        {"AccessorOnObjectPrototype", false,
+         "Object.defineProperty(Object.prototype, \"get\", {get: function(){ throw 1; }});"},
         {"ReplacedConcat", false, "Array.prototype.concat = function(){ throw 1; };"},
         // Every candidate text of the layout matcher would loop.
         {"LoopingCandidatesInAComment", true,
