@@ -64,6 +64,14 @@ QString FileErrorReasonText(const FileError& error) {
 
 namespace {
 
+// A notice's lines after its heading, at most kNoticeLines of them, then the count of the rest,
+// so that a box never grows past the screen.
+template <typename Item, typename LineOf>
+void AppendNoticeLines(QString& text, const std::vector<Item>& items, LineOf lineOf) {
+    for (std::size_t i = 0; i < items.size() && i < kNoticeLines; ++i) text += QStringLiteral("\n") + lineOf(items[i]);
+    if (items.size() > kNoticeLines) text += QStringLiteral("\nほか %1 件").arg(items.size() - kNoticeLines);
+}
+
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
 // A value as the notice shows it: at most kNoticeValueChars characters, cut ones ending in "…".
@@ -167,9 +175,7 @@ QString ImportNoticeText(const std::vector<ImportFinding>& findings) {
     QString text = QStringLiteral(
         "zav_const.js と zav_action.js から設定を読み込みました。\n"
         "読み込めなかったものは初期設定の値にしてあります。\n");
-    for (std::size_t i = 0; i < findings.size() && i < kNoticeLines; ++i)
-        text += QStringLiteral("\n") + Line(findings[i]);
-    if (findings.size() > kNoticeLines) text += QStringLiteral("\nほか %1 件").arg(findings.size() - kNoticeLines);
+    AppendNoticeLines(text, findings, Line);
     return text;
 }
 
@@ -339,12 +345,8 @@ QString LoadNoticeText(const SettingsLoad& load) {
             .arg(EncodingName(load.encoding));
     if (load.notices.empty()) return text;
     text += QStringLiteral("\n読み込めない値がありました。次の値に置き換えて開きます。\n");
-    for (std::size_t i = 0; i < load.notices.size() && i < kNoticeLines; ++i) {
-        text += QStringLiteral("\n") + NoticeLine(load.notices[i], load.encoding);
-    }
-    if (load.notices.size() > kNoticeLines) {
-        text += QStringLiteral("\nほか %1 件").arg(load.notices.size() - kNoticeLines);
-    }
+    AppendNoticeLines(text, load.notices,
+                      [&load](const LoadNotice& notice) { return NoticeLine(notice, load.encoding); });
     return text;
 }
 
