@@ -133,12 +133,8 @@ FolderChoice FolderFromArgument(const std::string& argument, const FolderEnviron
 }
 
 QString FolderArgumentText(const std::string& argument, FolderProblem problem) {
-    switch (problem) {
-        case FolderProblem::Missing: return FolderMissingText(argument);
-        case FolderProblem::NotFolder: return NotAFolderText(argument);
-        case FolderProblem::None: break;
-    }
-    return {};
+    const QString reason = FolderArgumentReason(argument, problem);
+    return reason.isEmpty() ? QString() : ProgramLineText(reason);
 }
 
 QString FolderArgumentReason(const std::string& argument, FolderProblem problem) {

@@ -413,13 +413,7 @@ QString FolderNoticeText(const std::string& folder) {
     return QStringLiteral("zav_setting: ファイルのフォルダ: %1\n").arg(FromUtf8(folder));
 }
 
-QString FolderMissingText(const std::string& path) {
-    return QStringLiteral("zav_setting: %1\n").arg(FolderMissingReason(path));
-}
-
-QString NotAFolderText(const std::string& path) {
-    return QStringLiteral("zav_setting: %1\n").arg(NotAFolderReason(path));
-}
+QString ProgramLineText(const QString& reason) { return QStringLiteral("zav_setting: %1\n").arg(reason); }
 
 // The action list's context menu and the row being edited
 

@@ -103,9 +103,8 @@ QString EmptyFolderText();
 // The start notice: which folder holds the files.
 QString FolderNoticeText(const std::string& folder);
 
-// A FOLDER argument that names nothing, or something that is no folder (the path as given).
-QString FolderMissingText(const std::string& path);
-QString NotAFolderText(const std::string& path);
+// A line on standard error from the program: "zav_setting: " and the reason.
+QString ProgramLineText(const QString& reason);
 
 // The action list's context menu and the row being edited
 
@@ -117,8 +116,8 @@ enum class ListCommand { MoveUp, MoveDown, InsertBefore, Copy, Edit, Delete, Sel
 // The menu caption of the command (its keys are shown beside it by the menu).
 QString ListCommandCaption(ListCommand command);
 
-// A FOLDER argument told in a box, when the program was started from a desktop: the reason of
-// FolderMissingText and NotAFolderText alone, without the program's name.
+// A FOLDER argument that names nothing, or something that is no folder (the path as given):
+// the reason alone, for a box, and after ProgramLineText on standard error.
 QString FolderMissingReason(const std::string& path);
 QString NotAFolderReason(const std::string& path);
 
