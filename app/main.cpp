@@ -9,6 +9,7 @@
 #include "Console.h"
 #include "FileIo.h"
 #include "Messages.h"
+#include "ScriptChildEntry.h"
 #include "Startup.h"
 #include "frmMain.h"
 
@@ -56,6 +57,8 @@ void FatalEndsWithStatus2(QtMsgType type, const QMessageLogContext& context, con
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Started as the scripts' child, the program answers its request and ends here.
+    EnterScriptChildIfAsked();
     // Everything that needs no window is settled before the window system starts, so that
     // --help, --version and a wrong argument work without a display.
     const QStringList arguments = ProgramArguments(argc, argv);

@@ -19,6 +19,7 @@
 #include "TempFolder.h"
 #include "basINI.h"
 #include "basMain.h"
+#include "ScriptChildEntry.h"
 
 namespace {
 
@@ -82,4 +83,7 @@ BENCHMARK(LoadSettingsFile)->Name("Import/settings_file")->UseRealTime()->MinTim
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunRatioBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    EnterScriptChildIfAsked();
+    return RunRatioBenchmarks(argc, argv);
+}

@@ -22,6 +22,7 @@
 #include "RatioMain.h"
 #include "PageRun.h"
 #include "ScriptCheck.h"
+#include "ScriptChildEntry.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ BENCHMARK(CheckEveryLine)->Name("Output/check_every_line")->Unit(benchmark::kMil
 BENCHMARK(RunEveryTimeAsPage)->Name("Output/run_as_page")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
+    EnterScriptChildIfAsked();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     WindowUnderTest ui(SampleRecord(kActionSlots));

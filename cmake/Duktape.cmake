@@ -1,7 +1,7 @@
 # The embedded JavaScript engine: Duktape, compiled from the source that Debian's duktape-dev
 # ships, so that the same engine serves the Linux and the Windows build. Its configuration is
 # Debian's with one change: the execution-time check is on, so that a script that runs too long
-# can be stopped (the check calls ZavJsTimeoutCheck, scripts/JsEngine.cpp).
+# can be stopped (the check calls ZavJsTimeoutCheck, import/JsEngine.cpp).
 
 set(DUKTAPE_SOURCE_DIR "/usr/share/duktape" CACHE PATH "Folder with duktape.c, duktape.h and duk_config.h")
 if(NOT EXISTS "${DUKTAPE_SOURCE_DIR}/duktape.c")

@@ -16,7 +16,7 @@
 #include "ImportAnswer.h"
 #include "PageRun.h"
 #include "Profile.h"
-#include "ReadScripts.h"
+#include "ChildImport.h"
 #include "basINI.h"
 #include "basMain.h"
 
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t split = bytes.find('\0');
     const std::string_view constBytes = bytes.substr(0, split);
     const std::string_view actionBytes = split == std::string_view::npos ? std::string_view() : bytes.substr(split + 1);
-    const ImportResult result = ReadScriptsInProcess(constBytes, actionBytes,
+    const ImportResult result = ImportInProcess(constBytes, actionBytes,
                                                      ReadTimesOf(JsHeap::Clock::now(), std::chrono::milliseconds(200)));
     const ImportResult read = Checked({ChildOutcome::End::Exited, 0, WriteAnswer(result)});
     for (const ImportFinding& f : read.findings) {

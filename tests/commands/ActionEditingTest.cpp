@@ -8,6 +8,7 @@
 #include "ActionListView.h"
 #include "CommandsTestSupport.h"
 #include "MessageBox.h"
+#include "ChildQtestMain.h"
 
 namespace {
 
@@ -222,5 +223,5 @@ void ActionEditingTest::editShowsTheStartOfLongTexts() {
     }
 }
 
-QTEST_MAIN(ActionEditingTest)
+ZAV_QTEST_MAIN(ActionEditingTest)
 #include "ActionEditingTest.moc"

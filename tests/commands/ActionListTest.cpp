@@ -30,6 +30,7 @@
 #include "CommandsTestSupport.h"
 #include "MessageBox.h"
 #include "Output.h"
+#include "ChildQtestMain.h"
 
 namespace {
 
@@ -861,5 +862,5 @@ void ActionListTest::randomSequencesMatchAPlainList() {
     }
 }
 
-QTEST_MAIN(ActionListTest)
+ZAV_QTEST_MAIN(ActionListTest)
 #include "ActionListTest.moc"

@@ -8,6 +8,7 @@
 #include "ActionListView.h"
 #include "CommandsTestSupport.h"
 #include "MessageBox.h"
+#include "ChildQtestMain.h"
 
 namespace {
 
@@ -101,5 +102,5 @@ void ExitCommandTest::answeredYesClosesWithoutWriting() {
              QStringList{});
 }
 
-QTEST_MAIN(ExitCommandTest)
+ZAV_QTEST_MAIN(ExitCommandTest)
 #include "ExitCommandTest.moc"

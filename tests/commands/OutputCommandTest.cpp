@@ -34,6 +34,7 @@
 #include "Startup.h"
 #include "basINI.h"
 #include "basMain.h"
+#include "ChildQtestMain.h"
 
 Q_DECLARE_METATYPE(MessageKind)
 Q_DECLARE_METATYPE(MessageAnswer)
@@ -831,5 +832,5 @@ void OutputCommandTest::pointerIsBackBeforeTheBoxShows() {
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
-QTEST_MAIN(OutputCommandTest)
+ZAV_QTEST_MAIN(OutputCommandTest)
 #include "OutputCommandTest.moc"

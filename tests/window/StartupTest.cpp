@@ -30,6 +30,7 @@
 #include "basINI.h"
 #include "basMain.h"
 #include "frmMain.h"
+#include "ChildQtestMain.h"
 
 namespace {
 
@@ -539,5 +540,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StartupTest)
+ZAV_QTEST_MAIN(StartupTest)
 #include "StartupTest.moc"

@@ -29,6 +29,7 @@
 #include "Startup.h"
 #include "basMain.h"
 #include "frmMain.h"
+#include "ChildQtestMain.h"
 
 namespace {
 
@@ -850,5 +851,5 @@ void frmMainTest::textFitsItsBox() {
     }
 }
 
-QTEST_MAIN(frmMainTest)
+ZAV_QTEST_MAIN(frmMainTest)
 #include "frmMainTest.moc"

@@ -1,12 +1,16 @@
 // The child process that runs the page's scripts: this program started again with an internal
 // option, under one deadline, a memory limit and a large stack (LimitedChild.h). The import
 // reads the scripts in it (ScriptImport.h), the output runs what it writes in it (PageRun.h).
-// The child ends before main, so it starts no window system, whatever program links this.
+// Each program that starts the child calls EnterScriptChildIfAsked (ScriptChildEntry.h) first in
+// main, so the child starts no window system and uses no static of another unit.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "LimitedChild.h"
 
@@ -19,3 +23,10 @@ inline constexpr std::chrono::milliseconds kScriptDeadline{3000};
 
 // Runs the child on request (an import's or a page run's) within deadline.
 ChildOutcome RunScriptChild(const std::string& request, std::chrono::milliseconds deadline);
+
+// Whether this process was started as the child (with the internal option).
+bool StartedAsScriptChild();
+
+// The child's whole run: the request from standard input through answer to standard output.
+// answer gives nullopt for a request it does not know. Returns the process's exit status.
+int ServeScriptChild(const std::function<std::optional<std::string>(std::string_view)>& answer);

@@ -1,4 +1,4 @@
-#include "ReadScripts.h"
+#include "ChildImport.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,7 +9,7 @@
 #include "ActionScript.h"
 #include "ConstScript.h"
 #include "Cp932.h"
-#include "ScriptReader.h"
+#include "ReaderPrelude.h"
 #include "SourceText.h"
 #include "basINI.h"
 #include "basMain.h"
@@ -406,7 +406,7 @@ ReadTimes ReadTimesOf(JsHeap::Clock::time_point start, std::chrono::milliseconds
     return {part(40), part(45), part(90)};
 }
 
-ImportResult ReadScriptsInProcess(std::optional<std::string_view> constBytes,
+ImportResult ImportInProcess(std::optional<std::string_view> constBytes,
                                   std::optional<std::string_view> actionBytes, const ReadTimes& times) {
     Importer importer(times);
     std::optional<std::string> constText = DecodeScript(constBytes, ScriptFile::Const, importer);

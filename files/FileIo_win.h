@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "Errors.h"
+#include "FileError.h"
 
 // UTF-8 to UTF-16 and back, as they stand (an invalid sequence becomes U+FFFD).
 std::wstring Widen(std::string_view utf8);

@@ -137,9 +137,9 @@ TEST(SyncFolder, MissingFolderIsAFileErrorNamingIt) {
 }
 
 #ifdef _WIN32
-constexpr const char* kTestProgram = "settings_tests.exe";
+constexpr const char* kTestProgram = "files_tests.exe";
 #else
-constexpr const char* kTestProgram = "settings_tests";
+constexpr const char* kTestProgram = "files_tests";
 #endif
 
 TEST(ProgramFolder, HoldsTheRunningProgram) {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "Errors.h"
+#include "FileError.h"
 
 using namespace file_io;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cwchar>
 
-#include "Errors.h"
+#include "FileError.h"
 #include "FileIo.h"
 #include "FileIo_win.h"
 

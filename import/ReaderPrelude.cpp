@@ -1,4 +1,4 @@
-#include "ScriptReader.h"
+#include "ReaderPrelude.h"
 
 #include "ImportAnswer.h"
 #include "SettingsRecord.h"

@@ -1,11 +1,8 @@
 #include "ScriptChild.h"
 
-#include <cstdlib>
 #include <new>
 
 #include "ImportAnswer.h"
-#include "PageRun.h"
-#include "ReadScripts.h"
 
 namespace {
 
@@ -18,28 +15,21 @@ constexpr std::size_t kChildMemory = std::size_t(1) << 30;
 // The most the parent reads: 23 settings and 501 actions of cut texts, with their findings.
 constexpr std::size_t kMaxAnswer = std::size_t(64) << 20;
 
-// The answer to a request, or nullopt for a request that does not read.
-std::optional<std::string> Answer(std::string_view input) {
-    if (const std::optional<ImportRequest> request = ReadRequest(input)) {
-        return WriteAnswer(ReadScriptsInProcess(request->constBytes, request->actionBytes,
-                                                ReadTimesOf(request->start, request->deadline)));
-    }
-    if (const std::optional<PageRunRequest> request = ReadPageRunRequest(input)) return RunAsPageInProcess(*request);
-    return std::nullopt;
-}
+}  // namespace
 
-// The child's whole run: the request from standard input, the answer to standard output.
-int RunChild() {
+bool StartedAsScriptChild() { return StartedWithOption(kChildOption); }
+
+int ServeScriptChild(const std::function<std::optional<std::string>(std::string_view)>& answer) {
     PrepareChildProcess();
     int status = 0;
-    RunWithStack(kScriptStack, [&status] {
+    RunWithStack(kScriptStack, [&status, &answer] {
         try {
-            const std::optional<std::string> answer = Answer(ReadStandardInput());
-            if (!answer) {
+            const std::optional<std::string> text = answer(ReadStandardInput());
+            if (!text) {
                 status = 2;
                 return;
             }
-            WriteStandardOutput(*answer);
+            WriteStandardOutput(*text);
         } catch (const std::bad_alloc&) {
             status = kOutOfMemoryExit;
         } catch (...) {
@@ -48,13 +38,6 @@ int RunChild() {
     });
     return status;
 }
-
-[[maybe_unused]] const bool kStartedAsChild = [] {
-    if (StartedWithOption(kChildOption)) std::_Exit(RunChild());
-    return false;
-}();
-
-}  // namespace
 
 ChildOutcome RunScriptChild(const std::string& request, std::chrono::milliseconds deadline) {
     return RunSelfAsChild(kChildOption, request, ChildLimits{deadline, kChildMemory}, kMaxAnswer);

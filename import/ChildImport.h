@@ -1,5 +1,5 @@
 // The reading of the two scripts itself, in this process: both run in the engine, each value
-// listed by the reader scripts (ScriptReader.h) becomes the record's text, from the writer's
+// listed by the reader scripts (ReaderPrelude.h) becomes the record's text, from the writer's
 // line where there is one (SourceText.h). Runs the page's script code: ImportScripts runs it in
 // a child process under hard limits, and only the child and the benchmarks call this directly.
 #pragma once
@@ -20,5 +20,5 @@ ReadTimes ReadTimesOf(JsHeap::Clock::time_point start, std::chrono::milliseconds
 
 // As ImportScripts (the scripts' CP932 bytes, nullopt for a file that could not be read), with
 // the engine stopped at times.
-ImportResult ReadScriptsInProcess(std::optional<std::string_view> constBytes,
+ImportResult ImportInProcess(std::optional<std::string_view> constBytes,
                                   std::optional<std::string_view> actionBytes, const ReadTimes& times);

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "Errors.h"
+#include "FileError.h"
 
 using namespace file_io;
 

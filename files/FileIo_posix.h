@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Errors.h"
+#include "FileError.h"
 
 // The system's own text for an errno code, in the user's language.
 std::string SystemReason(int code);

@@ -1,6 +1,6 @@
 // The reader scripts and their result protocol, together: what runs in the engine beside the
 // page's scripts to list their values, and the C++ side that takes that list apart. The
-// reader's list is positional; both ends of it live in ScriptReader.cpp alone.
+// reader's list is positional; both ends of it live in ReaderPrelude.cpp alone.
 #pragma once
 
 #include <array>

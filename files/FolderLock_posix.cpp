@@ -6,7 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "Errors.h"
+#include "FileError.h"
 #include "FileIo_posix.h"
 
 std::optional<FolderLock> FolderLock::TryLock(const std::string& folder) {

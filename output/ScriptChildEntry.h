@@ -1,0 +1,7 @@
+// The entry of the child process that runs the page's scripts (ScriptChild.h): the first call
+// in main of every program that starts it, before anything else runs.
+#pragma once
+
+// Returns at once in a process started normally; in the child, answers its one request (an
+// import's or a page run's) and ends the process with the child's status.
+void EnterScriptChildIfAsked();
