@@ -64,19 +64,19 @@ bool IsIdentity(const std::vector<int>& order) {
     return true;
 }
 
-ListChange MoveChange(const QList<ActionRow>& rows, const std::vector<int>& moved, const std::vector<int>& order) {
+ListChange MoveChange(const ActionRows& rows, const std::vector<int>& moved, const std::vector<int>& order) {
     ListChange change = RemoveChange(rows, moved);
     const std::vector<bool> marked = Marks(static_cast<int>(rows.size()), moved);
     for (std::size_t p = 0; p < order.size(); ++p) {
         if (marked[static_cast<std::size_t>(order[p])])
-            change.inserted.push_back({static_cast<int>(p), rows.at(order[p])});
+            change.inserted.push_back({static_cast<int>(p), rows.at(static_cast<std::size_t>(order[p]))});
     }
     return change;
 }
 
-ListChange InsertChange(int position, const ActionRow& row) { return {{}, {{position, row}}}; }
+ListChange InsertChange(int position, const ActionEntry& row) { return {{}, {{position, row}}}; }
 
-ListChange CopyChange(const QList<ActionRow>& rows, const std::vector<int>& copied) {
+ListChange CopyChange(const ActionRows& rows, const std::vector<int>& copied) {
     ListChange change;
     int added = 0;
     std::size_t first = 0;
@@ -85,7 +85,7 @@ ListChange CopyChange(const QList<ActionRow>& rows, const std::vector<int>& copi
         while (end < copied.size() && copied[end - 1] + 1 == copied[end]) ++end;
         const int below = copied[end - 1] + 1 + added;
         for (std::size_t i = first; i < end; ++i) {
-            change.inserted.push_back({below + static_cast<int>(i - first), rows.at(copied[i])});
+            change.inserted.push_back({below + static_cast<int>(i - first), rows.at(static_cast<std::size_t>(copied[i]))});
         }
         added += static_cast<int>(end - first);
         first = end;
@@ -93,14 +93,14 @@ ListChange CopyChange(const QList<ActionRow>& rows, const std::vector<int>& copi
     return change;
 }
 
-ListChange RemoveChange(const QList<ActionRow>& rows, const std::vector<int>& removed) {
+ListChange RemoveChange(const ActionRows& rows, const std::vector<int>& removed) {
     ListChange change;
-    for (int row : removed) change.removed.push_back({row, rows.at(row)});
+    for (int row : removed) change.removed.push_back({row, rows.at(static_cast<std::size_t>(row))});
     return change;
 }
 
-ListChange OverwriteChange(const QList<ActionRow>& rows, int position, const ActionRow& row) {
-    return {{{position, rows.at(position)}}, {{position, row}}};
+ListChange OverwriteChange(const ActionRows& rows, int position, const ActionEntry& row) {
+    return {{{position, rows.at(static_cast<std::size_t>(position))}}, {{position, row}}};
 }
 
 int PositionThrough(int position, const ListChange& change, bool forward) {
@@ -139,22 +139,27 @@ void ActionListCommand::redo() {
 void ActionListCommand::undo() { Run(false, true); }
 
 void ActionListCommand::Run(bool forward, bool select) {
-    EditorState state = forward ? m_after : m_before;
+    const EditorState& target = forward ? m_after : m_before;
+    int editedRow = target.editedRow;
     bool restoreTexts = m_before.texts != m_after.texts;
     const int edited = m_model.EditedRow();
-    if (edited + 1 != (forward ? m_before : m_after).editIndex) {
-        state.editIndex = static_cast<std::int16_t>(edited < 0 ? 0 : PositionThrough(edited, m_change, forward) + 1);
+    if (edited != (forward ? m_before : m_after).editedRow) {
+        editedRow = edited < 0 ? -1 : PositionThrough(edited, m_change, forward);
         restoreTexts = false;
     }
     m_model.Apply(m_change, forward);
-    const std::vector<int> rows = ChangedPositions(m_change, forward);
-    // A step that only removed rows selects the row that took the first one's place.
-    int current = rows.empty() ? 0 : rows.front();
-    if (rows.empty()) {
-        const std::vector<int> gone = ChangedPositions(m_change, !forward);
-        if (!gone.empty()) current = std::min(gone.front(), m_model.Count() - 1);
+    m_model.SetEditedRow(editedRow);
+    std::optional<ListSelection> selection;
+    if (select) {
+        const std::vector<int> rows = ChangedPositions(m_change, forward);
+        // A step that only removed rows selects the row that took the first one's place.
+        int current = rows.empty() ? 0 : rows.front();
+        if (rows.empty()) {
+            const std::vector<int> gone = ChangedPositions(m_change, !forward);
+            if (!gone.empty()) current = std::min(gone.front(), m_model.Count() - 1);
+        }
+        selection = ListSelection{rows, current};
+        if (rows.empty() && current >= 0 && current < m_model.Count()) selection->rows.push_back(current);
     }
-    std::vector<int> selected = rows;
-    if (selected.empty() && current >= 0 && current < m_model.Count()) selected.push_back(current);
-    m_restore(state, restoreTexts, select, selected, current);
+    m_restore(restoreTexts ? std::optional<ActionEntry>(target.texts) : std::nullopt, selection);
 }

@@ -1,20 +1,26 @@
 // The changes the action list's commands make, built as ListChange data, and the one undo
-// command that runs any of them forward and backward together with the action editor's texts
-// and EditIndex.
+// command that runs any of them forward and backward together with the action editor's state.
 #pragma once
 
 #include <QUndoCommand>
 
-#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "ActionListModel.h"
 
-// What the action editor holds and which row it edits (EditIndex: 0 for none, else 1-based).
+// What the action editor holds (the move as its code) and which row it edits (0-based, -1 for
+// none), as one step of the history saw it.
 struct EditorState {
-    ActionRow texts;
-    std::int16_t editIndex = 0;
+    ActionEntry texts;
+    int editedRow = -1;
+};
+
+// The rows a step selects (ascending) and the current one among them.
+struct ListSelection {
+    std::vector<int> rows;
+    int current = -1;
 };
 
 // New orders of a list of count rows; order[p] is the position before the move of the row
@@ -29,12 +35,12 @@ std::vector<int> OrderDropped(int count, const std::vector<int>& rows, int desti
 bool IsIdentity(const std::vector<int>& order);
 
 // The change that puts the moved rows where order has them.
-ListChange MoveChange(const QList<ActionRow>& rows, const std::vector<int>& moved, const std::vector<int>& order);
-ListChange InsertChange(int position, const ActionRow& row);
+ListChange MoveChange(const ActionRows& rows, const std::vector<int>& moved, const std::vector<int>& order);
+ListChange InsertChange(int position, const ActionEntry& row);
 // A copy of each run of neighbouring rows directly below that run.
-ListChange CopyChange(const QList<ActionRow>& rows, const std::vector<int>& copied);
-ListChange RemoveChange(const QList<ActionRow>& rows, const std::vector<int>& removed);
-ListChange OverwriteChange(const QList<ActionRow>& rows, int position, const ActionRow& row);
+ListChange CopyChange(const ActionRows& rows, const std::vector<int>& copied);
+ListChange RemoveChange(const ActionRows& rows, const std::vector<int>& removed);
+ListChange OverwriteChange(const ActionRows& rows, int position, const ActionEntry& row);
 
 // Where the row at position (0-based) stands after the change runs forward (backward when not
 // forward); -1 when the change removes it. A change that removes as many rows as it inserts
@@ -45,16 +51,17 @@ int PositionThrough(int position, const ListChange& change, bool forward);
 int PositionInOrder(int position, const std::vector<int>& order);
 
 // One step of the undo history. Redo runs the change forward and brings the editor to after,
-// undo runs it backward and brings it to before. The editor's texts come back only when the
-// change itself changed them (a delete that abandoned an edit), so that undoing a move keeps
-// what the user has typed since. An edit the user started after the step (another row than the
-// step left edited) stays on its row, with the editor as it is, and ends if its row goes.
-// Restore is told whether to select the rows the step touched: not on the first redo, which is
-// the command itself and selects as it does.
+// undo runs it backward and brings it to before: the model's edited row, then the window's
+// restore with the editor's texts and the selection. The texts come back only when the step
+// itself changed them (a delete that abandoned an edit), so that undoing a move keeps what the
+// user has typed since. An edit the user started after the step (another row than the step
+// left edited) stays on its row, with the editor as it is, and ends if its row goes. The
+// selection is left alone on the first redo, which is the command itself and selects as it
+// does.
 class ActionListCommand : public QUndoCommand {
 public:
-    using Restore = std::function<void(const EditorState& state, bool restoreTexts, bool select,
-                                       const std::vector<int>& rows, int current)>;
+    using Restore =
+        std::function<void(const std::optional<ActionEntry>& texts, const std::optional<ListSelection>& selection)>;
 
     ActionListCommand(ActionListModel& model, ListChange change, EditorState before, EditorState after,
                       Restore restore);

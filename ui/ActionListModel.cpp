@@ -3,7 +3,9 @@
 #include <QFont>
 
 #include <algorithm>
+#include <iterator>
 
+#include "ChoiceLists.h"
 #include "Messages.h"
 
 const QString ActionListModel::kRowsMimeType = QStringLiteral("application/x-zav-setting-action-rows");
@@ -24,10 +26,19 @@ int ActionListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ActionListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= Count() || index.column() >= 4) return {};
+    if (!index.isValid() || index.row() >= Count() || index.column() >= kColumns) return {};
     const bool edited = index.row() == m_editedRow;
     switch (role) {
-        case Qt::DisplayRole: return m_rows.at(index.row())[static_cast<std::size_t>(index.column())];
+        case Qt::DisplayRole: {
+            const ActionEntry& row = Row(index.row());
+            switch (FieldOfColumn(index.column())) {
+                case ActionField::Image: return QString::fromStdString(row.Image);
+                case ActionField::Message: return QString::fromStdString(row.Message);
+                case ActionField::Move: return ChoiceWord(MoveChoice(), row.Move);
+                case ActionField::Time: return QString::fromStdString(row.Time);
+            }
+            return {};
+        }
         case Qt::FontRole:
             if (edited) {
                 QFont bold;
@@ -52,7 +63,7 @@ Qt::ItemFlags ActionListModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
 }
 
-void ActionListModel::SetRows(QList<ActionRow> rows) {
+void ActionListModel::SetRows(ActionRows rows) {
     beginResetModel();
     m_rows = std::move(rows);
     m_editedRow = -1;
@@ -74,7 +85,7 @@ bool ActionListModel::ReplaceInPlace(const std::vector<RowAt>& removed, const st
         if (removed[i].position != inserted[i].position) return false;
     }
     for (const RowAt& at : inserted) {
-        m_rows[at.position] = at.row;
+        m_rows[static_cast<std::size_t>(at.position)] = at.row;
         emit dataChanged(index(at.position, 0), index(at.position, columnCount() - 1));
     }
     return true;
@@ -89,7 +100,7 @@ void ActionListModel::RemoveRows(const std::vector<RowAt>& rows) {
         const int from = rows[first].position;
         const int to = rows[end - 1].position;
         beginRemoveRows({}, from, to);
-        m_rows.remove(from, to - from + 1);
+        m_rows.erase(m_rows.begin() + from, m_rows.begin() + to + 1);
         endRemoveRows();
         end = first;
     }
@@ -103,11 +114,10 @@ void ActionListModel::InsertRows(const std::vector<RowAt>& rows) {
         while (end < rows.size() && rows[end - 1].position + 1 == rows[end].position) ++end;
         const int from = rows[first].position;
         beginInsertRows({}, from, from + static_cast<int>(end - first) - 1);
-        QList<ActionRow> run;
-        run.reserve(static_cast<qsizetype>(end - first));
-        for (std::size_t i = first; i < end; ++i) run.append(rows[i].row);
-        m_rows.insert(from, run.size(), ActionRow{});
-        std::copy(run.begin(), run.end(), m_rows.begin() + from);
+        std::vector<ActionEntry> run;
+        run.reserve(end - first);
+        for (std::size_t i = first; i < end; ++i) run.push_back(rows[i].row);
+        m_rows.insert(m_rows.begin() + from, std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
         endInsertRows();
         first = end;
     }

@@ -1,23 +1,24 @@
-// The rows of the action list as one vector of four texts per row, shown by the list view
-// lsvAction, and the changes made to them as data (what a change removes and inserts), so that
-// every change can be undone by running it backwards.
+// The rows of the action list as the settings' own ActionEntry rows, worded for the list view
+// lsvAction in data(), and the changes made to them as data (what a change removes and
+// inserts), so that every change can be undone by running it backwards. The model also knows
+// which row the action editor edits.
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <vector>
 
-// One row: image, message, move word ("移動する" / "移動しない"), time; the list's four columns.
-using ActionRow = std::array<QString, 4>;
+#include "SettingsRecord.h"
+
+// The list's rows, in the list's order: row r (0-based) is action r + 1.
+using ActionRows = std::vector<ActionEntry>;
 
 // A row with its 0-based position in the list.
 struct RowAt {
     int position;
-    ActionRow row;
+    ActionEntry row;
 };
 
 // A change of the list: the rows removed, at their positions before the change (ascending),
@@ -38,10 +39,16 @@ public:
     // The MIME type of the rows dragged inside the list (the view fills it).
     static const QString kRowsMimeType;
 
+    // The list's columns are the action's fields, in their order: image, message, move, time.
+    static constexpr int ColumnOf(ActionField field) { return static_cast<int>(field); }
+    static constexpr ActionField FieldOfColumn(int column) { return static_cast<ActionField>(column); }
+    static constexpr int kColumns = 4;
+
     ActionListModel(const QStringList& headers, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
+    // The display words: texts as they are, the move as 移動する or 移動しない.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // Rows can be dragged; drops land between rows (or below the last), never on a row.
@@ -50,17 +57,20 @@ public:
     Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
     QStringList mimeTypes() const override { return {kRowsMimeType}; }
 
-    const QList<ActionRow>& Rows() const { return m_rows; }
-    const ActionRow& Row(int row) const { return m_rows.at(row); }
+    const ActionRows& Rows() const { return m_rows; }
+    const ActionEntry& Row(int row) const { return m_rows.at(static_cast<std::size_t>(row)); }
     int Count() const { return static_cast<int>(m_rows.size()); }
+    // The caption of the field's column ("画像", ...).
+    QString Header(ActionField field) const { return m_headers.value(ColumnOf(field)); }
 
-    // Replaces every row at once (the window's filling).
-    void SetRows(QList<ActionRow> rows);
+    // Replaces every row at once (the window's filling); no row is edited then.
+    void SetRows(ActionRows rows);
     // Runs the change forward (removes, then inserts) or backward (the inserted rows removed,
     // the removed ones put back). The change must fit the rows as they are.
     void Apply(const ListChange& change, bool forward);
 
-    // The row being edited (0-based; -1 for none): bold, and described as being edited.
+    // The row the action editor edits (0-based; -1 for none): bold, and described as being
+    // edited. The next set overwrites it; with none, the next set appends a row.
     void SetEditedRow(int row);
     int EditedRow() const { return m_editedRow; }
 
@@ -70,6 +80,6 @@ private:
     bool ReplaceInPlace(const std::vector<RowAt>& removed, const std::vector<RowAt>& inserted);
 
     QStringList m_headers;
-    QList<ActionRow> m_rows;
+    ActionRows m_rows;
     int m_editedRow = -1;
 };

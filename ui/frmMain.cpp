@@ -19,6 +19,7 @@
 #include <QStyleFactory>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <type_traits>
@@ -403,12 +404,13 @@ void frmMain::Form_Load() {
     }
 
     const int count = m_record.ZAV_Pet_Action_Count;
-    QList<ActionRow> rows;
-    rows.reserve(count);
+    ActionRows rows;
+    rows.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int n = 1; n <= count && n <= kActionSlots; ++n) {
-        const ActionEntry& action = m_record.ActionTable[static_cast<std::size_t>(n - 1)];
-        rows.append({QString::fromStdString(action.Image), QString::fromStdString(action.Message),
-                     ChoiceWord(MoveChoice(), action.Move), QString::fromStdString(action.Time)});
+        ActionEntry action = m_record.ActionTable[static_cast<std::size_t>(n - 1)];
+        // The list knows a move by two codes, as its choice shows it: "0" stays, all else moves.
+        action.Move = ChoiceStored(MoveChoice(), ChoiceWord(MoveChoice(), action.Move));
+        rows.push_back(std::move(action));
     }
     lsvAction->Rows()->SetRows(std::move(rows));
     // The edit and delete commands work on the selected row; start with the first one.

@@ -95,9 +95,9 @@ public:
     // output then refuses to write, so that those values never replace the user's.
     void SetLoadFailure(const FileError& failure) { m_loadFailure = failure; }
 
-    // 0: the next set appends a row; k >= 1: the next set overwrites row k (1-based). Written
-    // only through SetEditIndex, which marks the row in the list.
-    std::int16_t EditIndex = 0;
+    // 0: the next set appends a row; k >= 1: the next set overwrites row k (1-based). The list's
+    // model holds the edited row; this is its number.
+    int EditIndex() const;
 
     // The changes of the list (set, delete, move, insert, copy, drop), for undo and redo.
     QUndoStack* ActionListHistory() const { return m_history; }
@@ -110,7 +110,7 @@ public slots:
     void cmdEnd_Click();
 
     // The list's own commands (its keys, its context menu and the mouse): each works on the
-    // selected rows and keeps EditIndex on the row being edited.
+    // selected rows and keeps the edit on the row being edited.
     void MoveSelectedUp();
     void MoveSelectedDown();
     void InsertBeforeSelected();
@@ -138,10 +138,9 @@ private:
     void BuildListCommands();
     void UpdateListCommands();
     void ShowListMenu(const QPoint& at);
-    ActionRow EditorTexts() const;
+    ActionEntry EditorTexts() const;
     EditorState Editor() const;
-    void SetEditIndex(int editIndex);
-    void SetEditorTexts(const ActionRow& texts);
+    void SetEditorTexts(const ActionEntry& texts);
     void PushListChange(ListChange change, const EditorState& after);
     void MoveSelected(const std::vector<int>& order, const std::vector<int>& rows);
     void DeleteRows(const std::vector<int>& rows);

@@ -18,7 +18,8 @@
 
 namespace {
 
-// EditIndex is 16 bits wide: a longer list would have rows that no edit could address.
+// The settings' action number is 16 bits wide: a longer list would have rows that no edit
+// could address.
 constexpr int kMostRows = std::numeric_limits<std::int16_t>::max();
 
 void SetEditorText(QLineEdit* edit, const QString& text) {
@@ -110,31 +111,27 @@ void frmMain::ShowListMenu(const QPoint& at) {
     m_listMenu->popup(lsvAction->viewport()->mapToGlobal(at));
 }
 
-ActionRow frmMain::EditorTexts() const {
-    return {txtAct_Image->text(), txtAct_Message->text(), cboAct_Move->currentText(), txtAct_Time->text()};
+int frmMain::EditIndex() const { return lsvAction->Rows()->EditedRow() + 1; }
+
+ActionEntry frmMain::EditorTexts() const {
+    return {txtAct_Image->text().toStdString(), txtAct_Message->text().toStdString(),
+            ChoiceStored(MoveChoice(), cboAct_Move->currentText()), txtAct_Time->text().toStdString()};
 }
 
-EditorState frmMain::Editor() const { return {EditorTexts(), EditIndex}; }
+EditorState frmMain::Editor() const { return {EditorTexts(), lsvAction->Rows()->EditedRow()}; }
 
-void frmMain::SetEditIndex(int editIndex) {
-    EditIndex = static_cast<std::int16_t>(editIndex);
-    lsvAction->Rows()->SetEditedRow(editIndex - 1);
-}
-
-void frmMain::SetEditorTexts(const ActionRow& texts) {
-    SetEditorText(txtAct_Image, texts[0]);
-    SetEditorText(txtAct_Message, texts[1]);
-    cboAct_Move->setCurrentText(texts[2]);
-    SetEditorText(txtAct_Time, texts[3]);
+void frmMain::SetEditorTexts(const ActionEntry& texts) {
+    SetEditorText(txtAct_Image, QString::fromStdString(texts.Image));
+    SetEditorText(txtAct_Message, QString::fromStdString(texts.Message));
+    cboAct_Move->setCurrentText(ChoiceWord(MoveChoice(), texts.Move));
+    SetEditorText(txtAct_Time, QString::fromStdString(texts.Time));
 }
 
 // The change runs at once, as the history's newest step.
 void frmMain::PushListChange(ListChange change, const EditorState& after) {
-    const auto restore = [this](const EditorState& state, bool restoreTexts, bool select, const std::vector<int>& rows,
-                                int current) {
-        if (restoreTexts) SetEditorTexts(state.texts);
-        SetEditIndex(state.editIndex);
-        if (select) lsvAction->SelectRows(rows, current);
+    const auto restore = [this](const std::optional<ActionEntry>& texts, const std::optional<ListSelection>& selection) {
+        if (texts) SetEditorTexts(*texts);
+        if (selection) lsvAction->SelectRows(selection->rows, selection->current);
     };
     m_history->push(new ActionListCommand(*lsvAction->Rows(), std::move(change), Editor(), after, restore));
 }
@@ -143,7 +140,7 @@ void frmMain::MoveSelected(const std::vector<int>& order, const std::vector<int>
     if (rows.empty() || IsIdentity(order)) return;
     const int current = PositionInOrder(lsvAction->CurrentRow(), order);
     EditorState after = Editor();
-    if (EditIndex > 0) after.editIndex = static_cast<std::int16_t>(PositionInOrder(EditIndex - 1, order) + 1);
+    if (after.editedRow >= 0) after.editedRow = PositionInOrder(after.editedRow, order);
     ListChange change = MoveChange(lsvAction->Rows()->Rows(), rows, order);
     const std::vector<int> moved = ChangedPositions(change, true);
     lsvAction->KeepSideways([&] {
@@ -173,7 +170,7 @@ void frmMain::InsertBeforeSelected() {
     if (rows.empty() || count >= kMostRows) return;
     ListChange change = InsertChange(rows.front(), EditorTexts());
     EditorState after = Editor();
-    if (EditIndex > 0) after.editIndex = static_cast<std::int16_t>(PositionThrough(EditIndex - 1, change, true) + 1);
+    if (after.editedRow >= 0) after.editedRow = PositionThrough(after.editedRow, change, true);
     lsvAction->KeepSideways([&] {
         PushListChange(std::move(change), after);
         lsvAction->SelectRows({rows.front()}, rows.front());
@@ -186,7 +183,7 @@ void frmMain::CopySelected() {
     if (rows.empty() || count + static_cast<int>(rows.size()) > kMostRows) return;
     ListChange change = CopyChange(lsvAction->Rows()->Rows(), rows);
     EditorState after = Editor();
-    if (EditIndex > 0) after.editIndex = static_cast<std::int16_t>(PositionThrough(EditIndex - 1, change, true) + 1);
+    if (after.editedRow >= 0) after.editedRow = PositionThrough(after.editedRow, change, true);
     const std::vector<int> copies = ChangedPositions(change, true);
     lsvAction->KeepSideways([&] {
         PushListChange(std::move(change), after);
@@ -200,7 +197,7 @@ void frmMain::DeleteSelected() { DeleteRows(lsvAction->SelectedRows()); }
 void frmMain::DeleteRows(const std::vector<int>& rows) {
     if (rows.empty()) return;
     EditorState after = Editor();
-    if (EditIndex != 0) after = {{QString(), QString(), MoveChoice().first, QString()}, 0};
+    if (after.editedRow >= 0) after = {{"", "", ChoiceStored(MoveChoice(), MoveChoice().first), ""}, -1};
     PushListChange(RemoveChange(lsvAction->Rows()->Rows(), rows), after);
     // The row that moved up into the first removed row's place, or the new last row.
     const int count = lsvAction->Rows()->Count();

@@ -76,12 +76,7 @@ void ReadActionRows(const frmMain& window, SettingsRecord& record) {
     const int rows = list.Count();
     record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(std::min<int>(rows, INT16_MAX));
     for (int r = 1; r <= rows && r <= kActionSlots; ++r) {
-        const ActionRow& row = list.Row(r - 1);
-        ActionEntry& entry = record.ActionTable[static_cast<std::size_t>(r - 1)];
-        entry.Image = row[0].toStdString();
-        entry.Message = row[1].toStdString();
-        entry.Move = ChoiceStored(MoveChoice(), row[2]);
-        entry.Time = row[3].toStdString();
+        record.ActionTable[static_cast<std::size_t>(r - 1)] = list.Row(r - 1);
     }
 }
 
@@ -93,9 +88,7 @@ OutputProblem FieldProblem(const frmMain& window, const FieldPlace& place, QStri
     if (place.action > 0) {
         problem.focus = window.lsvAction;
         problem.row = place.action;
-        const QAbstractItemModel& rows = *window.lsvAction->model();
-        const QString column =
-            place.field ? rows.headerData(static_cast<int>(*place.field), Qt::Horizontal).toString() : QString();
+        const QString column = place.field ? window.lsvAction->Rows()->Header(*place.field) : QString();
         label = ActionRowLabel(place.action, column);
         return problem;
     }
@@ -136,16 +129,17 @@ bool ConfirmExit(QWidget* parent) {
 void frmMain::cmdActSet_Click() {
     const ActionListModel& list = *lsvAction->Rows();
     const int rows = list.Count();
-    const ActionRow texts = EditorTexts();
-    const bool overwrite = EditIndex > 0 && EditIndex <= rows;
+    const ActionEntry texts = EditorTexts();
+    const int edited = list.EditedRow();
+    const bool overwrite = edited >= 0 && edited < rows;
     // The output can store no more rows than the action table has slots.
     if (!overwrite && rows >= kActionSlots) {
         ShowMessage(this, MessageKind::Warning, ActionListFullText());
         return;
     }
-    const int target = overwrite ? EditIndex - 1 : rows;
+    const int target = overwrite ? edited : rows;
     const bool noneSelected = lsvAction->selectionModel()->selectedRows().isEmpty();
-    PushListChange(overwrite ? OverwriteChange(list.Rows(), target, texts) : InsertChange(target, texts), {texts, 0});
+    PushListChange(overwrite ? OverwriteChange(list.Rows(), target, texts) : InsertChange(target, texts), {texts, -1});
     // The first row of an empty list becomes the selected one, so edit and delete have a row.
     if (noneSelected) lsvAction->ShowRow(lsvAction->CurrentRow(), true);
     lsvAction->ShowRow(target, false);
@@ -155,7 +149,7 @@ void frmMain::cmdActSyusei_Click() {
     if (lsvAction->Rows()->Count() == 0) return;
     const int row = lsvAction->CurrentRow();
     SetEditorTexts(lsvAction->Rows()->Row(row));
-    SetEditIndex(row + 1);
+    lsvAction->Rows()->SetEditedRow(row);
     lsvAction->ShowRow(row, true);
 }
 

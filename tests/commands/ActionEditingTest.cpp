@@ -136,7 +136,7 @@ void ActionEditingTest::commandSequence() {
 
     QCOMPARE(RowTexts(*ui.window->lsvAction), ExpandRows(rows));
     QCOMPARE(EditorText(*ui.window), editor);
-    QCOMPARE(int(ui.window->EditIndex), editIndex);
+    QCOMPARE(ui.window->EditIndex(), editIndex);
     QCOMPARE(SelectedRow(*ui.window->lsvAction), selected);
     QVERIFY(MessageBoxTesting::ShownTexts().isEmpty());
 }
@@ -145,7 +145,7 @@ void ActionEditingTest::firstRowIsSelectedAfterFilling() {
     WindowUnderTest ui(SampleRecord(3));
 
     QCOMPARE(SelectedRow(*ui.window->lsvAction), 1);
-    QCOMPARE(int(ui.window->EditIndex), 0);
+    QCOMPARE(ui.window->EditIndex(), 0);
 }
 
 void ActionEditingTest::setRefusesTheRowBeyondTheTable() {
@@ -204,7 +204,7 @@ void ActionEditingTest::editKeepsTheSidewaysScroll() {
 
     Click(ui.window->cmdActSyusei);
 
-    QCOMPARE(int(ui.window->EditIndex), 45);
+    QCOMPARE(ui.window->EditIndex(), 45);
     QCOMPARE(list->horizontalScrollBar()->value(), sideways);
     QVERIFY(RowInSight(*list, 45));
 }

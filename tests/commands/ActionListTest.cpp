@@ -297,7 +297,7 @@ void ActionListTest::operationsReachTheFiles() {
     Output(ui);
 
     QCOMPARE(RowTexts(*ui.window->lsvAction), rows);
-    QCOMPARE(int(ui.window->EditIndex), editIndex);
+    QCOMPARE(ui.window->EditIndex(), editIndex);
     QCOMPARE(ui.window->lsvAction->Rows()->EditedRow(), editIndex - 1);
     QCOMPARE(EditorText(*ui.window), ExpandEditor(editor));
     QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{QStringLiteral("出力しました。")});
@@ -433,7 +433,7 @@ void ActionListTest::insertAndCopyStopWhereEditIndexEnds() {
     constexpr int kMostRows = 32767;
     WindowUnderTest ui(SampleRecord(1));
     ActionListView& list = *ui.window->lsvAction;
-    list.Rows()->SetRows(QList<ActionRow>(kMostRows - 2, ActionRow{"a.gif", "a", MoveChoice().first, "1"}));
+    list.Rows()->SetRows(ActionRows(kMostRows - 2, ActionEntry{"a.gif", "a", "1", "1"}));
     const auto enabled = [&ui](const char* name) {
         return ListAction(*ui.window, QString::fromLatin1(name))->isEnabled();
     };
@@ -453,9 +453,9 @@ void ActionListTest::insertAndCopyStopWhereEditIndexEnds() {
     // The last row can still be edited and moved, and the edit follows it.
     list.SelectRows({kMostRows - 1}, kMostRows - 1);
     PressKeys(*ui.window, QStringLiteral("Return"));
-    QCOMPARE(int(ui.window->EditIndex), kMostRows);
+    QCOMPARE(ui.window->EditIndex(), kMostRows);
     PressKeys(*ui.window, QStringLiteral("Ctrl+Up"));
-    QCOMPARE(int(ui.window->EditIndex), kMostRows - 1);
+    QCOMPARE(ui.window->EditIndex(), kMostRows - 1);
 
     // One row fewer takes an insert again, but not a copy of two rows.
     PressKeys(*ui.window, QStringLiteral("Del"));
@@ -544,7 +544,7 @@ void ActionListTest::listKeysInATextBoxLeaveTheList() {
         QTest::keySequence(box, QKeySequence::fromString(QString::fromLatin1(keys)));
         QCOMPARE(RowTexts(*ui.window->lsvAction), ExpandOrder(QStringLiteral("1-3")));
         QCOMPARE(ui.window->ActionListHistory()->index(), 0);
-        QCOMPARE(int(ui.window->EditIndex), 0);
+        QCOMPARE(ui.window->EditIndex(), 0);
     }
 }
 
@@ -855,7 +855,7 @@ void ActionListTest::randomSequencesMatchAPlainList() {
 
             QVERIFY2(RowTexts(list) == plain.Texts(), where.constData());
             QVERIFY2(EditorText(window) == plain.Editor(), where.constData());
-            QVERIFY2(int(window.EditIndex) == plain.EditIndex(), where.constData());
+            QVERIFY2(window.EditIndex() == plain.EditIndex(), where.constData());
             QVERIFY2(list.Rows()->EditedRow() == plain.EditIndex() - 1, where.constData());
             QVERIFY2(MessageBoxTesting::ShownTexts().isEmpty(), where.constData());
         }

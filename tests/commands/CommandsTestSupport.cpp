@@ -11,6 +11,7 @@
 
 #include "ActionListCommands.h"
 #include "ActionListView.h"
+#include "ChoiceLists.h"
 #include "FileIo.h"
 #include "MessageBox.h"
 #include "Startup.h"
@@ -57,10 +58,15 @@ WindowUnderTest::~WindowUnderTest() {
     MessageBoxTesting::Reset();
 }
 
+QStringList RowWords(const ActionListModel& model, int row) {
+    QStringList words;
+    for (int column = 0; column < model.columnCount(); ++column) words.append(model.index(row, column).data().toString());
+    return words;
+}
+
 QString RowText(const ActionListView& list, int row) {
     if (row < 1 || row > list.Rows()->Count()) return QStringLiteral("(no row)");
-    const ActionRow& texts = list.Rows()->Row(row - 1);
-    return QStringList{texts.begin(), texts.end()}.join(u'|');
+    return RowWords(*list.Rows(), row - 1).join(u'|');
 }
 
 QStringList RowTexts(const ActionListView& list) {
@@ -71,8 +77,12 @@ QStringList RowTexts(const ActionListView& list) {
 
 void SetRowText(ActionListView& list, int row, int column, const QString& text) {
     ActionListModel& model = *list.Rows();
-    ActionRow texts = row <= model.Count() ? model.Row(row - 1) : ActionRow{};
-    texts[static_cast<std::size_t>(column)] = text;
+    ActionEntry texts = row <= model.Count() ? model.Row(row - 1) : ActionEntry{};
+    if (ActionListModel::FieldOfColumn(column) == ActionField::Move) {
+        texts.Move = ChoiceStored(MoveChoice(), text);
+    } else {
+        texts.*KeyOf(ActionListModel::FieldOfColumn(column)).member = text.toStdString();
+    }
     model.Apply(row <= model.Count() ? OverwriteChange(model.Rows(), row - 1, texts) : InsertChange(row - 1, texts),
                 true);
 }

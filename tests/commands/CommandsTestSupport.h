@@ -15,6 +15,7 @@
 
 class QAbstractButton;
 class QLineEdit;
+class ActionListModel;
 class ActionListView;
 
 // Action n of the record the window starts from: "img<n>", "msg<n>", move "1" and time
@@ -48,6 +49,8 @@ private:
 };
 
 // A row as "image|message|move|time".
+// The words the list shows for its row (0-based), column by column.
+QStringList RowWords(const ActionListModel& model, int row);
 QString RowText(const ActionListView& list, int row);
 QStringList RowTexts(const ActionListView& list);
 // Changes column (0-based) of row (1-based) as a program would, not a user: for texts the

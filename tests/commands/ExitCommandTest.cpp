@@ -83,7 +83,7 @@ void ExitCommandTest::answeredNoChangesNothing() {
     QVERIFY(ui.window->isVisible());
     QCOMPARE(RowTexts(*ui.window->lsvAction), rows);
     QCOMPARE(EditorText(*ui.window), QStringLiteral("new.gif|new|移動する|9"));
-    QCOMPARE(int(ui.window->EditIndex), 2);
+    QCOMPARE(ui.window->EditIndex(), 2);
     Click(ui.window->cmdActSet);
     QCOMPARE(RowText(*ui.window->lsvAction, 2), QStringLiteral("new.gif|new|移動する|9"));
 }

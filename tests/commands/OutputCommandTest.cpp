@@ -398,7 +398,7 @@ void OutputCommandTest::pendingEditSurvivesTheOutput() {
 
     QCOMPARE(RowTexts(*ui.window->lsvAction), rows);
     QCOMPARE(EditorText(*ui.window), QStringLiteral("new.gif|new|移動する|7"));
-    QCOMPARE(int(ui.window->EditIndex), 2);
+    QCOMPARE(ui.window->EditIndex(), 2);
     Click(ui.window->cmdActSet);
     QCOMPARE(RowTexts(*ui.window->lsvAction), (QStringList{SampleRow(1), "new.gif|new|移動する|7", SampleRow(3)}));
 }

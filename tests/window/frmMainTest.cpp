@@ -201,8 +201,11 @@ QString CaptionOf(const QWidget* widget) {
 }
 
 QStringList RowTexts(const ActionListView* list, int row) {
-    const ActionRow& texts = list->Rows()->Row(row);
-    return {texts.begin(), texts.end()};
+    QStringList words;
+    for (int column = 0; column < list->model()->columnCount(); ++column) {
+        words.append(list->model()->index(row, column).data().toString());
+    }
+    return words;
 }
 
 }  // namespace
@@ -763,7 +766,7 @@ void frmMainTest::editorStartsEmpty() {
     QVERIFY(window.txtAct_Image->text().isEmpty());
     QVERIFY(window.txtAct_Message->text().isEmpty());
     QVERIFY(window.txtAct_Time->text().isEmpty());
-    QCOMPARE(window.EditIndex, 0);
+    QCOMPARE(window.EditIndex(), 0);
     // The edit and delete commands need a selected row; the first one is.
     QCOMPARE(window.lsvAction->currentIndex().row(), 0);
     QVERIFY(window.lsvAction->selectionModel()->isRowSelected(0));
