@@ -7,6 +7,45 @@
 
 #include <QStringList>
 
+namespace {
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+// The last line of every refusal of the output.
+QString NothingWritten() { return QStringLiteral("どのファイルも書き込んでいません。"); }
+
+// How a child process that runs the scripts ended early, for the import's reader and the
+// output's page run alike.
+enum class Stop { TimedOut, OutOfMemory, Crashed };
+
+QString StopReason(Stop stop) {
+    switch (stop) {
+        case Stop::TimedOut: return QStringLiteral("時間切れ");
+        case Stop::OutOfMemory: return QStringLiteral("メモリー不足");
+        case Stop::Crashed: break;
+    }
+    return QStringLiteral("異常終了");
+}
+
+// A notice's lines after its heading, at most kNoticeLines of them, then the count of the rest,
+// so that a box never grows past the screen.
+template <typename Item, typename LineOf>
+void AppendNoticeLines(QString& text, const std::vector<Item>& items, LineOf lineOf) {
+    for (std::size_t i = 0; i < items.size() && i < kNoticeLines; ++i) text += QStringLiteral("\n") + lineOf(items[i]);
+    if (items.size() > kNoticeLines) text += QStringLiteral("\nほか %1 件").arg(items.size() - kNoticeLines);
+}
+
+// A value as the notice shows it: at most kNoticeValueChars characters, cut ones ending in "…".
+QString Shown(const std::string& text) { return NoticeValueText(QString::fromStdString(text)); }
+
+QString ScriptName(ScriptFile script) {
+    return QString::fromUtf8(script == ScriptFile::Const ? kConstScriptName : kActionScriptName);
+}
+
+}  // namespace
+
+// ---- Shared by several screens ----
+
 QString FileErrorReasonText(const FileError& error) {
     const QString system = QString::fromStdString(error.Reason());
     const QString folder = QString::fromStdString(error.Folder());
@@ -62,24 +101,168 @@ QString FileErrorReasonText(const FileError& error) {
     return QStringLiteral("システムのエラーです（%1）。").arg(system);
 }
 
+QString ActionRowLabel(int row, const QString& column) {
+    if (column.isEmpty()) return QStringLiteral("アクション %1 行目").arg(row);
+    return QStringLiteral("アクション %1 行目の %2").arg(row).arg(column);
+}
+
+QString NoticeValueText(const QString& value) {
+    if (value.size() <= kNoticeValueChars) return value;
+    qsizetype cut = kNoticeValueChars;
+    if (value.at(cut - 1).isHighSurrogate()) --cut;
+    return value.left(cut) + QStringLiteral("…");
+}
+
+// ---- The command line (lines for standard output and standard error) ----
+
+QString HelpText(const QString& appId, DefaultFolderRule rule) {
+    return QStringLiteral(
+               "使い方: zav_setting [オプション] [フォルダ]\n"
+               "ページのペットスクリプトの設定を編集し、zav_setting.ini に保存して、\n"
+               "ページが読み込む zav_const.js と zav_action.js を書き出します。\n"
+               "\n"
+               "引数:\n"
+               "  フォルダ        三つのファイルを置くフォルダ（相対パスは今のフォルダから）。\n"
+               "%1"
+               "\n"
+               "オプション:\n"
+               "  -h, --help      この使い方を表示して終了します。\n"
+               "  -v, --version   バージョンを表示して終了します。\n")
+        .arg(DefaultFolderHelpText(appId, rule));
+}
+
+QString DefaultFolderHelpText(const QString& appId, DefaultFolderRule rule) {
+    switch (rule) {
+        case DefaultFolderRule::ExecutableFolder:
+            return QStringLiteral("                  省略すると、実行ファイル zav_setting.exe のあるフォルダ。\n");
+        case DefaultFolderRule::WritableExecutableFolderElseUserData:
+            return QStringLiteral(
+                       "                  省略すると、書き込めるときは実行ファイルのフォルダ、\n"
+                       "                  書き込めないときやインストールしたプログラムでは\n"
+                       "                  $XDG_DATA_HOME/%1\n"
+                       "                  （未設定なら ~/.local/share/%1）。\n")
+                .arg(appId);
+    }
+    return {};
+}
+
+QString VersionText(const QString& version) { return QStringLiteral("zav_setting %1\n").arg(version); }
+
+QString CommandLineErrorText(const QString& what) {
+    return QStringLiteral("zav_setting: %1\n詳しくは zav_setting --help で表示できます。\n").arg(what);
+}
+
+QString UnknownOptionText(const QString& name) {
+    return QStringLiteral("不明なオプションです: %1%2").arg(name.size() == 1 ? "-" : "--", name);
+}
+
+QString TooManyFoldersText(const QStringList& folders) {
+    return QStringLiteral("フォルダは一つだけ指定できます: %1").arg(folders.join(QStringLiteral(" ")));
+}
+
+QString EmptyFolderText() { return QStringLiteral("フォルダが空の文字列です。"); }
+
+QString FolderMissingReason(const std::string& path) {
+    return QStringLiteral("フォルダがありません: %1").arg(FromUtf8(path));
+}
+
+QString NotAFolderReason(const std::string& path) {
+    return QStringLiteral("フォルダではありません: %1").arg(FromUtf8(path));
+}
+
+QString ProgramLineText(const QString& reason) { return QStringLiteral("zav_setting: %1\n").arg(reason); }
+
+QString FolderNoticeText(const std::string& folder) {
+    return QStringLiteral("zav_setting: ファイルのフォルダ: %1\n").arg(FromUtf8(folder));
+}
+
+// ---- The start: the folder ----
+
+QString FolderIntroText(const std::string& folder) {
+    return QStringLiteral(
+               "設定ファイル zav_setting.ini と、スクリプト出力で書き出す zav_const.js・zav_action.js は、"
+               "次のフォルダーに置きます。\n") +
+           FromUtf8(folder);
+}
+
+QString FolderInUseText() { return QStringLiteral("このフォルダーの設定はすでに別の ZAV Setting で開かれています。"); }
+
+QString FolderPreparationText(const FileError& error, bool locked) {
+    QString text = QStringLiteral("フォルダーを使う準備ができませんでした。\n") + FromUtf8(error.Path()) +
+                   QStringLiteral("\n") + FileErrorReasonText(error);
+    if (!locked) text += QStringLiteral("\n\n同じフォルダーを別の ZAV Setting が開いていても気付けません。");
+    return text;
+}
+
+// ---- The start: the settings file ----
+
+QString SettingsFileProblemText(const FileError& error) {
+    return QStringLiteral("設定ファイルを用意できませんでした。\n") + FromUtf8(error.Path()) + QStringLiteral("\n") +
+           FileErrorReasonText(error) + QStringLiteral("\n\n初期設定の値で開きます。");
+}
+
+QString ReadAsUtf8QuestionText() {
+    return QStringLiteral("このファイルは UTF-8 で保存されている可能性があります。UTF-8 として読み込みますか？");
+}
+
 namespace {
 
-// A notice's lines after its heading, at most kNoticeLines of them, then the count of the rest,
-// so that a box never grows past the screen.
-template <typename Item, typename LineOf>
-void AppendNoticeLines(QString& text, const std::vector<Item>& items, LineOf lineOf) {
-    for (std::size_t i = 0; i < items.size() && i < kNoticeLines; ++i) text += QStringLiteral("\n") + lineOf(items[i]);
-    if (items.size() > kNoticeLines) text += QStringLiteral("\nほか %1 件").arg(items.size() - kNoticeLines);
+QString EncodingName(FileEncoding encoding) {
+    switch (encoding) {
+        case FileEncoding::Cp932: return QStringLiteral("CP932");
+        case FileEncoding::Utf8: return QStringLiteral("BOM なしの UTF-8");
+        case FileEncoding::Utf8WithMark: return QStringLiteral("BOM 付きの UTF-8");
+        case FileEncoding::Utf16Le: return QStringLiteral("BOM 付きの UTF-16 LE");
+        case FileEncoding::Utf16Be: return QStringLiteral("BOM 付きの UTF-16 BE");
+    }
+    return {};
 }
 
-QString Utf8(const std::string& text) { return QString::fromStdString(text); }
-
-// A value as the notice shows it: at most kNoticeValueChars characters, cut ones ending in "…".
-QString Shown(const std::string& text) { return NoticeValueText(QString::fromStdString(text)); }
-
-QString ScriptName(ScriptFile script) {
-    return QString::fromUtf8(script == ScriptFile::Const ? kConstScriptName : kActionScriptName);
+// The key as the file has it: "ZAV_Pet_Top", "Act3_Image".
+QString KeyName(const FieldPlace& place) {
+    if (place.key) return FromUtf8(std::string(place.key->name));
+    if (place.action > 0 && place.field) return FromUtf8(ActionKeyName(place.action, KeyOf(*place.field)));
+    return {};
 }
+
+// "key: found → used", with what was wrong where the found text does not say it.
+QString NoticeLine(const LoadNotice& notice, FileEncoding encoding) {
+    const QString key = KeyName(notice.place);
+    const QString found = FromUtf8(notice.found);
+    const QString used = FromUtf8(notice.used);
+    switch (notice.kind) {
+        case LoadNotice::Kind::Missing: return QStringLiteral("%1: （なし） → %2").arg(key, used);
+        case LoadNotice::Kind::Empty: return QStringLiteral("%1: （空） → %2").arg(key, used);
+        case LoadNotice::Kind::NotNumber:
+            return QStringLiteral("%1: %2 → %3（数値ではありません）").arg(key, found, used);
+        case LoadNotice::Kind::OutOfRange:
+            return QStringLiteral("%1: %2 → %3（範囲外の数値です）").arg(key, found, used);
+        case LoadNotice::Kind::UnreadableBytes:
+            return QStringLiteral("%1: %2 として読めないバイト → %3").arg(key, EncodingName(encoding), used);
+        case LoadNotice::Kind::TooManyActions:
+            return QStringLiteral("%1: %2 → %3（アクションは %3 個までです）").arg(key, found, used);
+        case LoadNotice::Kind::NegativeCount:
+            return QStringLiteral("%1: %2 → %3（負の数はアクションなしと同じです）").arg(key, found, used);
+    }
+    return key;
+}
+
+}  // namespace
+
+QString LoadNoticeText(const SettingsLoad& load) {
+    QString text =
+        QStringLiteral("設定ファイル zav_setting.ini を %1 で読み込みました。保存も同じ文字コードで行います。")
+            .arg(EncodingName(load.encoding));
+    if (load.notices.empty()) return text;
+    text += QStringLiteral("\n読み込めない値がありました。次の値に置き換えて開きます。\n");
+    AppendNoticeLines(text, load.notices,
+                      [&load](const LoadNotice& notice) { return NoticeLine(notice, load.encoding); });
+    return text;
+}
+
+// ---- The start: reading the settings back from the two scripts ----
+
+namespace {
 
 // Where the finding is: the variable, the action and its field, or the script.
 QString Place(const ImportFinding& f) {
@@ -121,7 +304,7 @@ QString Line(const ImportFinding& f) {
         case Kind::TooLarge: return ImportTooLargeText(f.script);
         case Kind::Unreadable:
             return QStringLiteral("%1 を読み込めませんでした: %2")
-                .arg(script, f.found.empty() ? QStringLiteral("ファイルがありません") : Utf8(f.found));
+                .arg(script, f.found.empty() ? QStringLiteral("ファイルがありません") : FromUtf8(f.found));
         case Kind::BadBytes:
             return QStringLiteral("%1: CP932 として読めないバイトがありました（\uFFFD として読み込みました）")
                 .arg(script);
@@ -179,11 +362,71 @@ QString ImportNoticeText(const std::vector<ImportFinding>& findings) {
     return text;
 }
 
-// The output command and the action list
+QString ImportReaderText(ImportFinding::Kind kind) {
+    const QString reason = StopReason(kind == ImportFinding::Kind::ReaderTimedOut      ? Stop::TimedOut
+                                      : kind == ImportFinding::Kind::ReaderOutOfMemory ? Stop::OutOfMemory
+                                                                                       : Stop::Crashed);
+    return QStringLiteral("スクリプトを読み取れませんでした（%1）。読み取れなかった設定は初期設定の値です。")
+        .arg(reason);
+}
+
+QString ImportTextProblemText(const ImportFinding& f) {
+    if (f.kind == ImportFinding::Kind::TooLong) {
+        return QStringLiteral("長すぎるため %1 バイトまでにしました → %2").arg(kMaxValueBytes).arg(Used(f));
+    }
+    return Found(f) + QStringLiteral("（文字として読めないか、CP932 で書けない文字があります） → ") + Used(f);
+}
+
+QString ImportAsWrittenText(const ImportFinding& f) {
+    return QStringLiteral("Action%1 はページで実行するとエラーになります（%2）。行に書かれたままの値を読み込みました")
+        .arg(f.action)
+        .arg(Shown(f.found));
+}
+
+QString ImportTooLargeText(ScriptFile script) {
+    return QStringLiteral("%1 は大きすぎるため読み込みませんでした（%2 MiB まで）")
+        .arg(ScriptName(script))
+        .arg(kMaxScriptBytes >> 20);
+}
+
+// ---- The window: its number boxes ----
+
+QString NumberProblemText(const QString& label, const QString& text, NumberProblem problem, IntWidth width) {
+    QString what;
+    switch (problem) {
+        case NumberProblem::Empty: what = QStringLiteral("「%1」が入力されていません。").arg(label); break;
+        case NumberProblem::NotNumber:
+            what = QStringLiteral("「%1」の「%2」は数値ではありません。").arg(label, text);
+            break;
+        case NumberProblem::OutOfRange: what = QStringLiteral("「%1」の「%2」は範囲外です。").arg(label, text); break;
+    }
+    return what + QStringLiteral("\n%1 の整数を半角数字で入力してください。").arg(FromUtf8(RangeText(width)));
+}
+
+// ---- The window: the action list ----
+
+QString ActionListFullText() { return QStringLiteral("アクションは最大 %1 件まで設定できます。").arg(kActionSlots); }
+
+QString EditedRowDescription() { return QStringLiteral("編集中"); }
+
+QString ListCommandCaption(ListCommand command) {
+    switch (command) {
+        case ListCommand::MoveUp: return QStringLiteral("上へ移動");
+        case ListCommand::MoveDown: return QStringLiteral("下へ移動");
+        case ListCommand::InsertBefore: return QStringLiteral("この前に挿入");
+        case ListCommand::Copy: return QStringLiteral("複製");
+        case ListCommand::Edit: return QStringLiteral("修正");
+        case ListCommand::Delete: return QStringLiteral("削除");
+        case ListCommand::SelectAll: return QStringLiteral("すべて選択");
+        case ListCommand::Undo: return QStringLiteral("元に戻す");
+        case ListCommand::Redo: return QStringLiteral("やり直し");
+    }
+    return {};
+}
+
+// ---- The output (スクリプト出力) ----
 
 namespace {
-
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 QString FileName(const std::string& path) {
     const std::size_t cut = path.find_last_of("/\\");
@@ -194,9 +437,9 @@ QString LoadFailedText(const FileError& failure) {
     return QStringLiteral(
                "起動時に設定ファイルを読み込めなかったため、出力できません。\n%1\n理由: %2\n\n"
                "今出力すると、ファイルにある設定が初期設定の値で上書きされます。\n"
-               "ファイルを読めるように直してから起動し直すと、その設定が読み込まれます。\n"
-               "どのファイルも書き込んでいません。")
-        .arg(FromUtf8(failure.Path()), FileErrorReasonText(failure));
+               "ファイルを読めるように直してから起動し直すと、その設定が読み込まれます。\n")
+               .arg(FromUtf8(failure.Path()), FileErrorReasonText(failure)) +
+           NothingWritten();
 }
 
 QString ScriptSyntaxText(const OutputRefusal& refusal, const QString& label) {
@@ -205,14 +448,16 @@ QString ScriptSyntaxText(const OutputRefusal& refusal, const QString& label) {
         what = refusal.text.empty() ? QStringLiteral("「%1」では、").arg(label)
                                     : QStringLiteral("「%1」の「%2」では、").arg(label, FromUtf8(refusal.text));
     }
-    return what + QStringLiteral(
-                      "%1 の %2 行目が JavaScript として読めなくなります。\n"
-                      "文字としての「\"」は「\\\"」と書いてください。"
-                      "最後の「\\」は閉じる「\"」を打ち消します。\n"
-                      "理由: %3\nどのファイルも書き込んでいません。")
-                      .arg(FromUtf8(refusal.script))
-                      .arg(refusal.line)
-                      .arg(FromUtf8(refusal.reason));
+    return what +
+           QStringLiteral(
+               "%1 の %2 行目が JavaScript として読めなくなります。\n"
+               "文字としての「\"」は「\\\"」と書いてください。"
+               "最後の「\\」は閉じる「\"」を打ち消します。\n"
+               "理由: %3\n")
+               .arg(FromUtf8(refusal.script))
+               .arg(refusal.line)
+               .arg(FromUtf8(refusal.reason)) +
+           NothingWritten();
 }
 
 QString UnencodableText(const QString& label, const std::string& character) {
@@ -229,23 +474,6 @@ QString LineBreakText(const QString& label) {
 
 }  // namespace
 
-QString ActionRowLabel(int row, const QString& column) {
-    if (column.isEmpty()) return QStringLiteral("アクション %1 行目").arg(row);
-    return QStringLiteral("アクション %1 行目の %2").arg(row).arg(column);
-}
-
-QString NumberProblemText(const QString& label, const QString& text, NumberProblem problem, IntWidth width) {
-    QString what;
-    switch (problem) {
-        case NumberProblem::Empty: what = QStringLiteral("「%1」が入力されていません。").arg(label); break;
-        case NumberProblem::NotNumber:
-            what = QStringLiteral("「%1」の「%2」は数値ではありません。").arg(label, text);
-            break;
-        case NumberProblem::OutOfRange: what = QStringLiteral("「%1」の「%2」は範囲外です。").arg(label, text); break;
-    }
-    return what + QStringLiteral("\n%1 の整数を半角数字で入力してください。").arg(FromUtf8(RangeText(width)));
-}
-
 QString TooManyActionsText(int rows) {
     return QStringLiteral(
                "アクションが %1 件あります。保存できるのは %2 件までです。\n%3 件以下になるまで削除してください。")
@@ -254,21 +482,48 @@ QString TooManyActionsText(int rows) {
         .arg(kActionSlots);
 }
 
-QString ActionListFullText() { return QStringLiteral("アクションは最大 %1 件まで設定できます。").arg(kActionSlots); }
-
 QString OutputRefusalText(const OutputRefusal& refusal, const QString& label) {
     using Kind = OutputRefusal::Kind;
     switch (refusal.kind) {
         case Kind::LoadFailed: return LoadFailedText(*refusal.file);
         case Kind::TooManyActions: return TooManyActionsText(refusal.count);
         case Kind::Unreadable:
-            return QStringLiteral("%1 を読み込めませんでした。\n理由: %2\nどのファイルも書き込んでいません。")
-                .arg(FromUtf8(refusal.file->Path()), FileErrorReasonText(*refusal.file));
+            return QStringLiteral("%1 を読み込めませんでした。\n理由: %2\n")
+                       .arg(FromUtf8(refusal.file->Path()), FileErrorReasonText(*refusal.file)) +
+                   NothingWritten();
         case Kind::ScriptSyntax: return ScriptSyntaxText(refusal, label);
         case Kind::LineBreak: return LineBreakText(label);
         case Kind::Unencodable: return UnencodableText(label, refusal.text);
     }
     return {};
+}
+
+QString PageThrowsQuestionText(const PageRunProblem& problem) {
+    const QString reason = NoticeValueText(QString::fromStdString(problem.reason));
+    const QString text = NoticeValueText(QString::fromStdString(problem.text));
+    QString what;
+    if (problem.action > 0 && problem.field) {
+        const QString field = *problem.field == ActionField::Image     ? QStringLiteral("画像")
+                              : *problem.field == ActionField::Message ? QStringLiteral("メッセージ")
+                                                                       : QStringLiteral("表示時間");
+        what = QStringLiteral("Action %1 の%2「%3」").arg(problem.action).arg(field, text);
+    } else if (problem.key) {
+        what = QStringLiteral("%1「%2」").arg(QString::fromUtf8(problem.key->name), text);
+    } else {
+        what = QStringLiteral("スクリプト");
+    }
+    return what + QStringLiteral("はページで実行するとエラーになります（%1）。このまま出力しますか？").arg(reason);
+}
+
+QString PageRunRefusalText(PageRunProblem::Kind kind) {
+    const QString reason = StopReason(kind == PageRunProblem::Kind::TimedOut      ? Stop::TimedOut
+                                      : kind == PageRunProblem::Kind::OutOfMemory ? Stop::OutOfMemory
+                                                                                  : Stop::Crashed);
+    return QStringLiteral(
+               "スクリプトをページと同じように実行できませんでした（%1）。"
+               "終わらない式などがないか確かめてください。")
+               .arg(reason) +
+           NothingWritten();
 }
 
 QString WriteFailureText(const OutputReport& report) {
@@ -289,241 +544,8 @@ QString WriteFailureText(const OutputReport& report) {
 
 QString OutputDoneText() { return QStringLiteral("出力しました。"); }
 
+// ---- The exit ----
+
 QString ExitQuestionText() {
     return QStringLiteral("Scriptを出力しないと設定は保存されません。\n終了してもよろしいですか？");
-}
-
-// The start
-
-namespace {
-
-QString EncodingName(FileEncoding encoding) {
-    switch (encoding) {
-        case FileEncoding::Cp932: return QStringLiteral("CP932");
-        case FileEncoding::Utf8: return QStringLiteral("BOM なしの UTF-8");
-        case FileEncoding::Utf8WithMark: return QStringLiteral("BOM 付きの UTF-8");
-        case FileEncoding::Utf16Le: return QStringLiteral("BOM 付きの UTF-16 LE");
-        case FileEncoding::Utf16Be: return QStringLiteral("BOM 付きの UTF-16 BE");
-    }
-    return {};
-}
-
-// The key as the file has it: "ZAV_Pet_Top", "Act3_Image".
-QString KeyName(const FieldPlace& place) {
-    if (place.key) return FromUtf8(std::string(place.key->name));
-    if (place.action > 0 && place.field) return FromUtf8(ActionKeyName(place.action, KeyOf(*place.field)));
-    return {};
-}
-
-// "key: found → used", with what was wrong where the found text does not say it.
-QString NoticeLine(const LoadNotice& notice, FileEncoding encoding) {
-    const QString key = KeyName(notice.place);
-    const QString found = FromUtf8(notice.found);
-    const QString used = FromUtf8(notice.used);
-    switch (notice.kind) {
-        case LoadNotice::Kind::Missing: return QStringLiteral("%1: （なし） → %2").arg(key, used);
-        case LoadNotice::Kind::Empty: return QStringLiteral("%1: （空） → %2").arg(key, used);
-        case LoadNotice::Kind::NotNumber:
-            return QStringLiteral("%1: %2 → %3（数値ではありません）").arg(key, found, used);
-        case LoadNotice::Kind::OutOfRange:
-            return QStringLiteral("%1: %2 → %3（範囲外の数値です）").arg(key, found, used);
-        case LoadNotice::Kind::UnreadableBytes:
-            return QStringLiteral("%1: %2 として読めないバイト → %3").arg(key, EncodingName(encoding), used);
-        case LoadNotice::Kind::TooManyActions:
-            return QStringLiteral("%1: %2 → %3（アクションは %3 個までです）").arg(key, found, used);
-        case LoadNotice::Kind::NegativeCount:
-            return QStringLiteral("%1: %2 → %3（負の数はアクションなしと同じです）").arg(key, found, used);
-    }
-    return key;
-}
-
-}  // namespace
-
-QString LoadNoticeText(const SettingsLoad& load) {
-    QString text =
-        QStringLiteral("設定ファイル zav_setting.ini を %1 で読み込みました。保存も同じ文字コードで行います。")
-            .arg(EncodingName(load.encoding));
-    if (load.notices.empty()) return text;
-    text += QStringLiteral("\n読み込めない値がありました。次の値に置き換えて開きます。\n");
-    AppendNoticeLines(text, load.notices,
-                      [&load](const LoadNotice& notice) { return NoticeLine(notice, load.encoding); });
-    return text;
-}
-
-QString ReadAsUtf8QuestionText() {
-    return QStringLiteral("このファイルは UTF-8 で保存されている可能性があります。UTF-8 として読み込みますか？");
-}
-
-QString SettingsFileProblemText(const FileError& error) {
-    return QStringLiteral("設定ファイルを用意できませんでした。\n") + FromUtf8(error.Path()) + QStringLiteral("\n") +
-           FileErrorReasonText(error) + QStringLiteral("\n\n初期設定の値で開きます。");
-}
-
-QString FolderPreparationText(const FileError& error, bool locked) {
-    QString text = QStringLiteral("フォルダーを使う準備ができませんでした。\n") + FromUtf8(error.Path()) +
-                   QStringLiteral("\n") + FileErrorReasonText(error);
-    if (!locked) text += QStringLiteral("\n\n同じフォルダーを別の ZAV Setting が開いていても気付けません。");
-    return text;
-}
-
-QString FolderIntroText(const std::string& folder) {
-    return QStringLiteral(
-               "設定ファイル zav_setting.ini と、スクリプト出力で書き出す zav_const.js・zav_action.js は、"
-               "次のフォルダーに置きます。\n") +
-           FromUtf8(folder);
-}
-
-QString FolderInUseText() { return QStringLiteral("このフォルダーの設定はすでに別の ZAV Setting で開かれています。"); }
-
-// The command line (lines for standard output and standard error)
-
-QString HelpText(const QString& appId, DefaultFolderRule rule) {
-    return QStringLiteral(
-               "使い方: zav_setting [オプション] [フォルダ]\n"
-               "ページのペットスクリプトの設定を編集し、zav_setting.ini に保存して、\n"
-               "ページが読み込む zav_const.js と zav_action.js を書き出します。\n"
-               "\n"
-               "引数:\n"
-               "  フォルダ        三つのファイルを置くフォルダ（相対パスは今のフォルダから）。\n"
-               "%1"
-               "\n"
-               "オプション:\n"
-               "  -h, --help      この使い方を表示して終了します。\n"
-               "  -v, --version   バージョンを表示して終了します。\n")
-        .arg(DefaultFolderHelpText(appId, rule));
-}
-
-QString VersionText(const QString& version) { return QStringLiteral("zav_setting %1\n").arg(version); }
-
-QString CommandLineErrorText(const QString& what) {
-    return QStringLiteral("zav_setting: %1\n詳しくは zav_setting --help で表示できます。\n").arg(what);
-}
-
-QString UnknownOptionText(const QString& name) {
-    return QStringLiteral("不明なオプションです: %1%2").arg(name.size() == 1 ? "-" : "--", name);
-}
-
-QString TooManyFoldersText(const QStringList& folders) {
-    return QStringLiteral("フォルダは一つだけ指定できます: %1").arg(folders.join(QStringLiteral(" ")));
-}
-
-QString EmptyFolderText() { return QStringLiteral("フォルダが空の文字列です。"); }
-
-QString FolderNoticeText(const std::string& folder) {
-    return QStringLiteral("zav_setting: ファイルのフォルダ: %1\n").arg(FromUtf8(folder));
-}
-
-QString ProgramLineText(const QString& reason) { return QStringLiteral("zav_setting: %1\n").arg(reason); }
-
-// The action list's context menu and the row being edited
-
-QString EditedRowDescription() { return QStringLiteral("編集中"); }
-
-QString ListCommandCaption(ListCommand command) {
-    switch (command) {
-        case ListCommand::MoveUp: return QStringLiteral("上へ移動");
-        case ListCommand::MoveDown: return QStringLiteral("下へ移動");
-        case ListCommand::InsertBefore: return QStringLiteral("この前に挿入");
-        case ListCommand::Copy: return QStringLiteral("複製");
-        case ListCommand::Edit: return QStringLiteral("修正");
-        case ListCommand::Delete: return QStringLiteral("削除");
-        case ListCommand::SelectAll: return QStringLiteral("すべて選択");
-        case ListCommand::Undo: return QStringLiteral("元に戻す");
-        case ListCommand::Redo: return QStringLiteral("やり直し");
-    }
-    return {};
-}
-
-// A FOLDER argument told in a box
-
-QString FolderMissingReason(const std::string& path) {
-    return QStringLiteral("フォルダがありません: %1").arg(FromUtf8(path));
-}
-
-QString NotAFolderReason(const std::string& path) {
-    return QStringLiteral("フォルダではありません: %1").arg(FromUtf8(path));
-}
-
-// --- The command line: the folder rule of --help on each system ---
-
-QString DefaultFolderHelpText(const QString& appId, DefaultFolderRule rule) {
-    switch (rule) {
-        case DefaultFolderRule::ExecutableFolder:
-            return QStringLiteral("                  省略すると、実行ファイル zav_setting.exe のあるフォルダ。\n");
-        case DefaultFolderRule::WritableExecutableFolderElseUserData:
-            return QStringLiteral(
-                       "                  省略すると、書き込めるときは実行ファイルのフォルダ、\n"
-                       "                  書き込めないときやインストールしたプログラムでは\n"
-                       "                  $XDG_DATA_HOME/%1\n"
-                       "                  （未設定なら ~/.local/share/%1）。\n")
-                .arg(appId);
-    }
-    return {};
-}
-
-// Reading the scripts in a child process
-
-QString ImportReaderText(ImportFinding::Kind kind) {
-    const QString reason = kind == ImportFinding::Kind::ReaderTimedOut      ? QStringLiteral("時間切れ")
-                           : kind == ImportFinding::Kind::ReaderOutOfMemory ? QStringLiteral("メモリー不足")
-                                                                            : QStringLiteral("異常終了");
-    return QStringLiteral("スクリプトを読み取れませんでした（%1）。読み取れなかった設定は初期設定の値です。")
-        .arg(reason);
-}
-
-QString ImportTextProblemText(const ImportFinding& f) {
-    if (f.kind == ImportFinding::Kind::TooLong) {
-        return QStringLiteral("長すぎるため %1 バイトまでにしました → %2").arg(kMaxValueBytes).arg(Used(f));
-    }
-    return Found(f) + QStringLiteral("（文字として読めないか、CP932 で書けない文字があります） → ") + Used(f);
-}
-
-QString ImportAsWrittenText(const ImportFinding& f) {
-    return QStringLiteral("Action%1 はページで実行するとエラーになります（%2）。行に書かれたままの値を読み込みました")
-        .arg(f.action)
-        .arg(Shown(f.found));
-}
-
-// Bounds of the start's notices
-
-QString NoticeValueText(const QString& value) {
-    if (value.size() <= kNoticeValueChars) return value;
-    qsizetype cut = kNoticeValueChars;
-    if (value.at(cut - 1).isHighSurrogate()) --cut;
-    return value.left(cut) + QStringLiteral("…");
-}
-
-// The output's run of what it writes
-
-QString PageThrowsQuestionText(const PageRunProblem& problem) {
-    const QString reason = NoticeValueText(QString::fromStdString(problem.reason));
-    const QString text = NoticeValueText(QString::fromStdString(problem.text));
-    QString what;
-    if (problem.action > 0 && problem.field) {
-        const QString field = *problem.field == ActionField::Image     ? QStringLiteral("画像")
-                              : *problem.field == ActionField::Message ? QStringLiteral("メッセージ")
-                                                                       : QStringLiteral("表示時間");
-        what = QStringLiteral("Action %1 の%2「%3」").arg(problem.action).arg(field, text);
-    } else if (problem.key) {
-        what = QStringLiteral("%1「%2」").arg(QString::fromUtf8(problem.key->name), text);
-    } else {
-        what = QStringLiteral("スクリプト");
-    }
-    return what + QStringLiteral("はページで実行するとエラーになります（%1）。このまま出力しますか？").arg(reason);
-}
-
-QString PageRunRefusalText(PageRunProblem::Kind kind) {
-    const QString reason = kind == PageRunProblem::Kind::TimedOut      ? QStringLiteral("時間切れ")
-                           : kind == PageRunProblem::Kind::OutOfMemory ? QStringLiteral("メモリー不足")
-                                                                       : QStringLiteral("異常終了");
-    return QStringLiteral(
-               "スクリプトをページと同じように実行できませんでした（%1）。"
-               "終わらない式などがないか確かめてください。どのファイルも書き込んでいません。")
-        .arg(reason);
-}
-
-QString ImportTooLargeText(ScriptFile script) {
-    return QStringLiteral("%1 は大きすぎるため読み込みませんでした（%2 MiB まで）")
-        .arg(ScriptName(script))
-        .arg(kMaxScriptBytes >> 20);
 }
