@@ -5,6 +5,8 @@
 #include "FileIo_p.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -50,4 +52,20 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
     if (!path.empty() && !file_io::IsSeparator(path.back())) path += file_io::PreferredSeparator();
     path += name;
     return path;
+}
+
+std::optional<std::vector<std::string>> ListFolder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    // The UTF-8 text as the path's own characters: a narrow string is the ANSI code page on Windows.
+    fs::directory_iterator entry(fs::path(std::u8string(folder.begin(), folder.end())), error);
+    if (error) return std::nullopt;
+    std::vector<std::string> names;
+    for (const fs::directory_iterator end; entry != end;) {
+        const std::u8string name = entry->path().filename().u8string();
+        names.emplace_back(name.begin(), name.end());
+        entry.increment(error);
+        if (error) return std::nullopt;
+    }
+    return names;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The folder that holds the running executable, with no trailing separator except at the
 // file system's root. SetProgramFolder replaces it (tests point it at a temporary folder).
@@ -23,6 +24,11 @@ inline constexpr std::size_t kWholeFile = static_cast<std::size_t>(-1) - 1;
 std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit = kWholeFile);
 
 bool FileExists(const std::string& path);
+
+// The names of what folder holds ("." and ".." left out), UTF-8 and exactly as the file system
+// keeps them, also where it matches names regardless of case; in no particular order. nullopt
+// when folder is no folder or cannot be read. Never throws FileError.
+std::optional<std::vector<std::string>> ListFolder(const std::string& folder);
 
 // Throws FileError when ReplaceFileAtomically(path) would be refused, and changes nothing:
 // Kind::ReadOnly (a file its owner or root could make writable), Kind::NoPermission (a folder

@@ -16,6 +16,8 @@ using Kind = PageRunProblem::Kind;
 
 constexpr std::string_view kRequestHeader = "zav-run-scripts 1";
 constexpr std::string_view kAnswerHeader = "zav-ran 1";
+constexpr std::string_view kReadHeader = "zav-read-texts 1";
+constexpr std::string_view kReadAnswerHeader = "zav-read 1";
 
 // What each probe is about.
 struct Probe {
@@ -100,15 +102,124 @@ std::string FailureAnswer(const JsFailure& failure) {
     return {};
 }
 
+// The engine's string as UTF-8: a surrogate pair, which it gives as two three-byte forms, as
+// its one character; a lone surrogate as U+FFFD, as a page's text shows it.
+std::string ReadingText(std::string_view bytes) {
+    const auto surrogate = [&bytes](std::size_t i, unsigned char low, unsigned char high) {
+        return i + 2 < bytes.size() && static_cast<unsigned char>(bytes[i]) == 0xED &&
+               static_cast<unsigned char>(bytes[i + 1]) >= low && static_cast<unsigned char>(bytes[i + 1]) <= high;
+    };
+    const auto bits = [&bytes](std::size_t i) {
+        return char32_t((static_cast<unsigned char>(bytes[i + 1]) & 0x3F) << 6 |
+                        (static_cast<unsigned char>(bytes[i + 2]) & 0x3F));
+    };
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (surrogate(i, 0xA0, 0xAF) && surrogate(i + 3, 0xB0, 0xBF)) {
+            AppendUtf8(text, 0x10000 + (((bits(i) & 0x3FF) << 10) | (bits(i + 3) & 0x3FF)));
+            i += 6;
+        } else if (surrogate(i, 0xA0, 0xBF)) {
+            AppendUtf8(text, 0xFFFD);
+            i += 3;
+        } else {
+            text += bytes[i++];
+        }
+    }
+    return SanitizeUtf8(text);
+}
+
+// The request's first two lines: its header, then its start and deadline.
+std::string RequestHead(std::string_view header, std::chrono::milliseconds deadline) {
+    return std::string(header) + '\n' + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
+           ' ' + std::to_string(deadline.count()) + '\n';
+}
+
+// The start and the deadline of a request's second line.
+bool ReadTimes(std::string_view& text, std::chrono::steady_clock::time_point& start,
+               std::chrono::milliseconds& deadline) {
+    const std::optional<std::string_view> times = NextLine(text);
+    if (!times) return false;
+    const std::size_t space = times->find(' ');
+    const std::optional<long long> begin =
+        space == std::string_view::npos ? std::nullopt : Number(times->substr(0, space));
+    const std::optional<long long> length =
+        space == std::string_view::npos ? std::nullopt : Number(times->substr(space + 1));
+    if (!begin || !length || *length < 0) return false;
+    start = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(*begin));
+    deadline = std::chrono::milliseconds(*length);
+    return true;
+}
+
 }  // namespace
+
+std::optional<std::vector<std::optional<std::string>>> ReadTextsAsPage(const std::vector<std::string>& texts,
+                                                                       std::chrono::milliseconds deadline) {
+    std::vector<std::optional<std::string>> readings(texts.size());
+    std::vector<std::size_t> asked;  // the texts the child reads, by index
+    std::string request = RequestHead(kReadHeader, deadline);
+    std::string literals;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::optional<std::string> bytes = TryEncodeCp932(texts[i]);
+        if (!bytes) continue;
+        asked.push_back(i);
+        AddCounted(literals, DecodeCp932(*bytes));
+    }
+    if (asked.empty()) return readings;
+    request += std::to_string(asked.size()) + '\n' + literals;
+
+    const ChildOutcome outcome = RunScriptChild(request, deadline);
+    if (outcome.end != ChildOutcome::End::Exited || outcome.exitCode != 0) return std::nullopt;
+    std::string_view answer = outcome.output;
+    if (NextLine(answer) != kReadAnswerHeader) return std::nullopt;
+    for (const std::size_t i : asked) {
+        const std::optional<std::string_view> mark = NextLine(answer);
+        if (mark == "-") continue;
+        if (mark != "+") return std::nullopt;
+        std::optional<std::string> reading = Counted(answer);
+        if (!reading) return std::nullopt;
+        readings[i] = ReadingText(*reading);
+    }
+    if (!answer.empty()) return std::nullopt;
+    return readings;
+}
+
+std::optional<TextReadRequest> ReadTextReadRequest(std::string_view text) {
+    if (NextLine(text) != kReadHeader) return std::nullopt;
+    TextReadRequest request;
+    if (!ReadTimes(text, request.start, request.deadline)) return std::nullopt;
+    const std::optional<std::string_view> countLine = NextLine(text);
+    const std::optional<long long> count = countLine ? Number(*countLine) : std::nullopt;
+    if (!count || *count < 0 || *count > 100000) return std::nullopt;
+    for (long long i = 0; i < *count; ++i) {
+        std::optional<std::string> literal = Counted(text);
+        if (!literal) return std::nullopt;
+        request.literals.push_back(std::move(*literal));
+    }
+    return request;
+}
+
+std::string ReadTextsInProcess(const TextReadRequest& request) {
+    JsHeap heap(request.start + std::chrono::duration_cast<JsHeap::Clock::duration>(request.deadline) * 9 / 10);
+    std::string answer = std::string(kReadAnswerHeader) + '\n';
+    for (const std::string& literal : request.literals) {
+        // The literal alone in a list, as the line holds it between its quotes.
+        const JsList list = heap.EvaluateList("[\"" + literal + "\"\n]", 0, "text");
+        const auto* values = std::get_if<std::vector<JsValue>>(&list);
+        if (!values || values->size() != 1 || values->front().type != JsValue::Type::String) {
+            answer += "-\n";
+            continue;
+        }
+        answer += "+\n";
+        AddCounted(answer, values->front().text);
+    }
+    return answer;
+}
 
 std::optional<PageRunProblem> RunAsPage(const SettingsRecord& record, std::string_view constBytes,
                                         std::string_view actionBytes, std::chrono::milliseconds deadline) {
     const std::vector<Probe> probes = Probes(record);
     if (probes.empty()) return std::nullopt;
-    std::string request(kRequestHeader);
-    request += '\n' + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ' ' +
-               std::to_string(deadline.count()) + '\n';
+    std::string request = RequestHead(kRequestHeader, deadline);
     AddCounted(request, constBytes);
     AddCounted(request, actionBytes);
     request += std::to_string(probes.size()) + '\n';
@@ -149,17 +260,8 @@ std::optional<PageRunProblem> RunAsPage(const SettingsRecord& record, std::strin
 
 std::optional<PageRunRequest> ReadPageRunRequest(std::string_view text) {
     if (NextLine(text) != kRequestHeader) return std::nullopt;
-    const std::optional<std::string_view> times = NextLine(text);
-    if (!times) return std::nullopt;
-    const std::size_t space = times->find(' ');
-    const std::optional<long long> start =
-        space == std::string_view::npos ? std::nullopt : Number(times->substr(0, space));
-    const std::optional<long long> deadline =
-        space == std::string_view::npos ? std::nullopt : Number(times->substr(space + 1));
-    if (!start || !deadline || *deadline < 0) return std::nullopt;
     PageRunRequest request;
-    request.start = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(*start));
-    request.deadline = std::chrono::milliseconds(*deadline);
+    if (!ReadTimes(text, request.start, request.deadline)) return std::nullopt;
     std::optional<std::string> constBytes = Counted(text);
     std::optional<std::string> actionBytes = constBytes ? Counted(text) : std::nullopt;
     const std::optional<std::string_view> countLine = actionBytes ? NextLine(text) : std::nullopt;

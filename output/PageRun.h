@@ -37,6 +37,23 @@ std::optional<PageRunProblem> RunAsPage(const SettingsRecord& record, std::strin
                                         std::string_view actionBytes,
                                         std::chrono::milliseconds deadline = kScriptDeadline);
 
+// How the page reads texts that the writers put between double quotes: each text encoded as
+// the scripts are (CP932) and decoded as the page decodes them, then run as a string literal in
+// the script child. One reading per text, in order: the string the page gets, or nullopt for a
+// text that cannot be encoded or does not parse as a literal (the output refuses its line).
+// nullopt as a whole when the child does not answer within deadline.
+std::optional<std::vector<std::optional<std::string>>> ReadTextsAsPage(
+    const std::vector<std::string>& texts, std::chrono::milliseconds deadline = kScriptDeadline);
+
+// The child's side of ReadTextsAsPage.
+struct TextReadRequest {
+    std::vector<std::string> literals;  // UTF-8, as the page decodes them, between their quotes
+    std::chrono::steady_clock::time_point start;
+    std::chrono::milliseconds deadline{};
+};
+std::optional<TextReadRequest> ReadTextReadRequest(std::string_view text);
+std::string ReadTextsInProcess(const TextReadRequest& request);
+
 // The child's side: the request as it reads, and the answer for it.
 struct PageRunRequest {
     std::string constBytes;

@@ -19,6 +19,7 @@ std::optional<std::string> Answer(std::string_view input) {
                                            ReadTimesOf(request->start, request->deadline)));
     }
     if (const std::optional<PageRunRequest> request = ReadPageRunRequest(input)) return RunAsPageInProcess(*request);
+    if (const std::optional<TextReadRequest> request = ReadTextReadRequest(input)) return ReadTextsInProcess(*request);
     return std::nullopt;
 }
 
