@@ -71,8 +71,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    const QCommandLineOption check(QStringLiteral("check"), QString());
+    const QCommandLineOption page(QStringLiteral("page"), QString(), QStringLiteral("PAGE"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(check);
+    parser.addOption(page);
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -93,6 +97,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         line.exit = true;
         line.output = VersionText(QStringLiteral(ZAV_VERSION));
         return line;
+    }
+    line.check = parser.isSet(check);
+    if (parser.isSet(page)) {
+        if (!line.check) return ErrorLine(PageWithoutCheckText());
+        line.page = parser.value(page);
+        if (line.page.isEmpty()) return ErrorLine(EmptyPageText());
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {

@@ -19,11 +19,13 @@ struct CommandLine {
     bool qtOption = false;  // the error is only options that QApplication takes (-style, -platform):
                             // parse again what QApplication leaves
     QString folder;         // the FOLDER argument as given; empty when there is none
+    bool check = false;     // --check: print the site check's findings, no window
+    QString page;           // --page PAGE (with --check only), as given
 };
 
 // Reads the arguments (the program's name first). --help gives the Japanese usage and
-// --version "zav_setting 1.00", each with status 0; an unknown option or a second folder is an
-// error with status 2.
+// --version "zav_setting 1.00", each with status 0; an unknown option, a second folder or
+// --page without --check is an error with status 2.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
 // The folder that the environment leaves to choose from.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "CheckCommand.h"
 #include "CommandLine.h"
 #include "Console.h"
 #include "FileIo.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
     const std::vector<char*> given(argv, argv + argc);
     CommandLine line = ParseCommandLine(arguments);
     if (line.exit && !line.qtOption) return Finish(line);
+    // The check prints its findings and opens no window.
+    if (line.check) return RunCheckCommand(line);
     std::string folder;
     bool chosenForUser = false;
     QString problem;

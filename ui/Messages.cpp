@@ -127,7 +127,18 @@ QString HelpText(const QString& appId, DefaultFolderRule rule) {
                "\n"
                "オプション:\n"
                "  -h, --help      この使い方を表示して終了します。\n"
-               "  -v, --version   バージョンを表示して終了します。\n")
+               "  -v, --version   バージョンを表示して終了します。\n"
+               "  --check         ウィンドウを開かずに、サイトで困ること（ない画像、大文字と小文字の違い、\n"
+               "                  「\\」の入ったパス、ブラウザーが無視する CSS の値など）を点検して、\n"
+               "                  一件を一行「場所<TAB>種類<TAB>値<TAB>説明」で表示します。フォルダーを\n"
+               "                  省略すると今のフォルダー。zav_setting.ini を起動時と同じように読み、\n"
+               "                  ないときは zav_const.js と zav_action.js から読みます。何も書き込みません。\n"
+               "                  終了コードは、見つからなければ 0、見つかれば 1、読めなければ 2。\n"
+               "  --page PAGE     --check で、サイトの HTML ページ PAGE も点検します（スクリプトの\n"
+               "                  読み込みの有無・順・charset）。画像のパスは PAGE のフォルダーから見ます。\n"
+               "\n"
+               "種類: missing, case, backslash, local-path, insecure, placeholder, css, not-image,\n"
+               "      page-no-script, page-order, page-charset\n")
         .arg(DefaultFolderHelpText(appId, rule));
 }
 
@@ -549,3 +560,146 @@ QString OutputDoneText() { return QStringLiteral("出力しました。"); }
 QString ExitQuestionText() {
     return QStringLiteral("Scriptを出力しないと設定は保存されません。\n終了してもよろしいですか？");
 }
+
+// ---- The site check: the check window, the tooltips of the boxes and --check ----
+
+namespace {
+
+QString CssPropertyName(const FieldPlace& place) {
+    if (!place.key) return {};
+    const std::string_view name = place.key->name;
+    if (name == "ZAV_Msg_Border") return QStringLiteral("border");
+    if (name == "ZAV_Msg_BackgroundColor") return QStringLiteral("background-color");
+    if (name == "ZAV_Msg_FontSize") return QStringLiteral("font-size");
+    if (name == "ZAV_Msg_Width") return QStringLiteral("width");
+    return QStringLiteral("height");
+}
+
+QString CssHint(const FieldPlace& place) {
+    const QString property = CssPropertyName(place);
+    if (property == QLatin1String("border")) return QStringLiteral("太さ・線の種類・色を「1px solid black」のように空白で区切って書きます。");
+    if (property == QLatin1String("background-color")) return QStringLiteral("色の名前（white）か #RRGGBB（#ffffff）で書きます。");
+    return QStringLiteral("数字に単位を続けて「120px」「9pt」のように書きます（空白を入れません）。");
+}
+
+}  // namespace
+
+QString FindingKindName(Finding::Kind kind) {
+    switch (kind) {
+        case Finding::Kind::Missing: return QStringLiteral("ファイルがない");
+        case Finding::Kind::Case: return QStringLiteral("大文字と小文字");
+        case Finding::Kind::Backslash: return QStringLiteral("バックスラッシュ");
+        case Finding::Kind::LocalPath: return QStringLiteral("パソコンのパス");
+        case Finding::Kind::Insecure: return QStringLiteral("http の画像");
+        case Finding::Kind::Placeholder: return QStringLiteral("ひな形のまま");
+        case Finding::Kind::Css: return QStringLiteral("CSS の値");
+        case Finding::Kind::NotImage: return QStringLiteral("画像でない");
+        case Finding::Kind::PageNoScript: return QStringLiteral("読み込みがない");
+        case Finding::Kind::PageOrder: return QStringLiteral("読み込みの順");
+        case Finding::Kind::PageCharset: return QStringLiteral("文字コード");
+    }
+    return {};
+}
+
+QString FindingText(const Finding& f) {
+    switch (f.kind) {
+        case Finding::Kind::Missing:
+            return QStringLiteral("このファイルはサイトのフォルダーにありません（ページのあるフォルダーから見たパスで書きます）。");
+        case Finding::Kind::Case:
+            return QStringLiteral("フォルダーにあるのは「%1」で、大文字と小文字が違います。Windows では表示されても、"
+                                  "多くのサーバーでは見つかりません。")
+                .arg(FromUtf8(f.found));
+        case Finding::Kind::Backslash: {
+            if (!f.reading) return QStringLiteral("この「\\」のために、ページはこの行を読めません。");
+            QString text = QStringLiteral("「\\」（¥）はスクリプトでは特別な文字で、ページでは「%1」と読まれます。")
+                               .arg(VisibleControlsText(FromUtf8(*f.reading)));
+            if (!f.proposal.empty()) text += QStringLiteral("「/」で区切って「%1」と書いてください。").arg(FromUtf8(f.proposal));
+            return text;
+        }
+        case Finding::Kind::LocalPath:
+            return QStringLiteral("このパソコンの中のパスです。サーバーからは読めないので、ページからの相対パス"
+                                  "（img/pet.gif など）か URL にしてください。");
+        case Finding::Kind::Insecure:
+            return QStringLiteral("http:// の画像は、https のページでは表示されないか警告が出ます。https:// にしてください。");
+        case Finding::Kind::Placeholder:
+            return QStringLiteral("初めて起動したときのひな形の例のままです。");
+        case Finding::Kind::Css:
+            return QStringLiteral("ブラウザーはこの値を %1 として受け付けず、無視します。").arg(CssPropertyName(f.place)) +
+                   CssHint(f.place);
+        case Finding::Kind::NotImage:
+            return QStringLiteral("ブラウザーが表示できる画像ではありません（空のファイル、途中で切れたファイル、"
+                                  "または別の種類のファイル）。");
+        case Finding::Kind::PageNoScript:
+            return QStringLiteral("ページが %1 を読み込んでいません。").arg(FromUtf8(f.value));
+        case Finding::Kind::PageOrder:
+            return QStringLiteral("ページが zav_action.js を zav_const.js より前に読み込んでいます。zav_const.js を先にしてください。");
+        case Finding::Kind::PageCharset:
+            return QStringLiteral("ページが Shift_JIS ではないので、%1 の script タグに charset=\"Shift_JIS\" が要ります"
+                                  "（ないとメッセージが文字化けします）。")
+                .arg(FromUtf8(f.value));
+    }
+    return {};
+}
+
+QString FindingPlaceText(const Finding& f, const QString& boxLabel, const QString& pageName) {
+    if (!f.place.key && f.place.action == 0) return pageName;
+    if (f.place.key) return boxLabel;
+    const bool image = f.place.field == ActionField::Image;
+    return QStringLiteral("アクション %1 の%2").arg(f.place.action).arg(image ? QStringLiteral("画像") : QStringLiteral("メッセージ"));
+}
+
+QString VisibleControlsText(const QString& text) {
+    QString visible;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20) {
+            visible += QChar(char16_t(0x2400 + c.unicode()));
+        } else if (c.unicode() == 0x7F) {
+            visible += QChar(char16_t(0x2421));
+        } else {
+            visible += c;
+        }
+    }
+    return visible;
+}
+
+QString FindingsTooltipText(const std::vector<Finding>& findings) {
+    QStringList lines;
+    for (const Finding& finding : findings) lines << QStringLiteral("⚠ ") + FindingText(finding);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString CheckLineText(const QString& place, const Finding& f) {
+    return VisibleControlsText(place) + QLatin1Char('\t') + QString::fromLatin1(KindWord(f.kind)) + QLatin1Char('\t') +
+           VisibleControlsText(FromUtf8(f.value)) + QLatin1Char('\t') + VisibleControlsText(FindingText(f)) +
+           QLatin1Char('\n');
+}
+
+QString CheckReadFailureText(const FileError& error) {
+    return ProgramLineText(QStringLiteral("読み込めません: %1 %2").arg(FromUtf8(error.Path()), FileErrorReasonText(error)));
+}
+
+QString CheckNothingToReadText(const std::string& folder) {
+    return ProgramLineText(
+        QStringLiteral("zav_setting.ini も zav_const.js と zav_action.js もないので、点検するものがありません: %1")
+            .arg(FromUtf8(folder)));
+}
+
+QString CheckImportFailureText(const ImportFinding& finding) { return ProgramLineText(Line(finding)); }
+
+QString CheckPageMissingText(const std::string& page) {
+    return ProgramLineText(QStringLiteral("ページのファイルがありません: %1").arg(FromUtf8(page)));
+}
+
+QString EmptyPageText() { return QStringLiteral("--page のページが空の文字列です。"); }
+
+QString PageWithoutCheckText() { return QStringLiteral("--page は --check と一緒に指定します。"); }
+
+QString CheckWindowTitle() { return QStringLiteral("点検"); }
+
+QStringList CheckWindowColumns() {
+    return {QStringLiteral("場所"), QStringLiteral("種類"), QStringLiteral("値"), QStringLiteral("説明")};
+}
+
+QString CheckNothingFoundText() { return QStringLiteral("サイトで困ることは見つかりませんでした。"); }
+
+QString CheckCommandCaption() { return QStringLiteral("点検(&K)..."); }

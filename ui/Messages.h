@@ -19,6 +19,7 @@
 
 #include <vector>
 
+#include "Finding.h"
 #include "Numbers.h"
 #include "Output.h"
 #include "PageRun.h"
@@ -169,3 +170,40 @@ QString OutputDoneText();
 
 // Asked before the window closes: nothing is saved without the output.
 QString ExitQuestionText();
+
+// ---- The site check: the check window, the tooltips of the boxes and --check ----
+// (the findings come from check/; these are their words)
+
+// The kind's short name for the check window's column ("見つかりません", "大文字小文字").
+QString FindingKindName(Finding::Kind kind);
+
+// What the finding means and what to do, in one or two sentences.
+QString FindingText(const Finding& finding);
+
+// Where a finding is, for the check window: the box's label, or "アクション 3 の画像"; a page
+// finding names the page's file.
+QString FindingPlaceText(const Finding& finding, const QString& boxLabel, const QString& pageName);
+
+// A text with its control characters as the Control Pictures (a line break as "␊"), so that a
+// reading shows on one line.
+QString VisibleControlsText(const QString& text);
+
+// The tooltip's part for findings: one line per finding, "⚠ " and its text.
+QString FindingsTooltipText(const std::vector<Finding>& findings);
+
+// One line of --check: "PLACE<TAB>KIND<TAB>VALUE<TAB>説明" and a line end.
+QString CheckLineText(const QString& place, const Finding& finding);
+
+// Why --check could not read: the settings file (or a script, or the page) and its reason.
+QString CheckReadFailureText(const FileError& error);
+QString CheckNothingToReadText(const std::string& folder);
+QString CheckImportFailureText(const ImportFinding& finding);
+QString CheckPageMissingText(const std::string& page);
+QString PageWithoutCheckText();
+QString EmptyPageText();
+
+// The check window: its title, its columns, the line when nothing is found.
+QString CheckWindowTitle();
+QStringList CheckWindowColumns();
+QString CheckNothingFoundText();
+QString CheckCommandCaption();

@@ -51,6 +51,24 @@ private slots:
         QTest::newRow("empty folder") << QStringList{""} << true << 2 << true
                                       << "zav_setting: フォルダが空の文字列です。"
                                       << "";
+        QTest::newRow("--page without --check") << QStringList{"--page", "index.html"} << true << 2 << true
+                                                << "zav_setting: --page は --check と一緒に指定します。"
+                                                << "";
+        QTest::newRow("--page without its page") << QStringList{"--check", "--page"} << true << 2 << true
+                                                 << "zav_setting: "
+                                                 << "";
+        QTest::newRow("--check on a folder") << QStringList{"--check", "site"} << false << 0 << false << ""
+                                             << "site";
+    }
+
+    void checkTakesItsPage() {
+        const CommandLine line = ParseCommandLine({"zav_setting", "site", "--check", "--page", "site/index.html"});
+
+        QVERIFY(!line.exit);
+        QVERIFY(line.check);
+        QCOMPARE(line.page, QStringLiteral("site/index.html"));
+        QCOMPARE(line.folder, QStringLiteral("site"));
+        QVERIFY(!ParseCommandLine({"zav_setting", "site"}).check);
     }
 
     void options() {
@@ -82,7 +100,8 @@ private slots:
     void helpNamesTheOptionsAndTheFolder() {
         const QString help = ParseCommandLine({"zav_setting", "--help"}).output;
 
-        for (const char* part : {"-h, --help", "-v, --version", "フォルダ"}) {
+        for (const char* part : {"-h, --help", "-v, --version", "フォルダ", "--check", "--page PAGE",
+                                 "場所<TAB>種類<TAB>値<TAB>説明", "page-charset"}) {
             QVERIFY2(help.contains(QString::fromUtf8(part)), part);
         }
         // The folder rule of the system the program runs on, and not the other's.
