@@ -4,15 +4,18 @@
 // record must read back as the same record and findings. As the two scripts (split at the
 // first NUL), the reading itself, in this process with a short deadline, must neither crash nor
 // trip a sanitizer, and its answer must always read to its end. The requests of both kinds of
-// child run must read or be refused, never crash.
+// child run and the page run's answer must read or be refused, never crash; and the framing of
+// all of them must give back, written again, the very records it read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Cp932.h"
+#include "ChildMessage.h"
 #include "ImportAnswer.h"
 #include "PageRun.h"
 #include "Profile.h"
@@ -56,6 +59,28 @@ ImportResult Checked(const ChildOutcome& outcome) {
     return read;
 }
 
+// The records of any bytes as a message, written again, read back the same.
+void CheckFraming(std::string_view bytes) {
+    const std::size_t kindEnd = bytes.find('\n');
+    const std::string_view kind = bytes.substr(0, kindEnd);
+    MessageReader in(bytes, kind);
+    MessageWriter out(kind);
+    std::vector<MessageRecord> records;
+    while (std::optional<MessageRecord> r = in.Next()) {
+        out.Begin(r->tag);
+        for (const std::string& field : r->fields) out.Text(field);
+        out.Put();
+        records.push_back(std::move(*r));
+    }
+    out.End();
+    MessageReader again(out.Message(), kind);
+    for (const MessageRecord& record : records) {
+        const std::optional<MessageRecord> r = again.Next();
+        Require(r && r->tag == record.tag && r->fields == record.fields, "a record does not come back the same");
+    }
+    Require(!again.Next() && again.Complete(), "a message written again does not end where it should");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -63,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     ReadRequest(bytes);
     ReadPageRunRequest(bytes);
+    ReadPageRunAnswer({ChildOutcome::End::Exited, 0, std::string(bytes)}, data[0]);
+    CheckFraming(bytes);
     if (data[0] % 2 == 0) {
         const ChildOutcome outcome{data[0] % 4 == 0 ? ChildOutcome::End::Exited : ChildOutcome::End::TimedOut, 0,
                                    std::string(bytes)};

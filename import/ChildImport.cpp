@@ -9,7 +9,9 @@
 #include "ActionScript.h"
 #include "ConstScript.h"
 #include "Cp932.h"
+#include "ImportAnswer.h"
 #include "ReaderPrelude.h"
+#include "ScriptText.h"
 #include "SourceText.h"
 #include "basINI.h"
 #include "basMain.h"
@@ -59,6 +61,19 @@ ImportFinding ScriptFinding(Kind kind, ScriptFile script) {
     return {kind, script, nullptr, 0, std::nullopt, false, {}, {}};
 }
 
+// Whether a text as it stands in a line may go to the parent, which cuts what the settings file
+// does not keep: a short one, or a string's content without a double quote of its own. A longer
+// expression would be cut into one that does not parse; the value's own form goes instead.
+bool CutStaysWhole(std::string_view text, bool quoted) {
+    if (text.size() <= kMaxValueBytes) return true;
+    if (!quoted) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"') return false;
+        if (text[i] == '\\') ++i;
+    }
+    return true;
+}
+
 ActionEntry TemplateAction() {
     ActionEntry entry;
     for (const ActionKey& key : kActionKeys) entry.*key.member = std::string(key.templateValue);
@@ -68,7 +83,10 @@ ActionEntry TemplateAction() {
 // Reads the scripts into one record and its findings.
 class Importer {
 public:
-    explicit Importer(const ReadTimes& times) : m_times(times) { m_result.record = TemplateRecord(); }
+    // answer, when given, takes each part as soon as it is read.
+    Importer(const ReadTimes& times, AnswerWriter* answer) : m_times(times), m_answer(answer) {
+        m_result.record = TemplateRecord();
+    }
 
     void ReadConstScript(std::optional<std::string> source) {
         // One heap, as the page has: zav_action.js runs where zav_const.js ran.
@@ -124,6 +142,17 @@ public:
 
     ImportResult Take() { return std::move(m_result); }
 
+    // The findings noted since the last part, then the settings as they are read.
+    void SendSettings() {
+        SendFindings();
+        if (m_answer) m_answer->Settings(record());
+    }
+
+    void SendEnd() {
+        SendFindings();
+        if (m_answer) m_answer->End();
+    }
+
     void Note(ImportFinding finding, std::string found, std::string used) {
         finding.found = std::move(found);
         finding.used = std::move(used);
@@ -138,58 +167,89 @@ private:
             Note(ListFinding(Kind::Gap, missing), std::to_string(list.total - list.run), IntegerToText(count));
         }
         if (list.run > kActionSlots) Note(ListFinding(Kind::TooMany), std::to_string(list.run), IntegerToText(count));
+        record().ZAV_Pet_Action_Count = static_cast<std::int16_t>(count);
+        SendFindings();
+        if (m_answer) m_answer->Count(count);
         for (int n = 1; n <= count; ++n) {
             const std::size_t i = static_cast<std::size_t>(n - 1);
             ReadAction(heap, i < list.actions.size() ? list.actions[i] : ActionValues{}, n);
+            SendAction(n);
         }
-        record().ZAV_Pet_Action_Count = static_cast<std::int16_t>(count);
         CheckCount();
     }
 
-    // The run of the writer's lines Action1, Action2, ..., each read on its own: a line that
-    // does not run comes back from its texts as they stand where it has the writer's layout,
-    // else as the template's action. False when there is no such line.
+    // The run of the writer's lines Action1, Action2, ..., each read on its own: a line in the
+    // writer's layout whose texts are plain needs no engine; any other runs alone, with its own
+    // share of the time left, so that one slow line cannot take the time of those after it. A
+    // line that does not run comes back from its texts as they stand where it has the writer's
+    // layout, else as the template's action. False when there is no such line.
     bool ReadLineByLine(JsHeap& heap, const JsFailure& listFailure) {
-        int count = 0;
-        while (count < kActionSlots && m_actionLines.contains(count + 1)) ++count;
-        if (count == 0) return false;
+        int run = 0;
+        while (run < std::numeric_limits<int>::max() && m_actionLines.contains(run + 1)) ++run;
+        if (run == 0) return false;
+        const int count = std::min(run, kActionSlots);
+        std::vector<std::optional<ActionEntry>> plain(static_cast<std::size_t>(count));
+        int engineLines = 0;
+        for (int n = 1; n <= count; ++n) {
+            plain[static_cast<std::size_t>(n - 1)] = WrittenAction(ActionLine(n), n, true);
+            if (!plain[static_cast<std::size_t>(n - 1)]) ++engineLines;
+        }
+        const long long beyond = std::count_if(m_actionLines.begin(), m_actionLines.end(),
+                                               [run](const auto& entry) { return entry.first > run; });
+        if (beyond > 0) Note(ListFinding(Kind::Gap, run + 1), std::to_string(beyond), IntegerToText(count));
+        if (run > kActionSlots) Note(ListFinding(Kind::TooMany), std::to_string(run), IntegerToText(count));
+        record().ZAV_Pet_Action_Count = static_cast<std::int16_t>(count);
+        SendFindings();
+        if (m_answer) m_answer->Count(count);
         bool told = false;
         for (int n = 1; n <= count; ++n) {
-            const std::string_view line = m_lines[m_actionLines[n].back()];
+            ActionEntry& entry = record().ActionTable[static_cast<std::size_t>(n - 1)];
+            if (const std::optional<ActionEntry>& written = plain[static_cast<std::size_t>(n - 1)]) {
+                entry = *written;
+                SendAction(n);
+                continue;
+            }
+            const std::string_view line = ActionLine(n);
+            const auto now = JsHeap::Clock::now();
+            heap.SetDeadline(now < m_times.actionEnd ? now + (m_times.actionEnd - now) / engineLines : now);
+            --engineLines;
             std::variant<ActionValues, JsFailure> read = ReadActionLine(heap, n, line);
             if (const auto* values = std::get_if<ActionValues>(&read)) {
-                ReadAction(heap, *values, n);
+                ReadAction(heap, *values, n, line);
+                SendAction(n);
                 continue;
             }
             const JsFailure& failure = std::get<JsFailure>(read);
             told = true;
-            ActionEntry& entry = record().ActionTable[static_cast<std::size_t>(n - 1)];
+            // A line that does not end would not end on the page either.
             const std::optional<ActionEntry> raw =
-                failure.kind == JsFailure::Kind::Timeout ? std::nullopt : RawAction(line, n);
+                failure.kind == JsFailure::Kind::Timeout ? std::nullopt : WrittenAction(line, n, false);
             entry = raw ? *raw : TemplateAction();
             const Kind kind = raw ? Kind::AsWritten : FailureKind(failure.kind);
             Note({kind, ScriptFile::Action, nullptr, n, std::nullopt, false, {}, {}}, failure.message, "");
+            SendAction(n);
         }
+        heap.SetDeadline(m_times.actionEnd);
         if (!told) Note(ScriptFinding(FailureKind(listFailure.kind), ScriptFile::Action), listFailure.message, "");
-        const long long beyond = std::count_if(m_actionLines.begin(), m_actionLines.end(),
-                                               [count](const auto& entry) { return entry.first > count; });
-        if (beyond > 0) Note(ListFinding(Kind::Gap, count + 1), std::to_string(beyond), IntegerToText(count));
-        record().ZAV_Pet_Action_Count = static_cast<std::int16_t>(count);
         CheckCount();
         return true;
     }
 
+    std::string_view ActionLine(int n) { return m_lines[m_actionLines[n].back()]; }
+
     // The action of a line in one of the writer's layouts, its texts as they stand: what the
-    // writer writes from them is the line again.
-    static std::optional<ActionEntry> RawAction(std::string_view line, int n) {
+    // writer writes from them is the line again. plainOnly: only where every text is one that
+    // means what it says (no quote, backslash or expression), so that no engine is needed.
+    static std::optional<ActionEntry> WrittenAction(std::string_view line, int n, bool plainOnly) {
         for (const char* message : {"\x02", "0", "1", "2"}) {
             for (const char* move : {"0", "1"}) {
                 for (const char* time : {"\x03", ""}) {
                     const Layout layout(ActionLineText(ActionEntry{"\x01", message, move, time}, n));
-                    const auto texts = MatchLayout(line, layout, [](int hole, std::string_view text) {
+                    const auto texts = MatchLayout(line, layout, [plainOnly](int hole, std::string_view text) {
                         // A message "0", "1" or "2" is written as its code, an empty time as the default.
-                        if (hole == 2) return text != "0" && text != "1" && text != "2";
-                        return hole != 3 || !text.empty();
+                        if (hole == 2 && (text == "0" || text == "1" || text == "2")) return false;
+                        if (hole == 3 && text.empty()) return false;
+                        return !plainOnly || !TextNeedsEngine(text, hole == 3 ? StoredForm::Bare : StoredForm::Quoted);
                     });
                     if (!texts) continue;
                     ActionEntry entry{{}, message, move, time};
@@ -259,7 +319,7 @@ private:
         for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
             const auto texts = MatchLayout(
                 *line, layout, [&](int, std::string_view text) { return StringMeans(*m_heap, text, value); });
-            if (texts) return std::string(texts->front());
+            if (texts && CutStaysWhole(texts->front(), true)) return std::string(texts->front());
         }
         return QuotedText(value);
     }
@@ -276,7 +336,8 @@ private:
         }
     }
 
-    void ReadAction(JsHeap& heap, const ActionValues& values, int n) {
+    // ranLine: the line that alone gave these values, when it was run on its own.
+    void ReadAction(JsHeap& heap, const ActionValues& values, int n, std::optional<std::string_view> ranLine = {}) {
         ActionEntry& entry = record().ActionTable[static_cast<std::size_t>(n - 1)];
         entry = TemplateAction();
         if (!values.object) {
@@ -332,30 +393,40 @@ private:
             ActionEntry found = entry;
             found.Image = image.text;
             if (messageText) found.Message = message.text;
-            TextsFromLine(heap, n, layout, found, entry);
+            TextsFromLine(heap, n, layout, found, entry, ranLine);
         }
     }
 
     // Takes Image, Message and Time as they stand in the action's line when that line is the
     // writer's line for these values.
-    // values: the strings and the number's text that the engine found.
-    void TextsFromLine(JsHeap& heap, int n, const ActionEntry& layout, const ActionEntry& values, ActionEntry& entry) {
+    // values: the strings and the number's text that the engine found. A line that was run on
+    // its own (ranLine) gave them itself: its texts are taken without running them again.
+    void TextsFromLine(JsHeap& heap, int n, const ActionEntry& layout, const ActionEntry& values, ActionEntry& entry,
+                       std::optional<std::string_view> ranLine) {
         const auto found = m_actionLines.find(n);
         if (found == m_actionLines.end()) return;
         const Layout pattern(ActionLineText(layout, n));
+        const auto take = [&](std::string_view line, const auto& accept) {
+            const auto texts = MatchLayout(line, pattern, accept);
+            if (!texts) return false;
+            for (std::size_t i = 0; i < pattern.holes.size(); ++i) {
+                const int hole = pattern.holes[i];
+                std::string& target = hole == 1 ? entry.Image : hole == 2 ? entry.Message : entry.Time;
+                if (CutStaysWhole((*texts)[i], hole != 3)) target = std::string((*texts)[i]);
+            }
+            return true;
+        };
+        if (ranLine) {
+            take(*ranLine, [](int, std::string_view) { return true; });
+            return;
+        }
         for (auto at = found->second.rbegin(); at != found->second.rend(); ++at) {
-            const auto texts = MatchLayout(m_lines[*at], pattern, [&](int hole, std::string_view text) {
+            const bool taken = take(m_lines[*at], [&](int hole, std::string_view text) {
                 if (hole == 1) return StringMeans(heap, text, values.Image);
                 if (hole == 2) return StringMeans(heap, text, values.Message);
                 return NumberMeans(heap, text, values.Time);
             });
-            if (!texts) continue;
-            for (std::size_t i = 0; i < pattern.holes.size(); ++i) {
-                const int hole = pattern.holes[i];
-                std::string& target = hole == 1 ? entry.Image : hole == 2 ? entry.Message : entry.Time;
-                target = std::string((*texts)[i]);
-            }
-            return;
+            if (taken) return;
         }
     }
 
@@ -378,7 +449,18 @@ private:
 
     SettingsRecord& record() { return m_result.record; }
 
+    void SendFindings() {
+        if (m_answer) m_answer->Findings(m_result.findings, m_sent);
+    }
+
+    void SendAction(int n) {
+        SendFindings();
+        if (m_answer) m_answer->Action(n, record().ActionTable[static_cast<std::size_t>(n - 1)]);
+    }
+
     ReadTimes m_times;
+    AnswerWriter* m_answer;
+    std::size_t m_sent = 0;  // the findings m_answer has
     ImportResult m_result;
     std::unique_ptr<JsHeap> m_heap;  // made by ReadConstScript
     std::string m_constSource;
@@ -406,12 +488,37 @@ ReadTimes ReadTimesOf(JsHeap::Clock::time_point start, std::chrono::milliseconds
     return {part(40), part(45), part(90)};
 }
 
-ImportResult ImportInProcess(std::optional<std::string_view> constBytes,
-                                  std::optional<std::string_view> actionBytes, const ReadTimes& times) {
-    Importer importer(times);
+namespace {
+
+void Import(Importer& importer, std::optional<std::string_view> constBytes,
+            std::optional<std::string_view> actionBytes) {
     std::optional<std::string> constText = DecodeScript(constBytes, ScriptFile::Const, importer);
     std::optional<std::string> actionText = DecodeScript(actionBytes, ScriptFile::Action, importer);
     importer.ReadConstScript(std::move(constText));
+    importer.SendSettings();
     importer.ReadActionScript(std::move(actionText));
+    importer.SendEnd();
+}
+
+}  // namespace
+
+ImportResult ImportInProcess(std::optional<std::string_view> constBytes, std::optional<std::string_view> actionBytes,
+                             const ReadTimes& times) {
+    Importer importer(times, nullptr);
+    Import(importer, constBytes, actionBytes);
     return importer.Take();
+}
+
+void AnswerImport(const ImportRequest& request, const std::function<void(std::string_view)>& sink) {
+    AnswerWriter answer(sink);
+    // The child ends as soon as it has answered, so its heap is never torn down: the teardown
+    // runs the scripts' finalizers, with no time of their own.
+    auto* importer = new Importer(ReadTimesOf(ChildClockStart(request.start), request.deadline), &answer);
+    std::vector<ImportFinding> findings;
+    std::optional<std::string> constBytes = request.constBytes;
+    std::optional<std::string> actionBytes = request.actionBytes;
+    if (request.constPath) constBytes = ReadScriptFile(*request.constPath, ScriptFile::Const, findings);
+    if (request.actionPath) actionBytes = ReadScriptFile(*request.actionPath, ScriptFile::Action, findings);
+    for (ImportFinding& finding : findings) importer->Note(finding, finding.found, finding.used);
+    Import(*importer, constBytes, actionBytes);
 }

@@ -4,9 +4,11 @@
 // a child process under hard limits, and only the child and the benchmarks call this directly.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
+#include "ImportAnswer.h"
 #include "JsEngine.h"
 #include "ScriptImport.h"
 
@@ -20,5 +22,11 @@ ReadTimes ReadTimesOf(JsHeap::Clock::time_point start, std::chrono::milliseconds
 
 // As ImportScripts (the scripts' CP932 bytes, nullopt for a file that could not be read), with
 // the engine stopped at times.
-ImportResult ImportInProcess(std::optional<std::string_view> constBytes,
-                                  std::optional<std::string_view> actionBytes, const ReadTimes& times);
+ImportResult ImportInProcess(std::optional<std::string_view> constBytes, std::optional<std::string_view> actionBytes,
+                             const ReadTimes& times);
+
+// The child's whole reading of request, its scripts read from their paths where it names them:
+// each part of the answer (ImportAnswer.h) goes to sink as soon as it is read, so that a child
+// ended early has given what it read before. Only for the child, which ends right after: the
+// engine's heap is left as it is.
+void AnswerImport(const ImportRequest& request, const std::function<void(std::string_view)>& sink);

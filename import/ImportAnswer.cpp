@@ -1,6 +1,5 @@
 #include "ImportAnswer.h"
 
-#include <charconv>
 #include <limits>
 #include <vector>
 
@@ -13,74 +12,12 @@ namespace {
 
 using Kind = ImportFinding::Kind;
 
-constexpr std::string_view kRequestHeader = "zav-read-scripts 1";
-constexpr std::string_view kAnswerHeader = "zav-import 1";
-
-void Escaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
-        }
-    }
-}
-
-std::optional<std::string> Unescaped(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            out += text[i];
-            continue;
-        }
-        if (++i == text.size()) return std::nullopt;
-        switch (text[i]) {
-            case '\\': out += '\\'; break;
-            case 't': out += '\t'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            default: return std::nullopt;
-        }
-    }
-    return out;
-}
-
-void Field(std::string& out, std::string_view text) {
-    out += '\t';
-    Escaped(out, CutUtf8(text, kAnswerTextBytes));
-}
-
-void Field(std::string& out, long long number) {
-    out += '\t';
-    out += std::to_string(number);
-}
+constexpr std::string_view kRequestKind = "zav-read-scripts 2";
+constexpr std::string_view kAnswerKind = "zav-import 2";
 
 template <typename T>
 int IndexIn(const T& table, const typename T::value_type* item) {
     return item ? static_cast<int>(item - table.data()) : -1;
-}
-
-std::optional<long long> Number(std::string_view text, long long low, long long high) {
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
-    return value;
-}
-
-// One line of the answer, its fields unescaped; nullopt when a field does not unescape.
-std::optional<std::vector<std::string>> Fields(std::string_view line) {
-    std::vector<std::string> fields;
-    for (;;) {
-        const std::size_t tab = line.find('\t');
-        std::optional<std::string> field = Unescaped(line.substr(0, tab));
-        if (!field) return std::nullopt;
-        fields.push_back(std::move(*field));
-        if (tab == std::string_view::npos) return fields;
-        line.remove_prefix(tab + 1);
-    }
 }
 
 // The CP932 size of each character of valid UTF-8 text, summed up to a cut at maxBytes:
@@ -105,20 +42,45 @@ std::optional<std::string_view> FitCp932(std::string_view text, std::size_t maxB
     return text;
 }
 
+// The longest prefix of cut, a prefix of a text that stands between double quotes, that ends on
+// no part of an escape; nullopt when cut holds a double quote of its own (the text is an
+// expression of strings, which no cut keeps whole).
+std::optional<std::string_view> StringContentPrefix(std::string_view cut) {
+    for (std::size_t i = 0; i < cut.size();) {
+        if (cut[i] == '"') return std::nullopt;
+        if (cut[i] != '\\') {
+            ++i;
+            continue;
+        }
+        // One past the escape: \xHH, \uHHHH, \u{H...}, else the backslash and the byte after
+        // it (a character of several bytes goes on as plain bytes, and the cut is on a character).
+        std::size_t end = i + 2;
+        if (i + 1 < cut.size() && cut[i + 1] == 'x') end = i + 4;
+        if (i + 1 < cut.size() && cut[i + 1] == 'u') {
+            end = i + 6;
+            if (i + 2 < cut.size() && cut[i + 2] == '{') {
+                const std::size_t close = cut.find('}', i + 3);
+                end = close == std::string_view::npos ? std::string_view::npos : close + 1;
+            }
+        }
+        if (end == std::string_view::npos || end > cut.size()) return cut.substr(0, i);
+        i = end;
+    }
+    return cut;
+}
+
 // Reads an answer into a result, value by value.
 class AnswerReader {
 public:
     AnswerReader() { m_result.record = TemplateRecord(); }
 
-    // False at the first line that does not read.
-    bool Line(std::string_view line) {
-        const std::optional<std::vector<std::string>> fields = Fields(line);
-        if (!fields || fields->empty()) return false;
-        const std::vector<std::string>& f = *fields;
-        if (f[0] == "S" && f.size() == 3) return Setting(f[1], f[2]);
-        if (f[0] == "N" && f.size() == 2) return Count(f[1]);
-        if (f[0] == "A" && f.size() == 6) return m_counted && Action(f);
-        if (f[0] == "F" && f.size() == 9) return Finding(f);
+    // False at the first record that does not read.
+    bool Record(const MessageRecord& r) {
+        const std::vector<std::string>& f = r.fields;
+        if (r.tag == "S" && f.size() == 2) return Setting(r);
+        if (r.tag == "N" && f.size() == 1) return Count(r);
+        if (r.tag == "A" && f.size() == 5) return m_counted && Action(r);
+        if (r.tag == "F" && f.size() == 8) return Finding(r);
         return false;
     }
 
@@ -138,26 +100,26 @@ public:
     void Note(ImportFinding finding) { m_result.findings.push_back(std::move(finding)); }
 
 private:
-    bool Setting(std::string_view index, const std::string& text) {
-        const std::optional<long long> i = Number(index, 0, static_cast<long long>(kSettingKeys.size()) - 1);
+    bool Setting(const MessageRecord& r) {
+        const std::optional<long long> i = r.Number(0, 0, static_cast<long long>(kSettingKeys.size()) - 1);
         if (!i) return false;
         const SettingKey& key = kSettingKeys[static_cast<std::size_t>(*i)];
-        // The count comes on its own line only, checked against the slots there.
+        // The count comes on its own record only, checked against the slots there.
         if (&key == &SettingKeyNamed("ZAV_Pet_Action_Count")) return false;
         if (key.type != FieldType::Text) {
-            const std::optional<long long> value = Number(text, key.type == FieldType::Int16 ? -32768 : -2147483648LL,
-                                                          key.type == FieldType::Int16 ? 32767 : 2147483647);
+            const bool narrow = key.type == FieldType::Int16;
+            const std::optional<long long> value = r.Number(1, narrow ? -32768 : -2147483648LL, narrow ? 32767 : 2147483647);
             if (!value) return false;
             SetIntegerField(m_result.record, key, static_cast<std::int32_t>(*value));
             return true;
         }
         std::string& target = m_result.record.*key.text;
-        Text(text, target, {Kind::BadText, ScriptFile::Const, &key, 0, std::nullopt, false, {}, {}});
+        Text(r.fields[1], target, {Kind::BadText, ScriptFile::Const, &key, 0, std::nullopt, false, {}, {}}, key.form);
         return true;
     }
 
-    bool Count(std::string_view text) {
-        const std::optional<long long> count = Number(text, 0, kActionSlots);
+    bool Count(const MessageRecord& r) {
+        const std::optional<long long> count = r.Number(0, 0, kActionSlots);
         if (!count) return false;
         m_result.record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(*count);
         m_actions = 0;
@@ -165,61 +127,69 @@ private:
         return true;
     }
 
-    bool Action(const std::vector<std::string>& f) {
-        const std::optional<long long> n = Number(f[1], 1, m_result.record.ZAV_Pet_Action_Count);
-        if (!n || *n != m_actions + 1 || (f[4] != "0" && f[4] != "1")) return false;
+    bool Action(const MessageRecord& r) {
+        const std::optional<long long> n = r.Number(0, 1, m_result.record.ZAV_Pet_Action_Count);
+        const std::vector<std::string>& f = r.fields;
+        if (!n || *n != m_actions + 1 || (f[3] != "0" && f[3] != "1")) return false;
         m_actions = static_cast<int>(*n);
         ActionEntry& entry = m_result.record.ActionTable[static_cast<std::size_t>(*n - 1)];
         for (std::size_t k = 0; k < kActionKeys.size(); ++k) {
             const ActionKey& key = kActionKeys[k];
             std::string& target = entry.*key.member;
             target = std::string(key.templateValue);
-            Text(f[2 + k], target,
-                 {Kind::BadText, ScriptFile::Action, nullptr, m_actions, static_cast<ActionField>(k), false, {}, {}});
+            Text(f[1 + k], target,
+                 {Kind::BadText, ScriptFile::Action, nullptr, m_actions, static_cast<ActionField>(k), false, {}, {}},
+                 key.form);
         }
         return true;
     }
 
-    bool Finding(const std::vector<std::string>& f) {
-        const auto kind = Number(f[1], 0, static_cast<long long>(Kind::ReaderCrashed));
-        const auto script = Number(f[2], 0, 1);
-        const auto key = f[3] == "-" ? std::optional<long long>(-1) : Number(f[3], 0, kSettingKeys.size() - 1);
-        const auto action = Number(f[4], 0, 1LL << 31);
-        const auto field = f[5] == "-" ? std::optional<long long>(-1) : Number(f[5], 0, kActionKeys.size() - 1);
-        const auto list = Number(f[6], 0, 1);
+    bool Finding(const MessageRecord& r) {
+        const std::vector<std::string>& f = r.fields;
+        const auto kind = r.Number(0, 0, static_cast<long long>(Kind::ReaderCrashed));
+        const auto script = r.Number(1, 0, 1);
+        const auto key = f[2] == "-" ? std::optional<long long>(-1) : r.Number(2, 0, kSettingKeys.size() - 1);
+        const auto action = r.Number(3, 0, 2147483647);
+        const auto field = f[4] == "-" ? std::optional<long long>(-1) : r.Number(4, 0, kActionKeys.size() - 1);
+        const auto list = r.Number(5, 0, 1);
         if (!kind || !script || !key || !action || !field || !list) return false;
         ImportFinding finding{static_cast<Kind>(*kind),
                               static_cast<ScriptFile>(*script),
                               nullptr,
-                              static_cast<int>(std::min<long long>(*action, 2147483647)),
+                              static_cast<int>(*action),
                               std::nullopt,
                               *list == 1,
                               {},
                               {}};
         if (*key >= 0) finding.key = &kSettingKeys[static_cast<std::size_t>(*key)];
         if (*field >= 0) finding.field = static_cast<ActionField>(*field);
-        finding.found = SanitizeUtf8(CutUtf8(f[7], kAnswerTextBytes));
-        finding.used = SanitizeUtf8(CutUtf8(f[8], kAnswerTextBytes));
+        finding.found = SanitizeUtf8(CutUtf8(f[6], kAnswerTextBytes));
+        finding.used = SanitizeUtf8(CutUtf8(f[7], kAnswerTextBytes));
         Note(std::move(finding));
         return true;
     }
 
     // The text into target when it is valid, cut to what the settings file keeps; else a
-    // finding and target as it is (the template's value).
-    void Text(const std::string& text, std::string& target, ImportFinding finding) {
-        const std::optional<std::string_view> fit = FitCp932(text, kMaxValueBytes);
+    // finding and target as it is (the template's value). A text of form Quoted is cut only
+    // where it stays what a string holds, never inside an escape; any other text longer than
+    // the file keeps would be cut into an expression that does not parse, and is not taken.
+    void Text(const std::string& text, std::string& target, ImportFinding finding, StoredForm form) {
+        std::optional<std::string_view> fit = FitCp932(text, kMaxValueBytes);
         finding.found.assign(1, '"').append(SanitizeUtf8(CutUtf8(text, kAnswerTextBytes))).push_back('"');
         if (!fit) {
             finding.used = target;
             Note(std::move(finding));
             return;
         }
-        target = std::string(*fit);
         if (fit->size() < text.size()) {
             finding.kind = Kind::TooLong;
+            fit = form == StoredForm::Quoted ? StringContentPrefix(*fit) : std::nullopt;
+            if (fit) target = std::string(*fit);
             finding.used = target;
             Note(std::move(finding));
+            return;
         }
+        target = std::string(*fit);
     }
 
     ImportResult m_result;
@@ -231,6 +201,7 @@ private:
 std::optional<Kind> EndKind(const ChildOutcome& outcome, bool complete) {
     switch (outcome.end) {
         case ChildOutcome::End::TimedOut: return Kind::ReaderTimedOut;
+        case ChildOutcome::End::OverMemory: return Kind::ReaderOutOfMemory;
         case ChildOutcome::End::Crashed:
         case ChildOutcome::End::NotStarted: return Kind::ReaderCrashed;
         case ChildOutcome::End::Exited: break;
@@ -251,107 +222,122 @@ std::string_view CutUtf8(std::string_view text, std::size_t maxBytes) {
 }
 
 std::string WriteRequest(const ImportRequest& request) {
-    std::string text(kRequestHeader);
-    text += '\n' + std::to_string(request.start.time_since_epoch().count()) + ' ' +
-            std::to_string(request.deadline.count()) + '\n';
-    for (const auto* bytes : {&request.constBytes, &request.actionBytes}) {
-        text += (*bytes ? std::to_string((*bytes)->size()) : "-") + '\n';
+    MessageWriter out(kRequestKind);
+    out.Begin("T").Number(request.start.time_since_epoch().count()).Number(request.deadline.count()).Put();
+    const struct {
+        const char* tag;
+        const std::optional<std::string>& bytes;
+        const std::optional<std::string>& path;
+    } scripts[] = {{"C", request.constBytes, request.constPath}, {"A", request.actionBytes, request.actionPath}};
+    for (const auto& script : scripts) {
+        if (script.path) {
+            out.Begin(script.tag).Text("P").Text(*script.path).Put();
+        } else if (script.bytes) {
+            out.Begin(script.tag).Text("B").Text(*script.bytes).Put();
+        }
     }
-    if (request.constBytes) text += *request.constBytes;
-    if (request.actionBytes) text += *request.actionBytes;
-    return text;
+    out.End();
+    return out.Message();
 }
 
 std::optional<ImportRequest> ReadRequest(std::string_view text) {
-    std::vector<std::string_view> head;
-    for (int i = 0; i < 4; ++i) {
-        const std::size_t end = text.find('\n');
-        if (end == std::string_view::npos) return std::nullopt;
-        head.push_back(text.substr(0, end));
-        text.remove_prefix(end + 1);
-    }
-    if (head[0] != kRequestHeader) return std::nullopt;
+    MessageReader in(text, kRequestKind);
     ImportRequest request;
-    const std::size_t space = head[1].find(' ');
-    if (space == std::string_view::npos) return std::nullopt;
-    const std::optional<long long> start =
-        Number(head[1].substr(0, space), std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max());
-    const std::optional<long long> deadline = Number(head[1].substr(space + 1), 0, 3'600'000);
-    if (!start || !deadline) return std::nullopt;
-    request.start = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(*start));
-    request.deadline = std::chrono::milliseconds(*deadline);
-    std::optional<std::string>* targets[] = {&request.constBytes, &request.actionBytes};
-    for (int i = 0; i < 2; ++i) {
-        if (head[2 + i] == "-") continue;
-        const std::optional<long long> size = Number(head[2 + i], 0, static_cast<long long>(text.size()));
-        if (!size) return std::nullopt;
-        *targets[i] = std::string(text.substr(0, static_cast<std::size_t>(*size)));
-        text.remove_prefix(static_cast<std::size_t>(*size));
+    bool timed = false;
+    while (std::optional<MessageRecord> r = in.Next()) {
+        if (r->tag == "T" && !timed) {
+            const auto start = r->Number(0, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max());
+            const auto deadline = r->Number(1, 0, 3'600'000);
+            if (!start || !deadline || r->fields.size() != 2) return std::nullopt;
+            request.start = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(*start));
+            request.deadline = std::chrono::milliseconds(*deadline);
+            timed = true;
+            continue;
+        }
+        if ((r->tag != "C" && r->tag != "A") || r->fields.size() != 2) return std::nullopt;
+        const bool isConst = r->tag == "C";
+        std::optional<std::string>& bytes = isConst ? request.constBytes : request.actionBytes;
+        std::optional<std::string>& path = isConst ? request.constPath : request.actionPath;
+        if (bytes || path) return std::nullopt;
+        if (r->fields[0] == "B") {
+            bytes = std::move(r->fields[1]);
+        } else if (r->fields[0] == "P") {
+            path = std::move(r->fields[1]);
+        } else {
+            return std::nullopt;
+        }
     }
+    if (!in.Complete() || !timed) return std::nullopt;
     return request;
 }
 
-std::string WriteAnswer(const ImportResult& result) {
-    std::string out(kAnswerHeader);
-    out += '\n';
-    const SettingsRecord& record = result.record;
+AnswerWriter::AnswerWriter(std::function<void(std::string_view)> sink) : m_writer(kAnswerKind, std::move(sink)) {}
+
+void AnswerWriter::Findings(const std::vector<ImportFinding>& findings, std::size_t& sent) {
+    for (; sent < findings.size(); ++sent) {
+        const ImportFinding& f = findings[sent];
+        m_writer.Begin("F").Number(static_cast<long long>(f.kind)).Number(static_cast<long long>(f.script));
+        if (f.key) {
+            m_writer.Number(IndexIn(kSettingKeys, f.key));
+        } else {
+            m_writer.Text("-");
+        }
+        m_writer.Number(f.action);
+        if (f.field) {
+            m_writer.Number(static_cast<int>(*f.field));
+        } else {
+            m_writer.Text("-");
+        }
+        m_writer.Number(f.actionList ? 1 : 0)
+            .Text(CutUtf8(f.found, kAnswerTextBytes))
+            .Text(CutUtf8(f.used, kAnswerTextBytes))
+            .Put();
+    }
+}
+
+void AnswerWriter::Settings(const SettingsRecord& record) {
     for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
         if (&kSettingKeys[i] == &SettingKeyNamed("ZAV_Pet_Action_Count")) continue;
-        out += 'S';
-        Field(out, static_cast<long long>(i));
-        Field(out, FieldText(record, kSettingKeys[i]));
-        out += '\n';
+        m_writer.Begin("S")
+            .Number(static_cast<long long>(i))
+            .Text(CutUtf8(FieldText(record, kSettingKeys[i]), kAnswerTextBytes))
+            .Put();
     }
-    out += 'N';
-    Field(out, record.ZAV_Pet_Action_Count);
-    out += '\n';
-    for (int n = 1; n <= record.ZAV_Pet_Action_Count; ++n) {
-        const ActionEntry& entry = record.ActionTable[static_cast<std::size_t>(n - 1)];
-        out += 'A';
-        Field(out, n);
-        for (const ActionKey& key : kActionKeys) Field(out, entry.*key.member);
-        out += '\n';
-    }
-    for (const ImportFinding& f : result.findings) {
-        out += 'F';
-        Field(out, static_cast<long long>(f.kind));
-        Field(out, static_cast<long long>(f.script));
-        out += '\t';
-        out += f.key ? std::to_string(IndexIn(kSettingKeys, f.key)) : "-";
-        Field(out, f.action);
-        out += '\t';
-        out += f.field ? std::to_string(static_cast<int>(*f.field)) : "-";
-        Field(out, f.actionList ? 1 : 0);
-        Field(out, f.found);
-        Field(out, f.used);
-        out += '\n';
-    }
-    out += "E\n";
-    return out;
+}
+
+void AnswerWriter::Count(int count) { m_writer.Begin("N").Number(count).Put(); }
+
+void AnswerWriter::Action(int n, const ActionEntry& entry) {
+    m_writer.Begin("A").Number(n);
+    for (const ActionKey& key : kActionKeys) m_writer.Text(CutUtf8(entry.*key.member, kAnswerTextBytes));
+    m_writer.Put();
+}
+
+void AnswerWriter::End() { m_writer.End(); }
+
+std::string WriteAnswer(const ImportResult& result) {
+    AnswerWriter out;
+    const SettingsRecord& record = result.record;
+    out.Settings(record);
+    out.Count(record.ZAV_Pet_Action_Count);
+    for (int n = 1; n <= record.ZAV_Pet_Action_Count; ++n) out.Action(n, record.ActionTable[static_cast<std::size_t>(n - 1)]);
+    std::size_t sent = 0;
+    out.Findings(result.findings, sent);
+    out.End();
+    return out.Message();
 }
 
 ImportResult ReadAnswer(const ChildOutcome& outcome) {
     AnswerReader reader;
-    std::string_view text = outcome.output;
-    bool complete = false;
-    bool first = true;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        if (end == std::string_view::npos) break;  // a line cut short
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end + 1);
-        if (first) {
-            if (line != kAnswerHeader) break;
-            first = false;
-            continue;
-        }
-        if (line == "E") {
-            complete = text.empty();
+    MessageReader in(outcome.output, kAnswerKind);
+    bool read = true;
+    while (std::optional<MessageRecord> r = in.Next()) {
+        if (!reader.Record(*r)) {
+            read = false;
             break;
         }
-        if (!reader.Line(line)) break;
     }
-    if (const std::optional<Kind> kind = EndKind(outcome, complete)) {
+    if (const std::optional<Kind> kind = EndKind(outcome, read && in.Complete())) {
         reader.Note({*kind, ScriptFile::Action, nullptr, 0, std::nullopt, false, {}, {}});
     }
     return reader.Take();

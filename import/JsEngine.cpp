@@ -75,8 +75,10 @@ std::optional<JsFailure> JsHeap::Evaluate(std::string_view source, std::string_v
     return Run(source, fileName, RunMode::Execute);
 }
 
-JsList JsHeap::EvaluateList(std::string_view source, std::size_t identities, std::string_view fileName) {
+JsList JsHeap::EvaluateList(std::string_view source, std::size_t identities, std::string_view fileName,
+                            std::size_t maxText) {
     m_identities = identities;
+    m_maxText = maxText;
     m_list.clear();
     if (std::optional<JsFailure> failure = Run(source, fileName, RunMode::ExecuteList)) return *std::move(failure);
     return std::move(m_list);
@@ -116,6 +118,14 @@ int JsHeap::ReadList(duk_context* ctx, void* udata) {
                 }
                 value.type = JsValue::Type::String;
                 const char* text = duk_get_lstring(ctx, -1, &size);
+                if (size > heap->m_maxText) {
+                    // Back to the start of the character the cut falls into.
+                    size = heap->m_maxText;
+                    for (int back = 0; back < 3 && size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80;
+                         ++back) {
+                        --size;
+                    }
+                }
                 value.text.assign(text, size);
                 break;
             }

@@ -70,8 +70,12 @@ public:
     // Runs source, whose completion value (the value of its last expression statement) is an
     // array, and reads its elements 0 .. length-1. The reading runs in the same protected call
     // under the same deadline, since an accessor or a prototype's element runs script code; a
-    // completion value that is no array gives an empty list.
-    JsList EvaluateList(std::string_view source, std::size_t identities = 0, std::string_view fileName = "script");
+    // completion value that is no array gives an empty list. A string element longer than
+    // maxText bytes is cut to at most maxText on a UTF-8 character before it is copied, so that
+    // one huge string listed many times costs no more than a short one.
+    static constexpr std::size_t kWholeText = static_cast<std::size_t>(-1);
+    JsList EvaluateList(std::string_view source, std::size_t identities = 0, std::string_view fileName = "script",
+                        std::size_t maxText = kWholeText);
 
     // Moves the deadline of the runs to come.
     void SetDeadline(Clock::time_point deadline) { m_end = deadline; }
@@ -97,5 +101,6 @@ private:
     Clock::time_point m_deadline = Clock::time_point::min();
     // For ReadList: how many leading elements objects are compared with, and the list read.
     std::size_t m_identities = 0;
+    std::size_t m_maxText = kWholeText;
     std::vector<JsValue> m_list;
 };

@@ -22,6 +22,7 @@ struct ChildOutcome {
         Exited,     // ended by itself; exitCode holds its status
         TimedOut,   // ended by the parent at the deadline, or by the system's CPU limit
         Crashed,    // ended by a signal or an exception of the system
+        OverMemory, // ended by the parent when its memory passed limits.memoryBytes
         NotStarted  // the system could not start it
     };
     End end = End::NotStarted;
@@ -32,6 +33,10 @@ struct ChildOutcome {
 // Starts this program's executable with the one argument option, writes input to its standard
 // input and closes it, reads its standard output (an answer longer than maxOutput ends it as
 // Crashed), and waits for it to end within limits.deadline. Standard error is the parent's.
+// What the child wrote before it was ended is kept in output. On Windows the parent also
+// watches the child's commit while it waits and ends it beyond the limit (OverMemory), since
+// not every system enforces a Job object's limit; on POSIX the system's address-space limit
+// holds.
 ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, const ChildLimits& limits,
                             std::size_t maxOutput);
 

@@ -148,6 +148,17 @@ ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, con
         }
     }
     inParent.Close();
+    if (timedOut && outParent.fd >= 0) {
+        // What the child wrote before its end is still in the pipe: the parts it sent are kept.
+        ::kill(pid, SIGKILL);
+        for (;;) {
+            const ssize_t n = ::read(outParent.fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            outcome.output.append(buffer, static_cast<std::size_t>(n));
+            if (outcome.output.size() > maxOutput) break;
+        }
+    }
     outParent.Close();
     int status = 0;
     // The answer is complete once standard output closes; the child's end follows at once,

@@ -1,12 +1,15 @@
 #include "LimitedChild.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
 #include <fcntl.h>
 #include <io.h>
 #include <process.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <thread>
@@ -54,6 +57,20 @@ bool MakePipe(Handle& read, Handle& write, bool childReads) {
     read.h = r;
     write.h = w;
     return SetHandleInformation(childReads ? write.h : read.h, HANDLE_FLAG_INHERIT, 0) != 0;
+}
+
+// How often the parent looks at the child's memory while it waits.
+constexpr long long kWatchMs = 10;
+
+// The memory the child has committed, its own and not shared; at least what it has in use, for
+// a system that does not count commit.
+std::size_t CommitOf(HANDLE process) {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters)) {
+        return 0;
+    }
+    return std::max({counters.PrivateUsage, counters.PagefileUsage, counters.WorkingSetSize});
 }
 
 }  // namespace
@@ -119,12 +136,24 @@ ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, con
             }
         }
     });
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    const DWORD waitMs = left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
-    const bool timedOut = WaitForSingleObject(child.h, waitMs) != WAIT_OBJECT_0;
+    bool timedOut = false;
+    bool overMemory = false;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const DWORD waitMs = left.count() > 0 ? static_cast<DWORD>(std::min<long long>(left.count(), kWatchMs)) : 0;
+        if (WaitForSingleObject(child.h, waitMs) == WAIT_OBJECT_0) break;
+        if (CommitOf(child.h) > limits.memoryBytes) {
+            overMemory = true;
+            break;
+        }
+        if (left.count() <= static_cast<long long>(waitMs)) {
+            timedOut = true;
+            break;
+        }
+    }
     // Ending the child closes its pipe ends, which ends both threads: a write to a pipe whose
-    // reader has gone fails, and a read from one whose writer has gone ends.
-    if (timedOut) TerminateProcess(child.h, 1);
+    // reader has gone fails, and a read from one whose writer has gone ends, after what is in it.
+    if (timedOut || overMemory) TerminateProcess(child.h, 1);
     WaitForSingleObject(child.h, INFINITE);
     writer.join();
     reader.join();
@@ -132,6 +161,8 @@ ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, con
     GetExitCodeProcess(child.h, &code);
     if (timedOut) {
         outcome.end = ChildOutcome::End::TimedOut;
+    } else if (overMemory) {
+        outcome.end = ChildOutcome::End::OverMemory;
     } else if (tooLong || (code & 0xC0000000u) == 0xC0000000u) {
         // An exception of the system (access violation, stack overflow) ends with its NTSTATUS.
         outcome.end = ChildOutcome::End::Crashed;

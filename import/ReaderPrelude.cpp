@@ -13,6 +13,10 @@ namespace {
 // slots whether it is an object and its Image, Message, Move and Time (or the value itself).
 constexpr std::size_t kListHead = 2 + kMarkerNames.size();
 
+// Nothing longer is kept of a listed string, so that a huge one costs no more from the engine
+// on: one byte more than the answer carries, so that a longer one is still seen to be too long.
+constexpr std::size_t kListedText = kAnswerTextBytes + 1;
+
 std::string ActionPrelude() {
     std::string js;
     std::string markers;
@@ -104,8 +108,7 @@ Value ValueOf(const JsValue& js, bool markers) {
     using T = JsValue::Type;
     switch (js.type) {
         case T::Undefined: return {};
-        // Nothing longer is kept of a string, so a huge one costs no more from here on.
-        case T::String: return {Value::Tag::String, std::string(CutUtf8(js.text, kAnswerTextBytes + 1))};
+        case T::String: return {Value::Tag::String, std::string(CutUtf8(js.text, kListedText))};
         case T::Number: return {Value::Tag::Number, js.text};
         case T::Null: return {Value::Tag::Other, "null"};
         case T::Boolean: return {Value::Tag::Other, js.text};
@@ -151,7 +154,7 @@ std::string FoundText(const Value& value) {
 }
 
 std::variant<std::vector<Value>, JsFailure> ReadConstValues(JsHeap& heap) {
-    JsList list = heap.EvaluateList(ConstReader(), 0, "reader");
+    JsList list = heap.EvaluateList(ConstReader(), 0, "reader", kListedText);
     if (auto* failure = std::get_if<JsFailure>(&list)) return std::move(*failure);
     std::vector<Value> values;
     for (const JsValue& element : std::get<std::vector<JsValue>>(list)) values.push_back(ValueOf(element, false));
@@ -164,7 +167,7 @@ void DefineActionReader(JsHeap& heap) { heap.Evaluate(ActionPrelude(), "markers"
 namespace {
 
 std::variant<ActionList, JsFailure> ActionListOf(JsHeap& heap, std::string_view source) {
-    JsList list = heap.EvaluateList(source, kListHead, "reader");
+    JsList list = heap.EvaluateList(source, kListHead, "reader", kListedText);
     if (auto* failure = std::get_if<JsFailure>(&list)) return std::move(*failure);
     const auto& elements = std::get<std::vector<JsValue>>(list);
     ActionList result;
@@ -203,7 +206,7 @@ std::variant<ActionValues, JsFailure> ReadActionLine(JsHeap& heap, int n, std::s
 }
 
 std::optional<Value> ValueOfExpression(JsHeap& heap, std::string_view expression) {
-    const JsList list = heap.EvaluateList("[(" + std::string(expression) + ")]", 0, "value");
+    const JsList list = heap.EvaluateList("[(" + std::string(expression) + ")]", 0, "value", kListedText);
     const auto* elements = std::get_if<std::vector<JsValue>>(&list);
     if (!elements || elements->size() != 1) return std::nullopt;
     return ValueOf(elements->front(), false);

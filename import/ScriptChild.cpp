@@ -1,5 +1,6 @@
 #include "ScriptChild.h"
 
+#include <algorithm>
 #include <new>
 
 #include "ImportAnswer.h"
@@ -19,17 +20,16 @@ constexpr std::size_t kMaxAnswer = std::size_t(64) << 20;
 
 bool StartedAsScriptChild() { return StartedWithOption(kChildOption); }
 
-int ServeScriptChild(const std::function<std::optional<std::string>(std::string_view)>& answer) {
+std::chrono::steady_clock::time_point ChildClockStart(std::chrono::steady_clock::time_point asked) {
+    return std::min(std::chrono::steady_clock::now(), asked + kChildStartAllowance);
+}
+
+int ServeScriptChild(const std::function<bool(std::string_view, const ChildSend&)>& answer) {
     PrepareChildProcess();
     int status = 0;
     RunWithStack(kScriptStack, [&status, &answer] {
         try {
-            const std::optional<std::string> text = answer(ReadStandardInput());
-            if (!text) {
-                status = 2;
-                return;
-            }
-            WriteStandardOutput(*text);
+            if (!answer(ReadStandardInput(), WriteStandardOutput)) status = 2;
         } catch (const std::bad_alloc&) {
             status = kOutOfMemoryExit;
         } catch (...) {
@@ -40,5 +40,6 @@ int ServeScriptChild(const std::function<std::optional<std::string>(std::string_
 }
 
 ChildOutcome RunScriptChild(const std::string& request, std::chrono::milliseconds deadline) {
-    return RunSelfAsChild(kChildOption, request, ChildLimits{deadline, kChildMemory}, kMaxAnswer);
+    return RunSelfAsChild(kChildOption, request, ChildLimits{deadline + kChildStartAllowance, kChildMemory},
+                          kMaxAnswer);
 }

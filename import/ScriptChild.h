@@ -21,12 +21,24 @@ inline constexpr std::size_t kScriptStack = std::size_t(64) << 20;
 // The one deadline of a run of the child: from its start to its answer.
 inline constexpr std::chrono::milliseconds kScriptDeadline{3000};
 
-// Runs the child on request (an import's or a page run's) within deadline.
+// What the child's own start may take beside the deadline (under Wine a process takes some
+// 0.3 s to start): the deadline's parts count from the moment the child has its request, at
+// the latest from this long after the parent asked, and the parent ends the child at the
+// deadline plus this.
+inline constexpr std::chrono::milliseconds kChildStartAllowance{1000};
+
+// In the child: when the deadline's parts begin for a request the parent made at asked.
+std::chrono::steady_clock::time_point ChildClockStart(std::chrono::steady_clock::time_point asked);
+
+// Runs the child on request (an import's or a page run's) within deadline and the start's
+// allowance.
 ChildOutcome RunScriptChild(const std::string& request, std::chrono::milliseconds deadline);
 
 // Whether this process was started as the child (with the internal option).
 bool StartedAsScriptChild();
 
-// The child's whole run: the request from standard input through answer to standard output.
-// answer gives nullopt for a request it does not know. Returns the process's exit status.
-int ServeScriptChild(const std::function<std::optional<std::string>(std::string_view)>& answer);
+// The child's whole run: the request from standard input to answer, which sends its answer to
+// standard output part by part through the function it is given, and is false for a request it
+// does not know. Returns the process's exit status.
+using ChildSend = std::function<void(std::string_view)>;
+int ServeScriptChild(const std::function<bool(std::string_view, const ChildSend&)>& answer);

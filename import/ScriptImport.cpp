@@ -9,12 +9,10 @@
 #include "basINI.h"
 #include "basMain.h"
 
-namespace {
-
 using Kind = ImportFinding::Kind;
 
-std::optional<std::string> ReadScript(const std::string& path, ScriptFile script,
-                                      std::vector<ImportFinding>& findings) {
+std::optional<std::string> ReadScriptFile(const std::string& path, ScriptFile script,
+                                          std::vector<ImportFinding>& findings) {
     ImportFinding finding{Kind::Unreadable, script, nullptr, 0, std::nullopt, false, {}, {}};
     try {
         std::optional<std::string> bytes = ReadWholeFile(path, kMaxScriptBytes);
@@ -32,24 +30,27 @@ std::optional<std::string> ReadScript(const std::string& path, ScriptFile script
     }
 }
 
+namespace {
+
+ImportResult RunImport(ImportRequest request) {
+    const ChildOutcome outcome = RunScriptChild(WriteRequest(request), request.deadline);
+    return ReadAnswer(outcome);
+}
+
 }  // namespace
 
 ImportResult ImportScripts(std::optional<std::string_view> constBytes, std::optional<std::string_view> actionBytes,
                            std::chrono::milliseconds deadline) {
-    ImportRequest request{std::nullopt, std::nullopt, std::chrono::steady_clock::now(), deadline};
+    ImportRequest request{std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::chrono::steady_clock::now(),
+                          deadline};
     if (constBytes) request.constBytes = std::string(*constBytes);
     if (actionBytes) request.actionBytes = std::string(*actionBytes);
-    const ChildOutcome outcome = RunScriptChild(WriteRequest(request), deadline);
-    return ReadAnswer(outcome);
+    return RunImport(std::move(request));
 }
 
-ImportResult ImportScriptFiles() {
-    std::vector<ImportFinding> findings;
-    const std::optional<std::string> constBytes = ReadScript(ConstScriptPath(), ScriptFile::Const, findings);
-    const std::optional<std::string> actionBytes = ReadScript(ActionScriptPath(), ScriptFile::Action, findings);
-    ImportResult result = ImportScripts(constBytes, actionBytes);
-    result.findings.insert(result.findings.begin(), findings.begin(), findings.end());
-    return result;
+ImportResult ImportScriptFiles(std::chrono::milliseconds deadline) {
+    return RunImport(
+        {std::nullopt, std::nullopt, ConstScriptPath(), ActionScriptPath(), std::chrono::steady_clock::now(), deadline});
 }
 
 ImportOffer OfferedImport() {

@@ -89,9 +89,15 @@ struct ImportResult {
 ImportResult ImportScripts(std::optional<std::string_view> constBytes, std::optional<std::string_view> actionBytes,
                            std::chrono::milliseconds deadline = kScriptDeadline);
 
-// ImportScripts on ConstScriptPath() and ActionScriptPath(). A file that cannot be read is a
-// finding (Unreadable) and reads as an empty script.
-ImportResult ImportScriptFiles();
+// ImportScripts on ConstScriptPath() and ActionScriptPath(), which the child reads itself, so
+// that a file slow to read counts within the deadline. A file that cannot be read is a finding
+// (Unreadable, or TooLarge) and reads as no script.
+ImportResult ImportScriptFiles(std::chrono::milliseconds deadline = kScriptDeadline);
+
+// The bytes of a script for the import, at most kMaxScriptBytes; nullopt with a finding
+// (Unreadable, TooLarge) in findings when it cannot be read or is larger.
+std::optional<std::string> ReadScriptFile(const std::string& path, ScriptFile script,
+                                          std::vector<ImportFinding>& findings);
 
 // Whether the start offers to read the settings back from zav_const.js and zav_action.js: both
 // are there, and zav_setting.ini is missing (NoSettingsFile), or is still the untouched

@@ -1,8 +1,9 @@
 #include "PageRun.h"
 
-#include <charconv>
+#include <limits>
 
 #include "ActionScript.h"
+#include "ChildMessage.h"
 #include "ConstScript.h"
 #include "Cp932.h"
 #include "ImportAnswer.h"
@@ -14,10 +15,13 @@ namespace {
 
 using Kind = PageRunProblem::Kind;
 
-constexpr std::string_view kRequestHeader = "zav-run-scripts 1";
-constexpr std::string_view kAnswerHeader = "zav-ran 1";
-constexpr std::string_view kReadHeader = "zav-read-texts 1";
-constexpr std::string_view kReadAnswerHeader = "zav-read 1";
+// The most of the engine's message the answer carries.
+constexpr std::size_t kMaxReason = 1024;
+
+constexpr std::string_view kRequestKind = "zav-run-scripts 2";
+constexpr std::string_view kAnswerKind = "zav-ran 2";
+constexpr std::string_view kReadKind = "zav-read-texts 2";
+constexpr std::string_view kReadAnswerKind = "zav-read 2";
 
 // What each probe is about.
 struct Probe {
@@ -53,48 +57,25 @@ std::vector<Probe> Probes(const SettingsRecord& record) {
     return probes;
 }
 
-std::optional<long long> Number(std::string_view text) {
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-// The next line of text (without its LF), or nullopt at the end.
-std::optional<std::string_view> NextLine(std::string_view& text) {
-    const std::size_t end = text.find('\n');
-    if (end == std::string_view::npos) return std::nullopt;
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end + 1);
-    return line;
-}
-
-// A length line, then that many bytes.
-std::optional<std::string> Counted(std::string_view& text) {
-    const std::optional<std::string_view> line = NextLine(text);
-    const std::optional<long long> size = line ? Number(*line) : std::nullopt;
-    if (!size || *size < 0 || static_cast<std::size_t>(*size) > text.size()) return std::nullopt;
-    std::string bytes(text.substr(0, static_cast<std::size_t>(*size)));
-    text.remove_prefix(static_cast<std::size_t>(*size));
-    return bytes;
-}
-
-void AddCounted(std::string& out, std::string_view bytes) {
-    out += std::to_string(bytes.size()) + '\n';
-    out += bytes;
-}
-
 PageRunProblem Only(PageRunProblem::Kind kind) { return {kind, nullptr, 0, std::nullopt, {}, {}}; }
 
-// The engine's message on one line of the answer.
-std::string OneLine(std::string message) {
-    for (char& c : message) {
-        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+// The answer: one record "R" with the result, and for "throws" the probe's index or "-" and
+// the engine's message.
+std::string Answer(std::string_view result, std::optional<std::size_t> probe = {}, std::string_view message = {}) {
+    MessageWriter out(kAnswerKind);
+    out.Begin("R").Text(result);
+    if (result == "throws") {
+        if (probe) {
+            out.Number(static_cast<long long>(*probe));
+        } else {
+            out.Text("-");
+        }
+        out.Text(CutUtf8(message, kMaxReason));
     }
-    return message;
+    out.Put();
+    out.End();
+    return out.Message();
 }
-
-std::string Answer(std::string_view result) { return std::string(kAnswerHeader) + '\n' + std::string(result) + '\n'; }
 
 std::string FailureAnswer(const JsFailure& failure) {
     if (failure.kind == JsFailure::Kind::Timeout) return Answer("timeout");
@@ -128,23 +109,17 @@ std::string ReadingText(std::string_view bytes) {
     return SanitizeUtf8(text);
 }
 
-// The request's first two lines: its header, then its start and deadline.
-std::string RequestHead(std::string_view header, std::chrono::milliseconds deadline) {
-    return std::string(header) + '\n' + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
-           ' ' + std::to_string(deadline.count()) + '\n';
+// A request's record "T": the steady clock's time of the start, and the deadline.
+void PutTimes(MessageWriter& out, std::chrono::steady_clock::time_point start, std::chrono::milliseconds deadline) {
+    out.Begin("T").Number(start.time_since_epoch().count()).Number(deadline.count()).Put();
 }
 
-// The start and the deadline of a request's second line.
-bool ReadTimes(std::string_view& text, std::chrono::steady_clock::time_point& start,
+bool ReadTimes(const std::optional<MessageRecord>& record, std::chrono::steady_clock::time_point& start,
                std::chrono::milliseconds& deadline) {
-    const std::optional<std::string_view> times = NextLine(text);
-    if (!times) return false;
-    const std::size_t space = times->find(' ');
-    const std::optional<long long> begin =
-        space == std::string_view::npos ? std::nullopt : Number(times->substr(0, space));
-    const std::optional<long long> length =
-        space == std::string_view::npos ? std::nullopt : Number(times->substr(space + 1));
-    if (!begin || !length || *length < 0) return false;
+    if (!record || record->tag != "T" || record->fields.size() != 2) return false;
+    const auto begin = record->Number(0, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max());
+    const auto length = record->Number(1, 0, 3'600'000);
+    if (!begin || !length) return false;
     start = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(*begin));
     deadline = std::chrono::milliseconds(*length);
     return true;
@@ -156,130 +131,151 @@ std::optional<std::vector<std::optional<std::string>>> ReadTextsAsPage(const std
                                                                        std::chrono::milliseconds deadline) {
     std::vector<std::optional<std::string>> readings(texts.size());
     std::vector<std::size_t> asked;  // the texts the child reads, by index
-    std::string request = RequestHead(kReadHeader, deadline);
-    std::string literals;
+    MessageWriter request(kReadKind);
+    PutTimes(request, std::chrono::steady_clock::now(), deadline);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::optional<std::string> bytes = TryEncodeCp932(texts[i]);
         if (!bytes) continue;
         asked.push_back(i);
-        AddCounted(literals, DecodeCp932(*bytes));
+        request.Begin("L").Text(DecodeCp932(*bytes)).Put();
     }
     if (asked.empty()) return readings;
-    request += std::to_string(asked.size()) + '\n' + literals;
+    request.End();
 
-    const ChildOutcome outcome = RunScriptChild(request, deadline);
+    const auto read = ReadTextReadings(RunScriptChild(request.Message(), deadline), asked.size());
+    if (!read) return std::nullopt;
+    for (std::size_t k = 0; k < asked.size(); ++k) readings[asked[k]] = (*read)[k];
+    return readings;
+}
+
+std::optional<std::vector<std::optional<std::string>>> ReadTextReadings(const ChildOutcome& outcome,
+                                                                        std::size_t count) {
     if (outcome.end != ChildOutcome::End::Exited || outcome.exitCode != 0) return std::nullopt;
-    std::string_view answer = outcome.output;
-    if (NextLine(answer) != kReadAnswerHeader) return std::nullopt;
-    for (const std::size_t i : asked) {
-        const std::optional<std::string_view> mark = NextLine(answer);
-        if (mark == "-") continue;
-        if (mark != "+") return std::nullopt;
-        std::optional<std::string> reading = Counted(answer);
+    MessageReader answer(outcome.output, kReadAnswerKind);
+    std::vector<std::optional<std::string>> readings(count);
+    for (std::optional<std::string>& target : readings) {
+        const std::optional<MessageRecord> reading = answer.Next();
         if (!reading) return std::nullopt;
-        readings[i] = ReadingText(*reading);
+        if (reading->tag == "-" && reading->fields.empty()) continue;
+        if (reading->tag != "+" || reading->fields.size() != 1) return std::nullopt;
+        target = ReadingText(reading->fields[0]);
     }
-    if (!answer.empty()) return std::nullopt;
+    if (answer.Next() || !answer.Complete()) return std::nullopt;
     return readings;
 }
 
 std::optional<TextReadRequest> ReadTextReadRequest(std::string_view text) {
-    if (NextLine(text) != kReadHeader) return std::nullopt;
+    MessageReader in(text, kReadKind);
     TextReadRequest request;
-    if (!ReadTimes(text, request.start, request.deadline)) return std::nullopt;
-    const std::optional<std::string_view> countLine = NextLine(text);
-    const std::optional<long long> count = countLine ? Number(*countLine) : std::nullopt;
-    if (!count || *count < 0 || *count > 100000) return std::nullopt;
-    for (long long i = 0; i < *count; ++i) {
-        std::optional<std::string> literal = Counted(text);
-        if (!literal) return std::nullopt;
-        request.literals.push_back(std::move(*literal));
+    if (!ReadTimes(in.Next(), request.start, request.deadline)) return std::nullopt;
+    while (std::optional<MessageRecord> literal = in.Next()) {
+        if (literal->tag != "L" || literal->fields.size() != 1) return std::nullopt;
+        request.literals.push_back(std::move(literal->fields[0]));
     }
+    if (!in.Complete()) return std::nullopt;
     return request;
 }
 
 std::string ReadTextsInProcess(const TextReadRequest& request) {
-    JsHeap heap(request.start + std::chrono::duration_cast<JsHeap::Clock::duration>(request.deadline) * 9 / 10);
-    std::string answer = std::string(kReadAnswerHeader) + '\n';
+    JsHeap heap(ChildClockStart(request.start) +
+                std::chrono::duration_cast<JsHeap::Clock::duration>(request.deadline) * 9 / 10);
+    MessageWriter answer(kReadAnswerKind);
     for (const std::string& literal : request.literals) {
         // The literal alone in a list, as the line holds it between its quotes.
         const JsList list = heap.EvaluateList("[\"" + literal + "\"\n]", 0, "text");
         const auto* values = std::get_if<std::vector<JsValue>>(&list);
         if (!values || values->size() != 1 || values->front().type != JsValue::Type::String) {
-            answer += "-\n";
+            answer.Begin("-").Put();
             continue;
         }
-        answer += "+\n";
-        AddCounted(answer, values->front().text);
+        answer.Begin("+").Text(values->front().text).Put();
     }
-    return answer;
+    answer.End();
+    return answer.Message();
 }
 
 std::optional<PageRunProblem> RunAsPage(const SettingsRecord& record, std::string_view constBytes,
                                         std::string_view actionBytes, std::chrono::milliseconds deadline) {
     const std::vector<Probe> probes = Probes(record);
     if (probes.empty()) return std::nullopt;
-    std::string request = RequestHead(kRequestHeader, deadline);
-    AddCounted(request, constBytes);
-    AddCounted(request, actionBytes);
-    request += std::to_string(probes.size()) + '\n';
-    for (const Probe& probe : probes) AddCounted(request, probe.line);
+    PageRunRequest request{std::string(constBytes), std::string(actionBytes), {}, std::chrono::steady_clock::now(),
+                           deadline};
+    for (const Probe& probe : probes) request.probes.push_back(probe.line);
 
-    const ChildOutcome outcome = RunScriptChild(request, deadline);
-    if (outcome.end == ChildOutcome::End::TimedOut) return Only(Kind::TimedOut);
-    if (outcome.end == ChildOutcome::End::Exited && outcome.exitCode == kOutOfMemoryExit)
-        return Only(Kind::OutOfMemory);
-    std::string_view answer = outcome.output;
-    const std::optional<std::string_view> header = NextLine(answer);
-    const std::optional<std::string_view> result = NextLine(answer);
-    if (outcome.end != ChildOutcome::End::Exited || outcome.exitCode != 0 || header != kAnswerHeader || !result ||
-        !answer.empty()) {
-        return Only(Kind::Crashed);
-    }
-    if (*result == "ok") return std::nullopt;
-    if (*result == "timeout") return Only(Kind::TimedOut);
-    if (*result == "memory") return Only(Kind::OutOfMemory);
-    // "throws", a tab, the probe's index or "-", a tab, the engine's message.
-    const std::size_t first = result->find('\t');
-    const std::size_t second = first == std::string_view::npos ? first : result->find('\t', first + 1);
-    if (result->substr(0, first) != "throws" || second == std::string_view::npos) return Only(Kind::Crashed);
-    PageRunProblem problem = Only(Kind::Throws);
-    problem.reason = SanitizeUtf8(CutUtf8(result->substr(second + 1), 1024));
-    const std::string_view index = result->substr(first + 1, second - first - 1);
-    if (index != "-") {
-        const std::optional<long long> i = Number(index);
-        if (!i || *i < 0 || static_cast<std::size_t>(*i) >= probes.size()) return Only(Kind::Crashed);
-        const Probe& probe = probes[static_cast<std::size_t>(*i)];
-        problem.key = probe.key;
-        problem.action = probe.action;
-        problem.field = probe.field;
-        problem.text = probe.text;
+    const PageRunAnswer answer = ReadPageRunAnswer(RunScriptChild(WritePageRunRequest(request), deadline), probes.size());
+    std::optional<PageRunProblem> problem = answer.problem;
+    if (problem && answer.probe) {
+        const Probe& probe = probes[*answer.probe];
+        problem->key = probe.key;
+        problem->action = probe.action;
+        problem->field = probe.field;
+        problem->text = probe.text;
     }
     return problem;
 }
 
-std::optional<PageRunRequest> ReadPageRunRequest(std::string_view text) {
-    if (NextLine(text) != kRequestHeader) return std::nullopt;
-    PageRunRequest request;
-    if (!ReadTimes(text, request.start, request.deadline)) return std::nullopt;
-    std::optional<std::string> constBytes = Counted(text);
-    std::optional<std::string> actionBytes = constBytes ? Counted(text) : std::nullopt;
-    const std::optional<std::string_view> countLine = actionBytes ? NextLine(text) : std::nullopt;
-    const std::optional<long long> count = countLine ? Number(*countLine) : std::nullopt;
-    if (!count || *count < 0 || *count > 100000) return std::nullopt;
-    request.constBytes = std::move(*constBytes);
-    request.actionBytes = std::move(*actionBytes);
-    for (long long i = 0; i < *count; ++i) {
-        std::optional<std::string> probe = Counted(text);
-        if (!probe) return std::nullopt;
-        request.probes.push_back(std::move(*probe));
+PageRunAnswer ReadPageRunAnswer(const ChildOutcome& outcome, std::size_t probes) {
+    if (outcome.end == ChildOutcome::End::TimedOut) return {Only(Kind::TimedOut), std::nullopt};
+    if (outcome.end == ChildOutcome::End::OverMemory ||
+        (outcome.end == ChildOutcome::End::Exited && outcome.exitCode == kOutOfMemoryExit)) {
+        return {Only(Kind::OutOfMemory), std::nullopt};
     }
+    const PageRunAnswer crashed{Only(Kind::Crashed), std::nullopt};
+    if (outcome.end != ChildOutcome::End::Exited || outcome.exitCode != 0) return crashed;
+    MessageReader in(outcome.output, kAnswerKind);
+    const std::optional<MessageRecord> result = in.Next();
+    if (!result || result->tag != "R" || result->fields.empty() || in.Next() || !in.Complete()) return crashed;
+    const std::vector<std::string>& f = result->fields;
+    if (f.size() == 1 && f[0] == "ok") return {};
+    if (f.size() == 1 && f[0] == "timeout") return {Only(Kind::TimedOut), std::nullopt};
+    if (f.size() == 1 && f[0] == "memory") return {Only(Kind::OutOfMemory), std::nullopt};
+    if (f.size() != 3 || f[0] != "throws") return crashed;
+    PageRunAnswer answer{Only(Kind::Throws), std::nullopt};
+    answer.problem->reason = SanitizeUtf8(CutUtf8(f[2], kMaxReason));
+    if (f[1] != "-") {
+        const std::optional<long long> i = result->Number(1, 0, static_cast<long long>(probes) - 1);
+        if (!i) return crashed;
+        answer.probe = static_cast<std::size_t>(*i);
+    }
+    return answer;
+}
+
+std::string WritePageRunRequest(const PageRunRequest& request) {
+    MessageWriter out(kRequestKind);
+    PutTimes(out, request.start, request.deadline);
+    out.Begin("C").Text(request.constBytes).Put();
+    out.Begin("A").Text(request.actionBytes).Put();
+    for (const std::string& probe : request.probes) out.Begin("L").Text(probe).Put();
+    out.End();
+    return out.Message();
+}
+
+std::optional<PageRunRequest> ReadPageRunRequest(std::string_view text) {
+    MessageReader in(text, kRequestKind);
+    PageRunRequest request;
+    if (!ReadTimes(in.Next(), request.start, request.deadline)) return std::nullopt;
+    const std::optional<MessageRecord> constScript = in.Next();
+    const std::optional<MessageRecord> actionScript = constScript ? in.Next() : std::nullopt;
+    if (!actionScript || constScript->tag != "C" || constScript->fields.size() != 1 || actionScript->tag != "A" ||
+        actionScript->fields.size() != 1) {
+        return std::nullopt;
+    }
+    request.constBytes = constScript->fields[0];
+    request.actionBytes = actionScript->fields[0];
+    while (std::optional<MessageRecord> probe = in.Next()) {
+        if (probe->tag != "L" || probe->fields.size() != 1) return std::nullopt;
+        request.probes.push_back(std::move(probe->fields[0]));
+    }
+    if (!in.Complete()) return std::nullopt;
     return request;
 }
 
 std::string RunAsPageInProcess(const PageRunRequest& request) {
     // The answer's time is a tenth of the deadline.
-    JsHeap heap(request.start + std::chrono::duration_cast<JsHeap::Clock::duration>(request.deadline) * 9 / 10);
+    // The child ends right after its answer, so the heap is never torn down: the teardown runs
+    // the scripts' finalizers, with no time of their own.
+    const auto start = ChildClockStart(request.start);
+    JsHeap& heap = *new JsHeap(start + std::chrono::duration_cast<JsHeap::Clock::duration>(request.deadline) * 9 / 10);
     std::optional<JsFailure> failure = heap.Evaluate(DecodeCp932(request.constBytes), "zav_const.js");
     if (!failure) failure = heap.Evaluate(DecodeCp932(request.actionBytes), "zav_action.js");
     if (!failure) failure = heap.Evaluate("new BeActions();", "page");
@@ -291,7 +287,7 @@ std::string RunAsPageInProcess(const PageRunRequest& request) {
             heap.Evaluate("(function () {\n" + request.probes[i] + "\n}).call({});", "line");
         if (!probe) continue;
         if (std::string answer = FailureAnswer(*probe); !answer.empty()) return answer;
-        return Answer("throws\t" + std::to_string(i) + '\t' + OneLine(probe->message));
+        return Answer("throws", i, probe->message);
     }
-    return Answer("throws\t-\t" + OneLine(failure->message));
+    return Answer("throws", std::nullopt, failure->message);
 }

@@ -54,7 +54,13 @@ struct TextReadRequest {
 std::optional<TextReadRequest> ReadTextReadRequest(std::string_view text);
 std::string ReadTextsInProcess(const TextReadRequest& request);
 
-// The child's side: the request as it reads, and the answer for it.
+// The parent's check of the child's answer for count literals: each reading as valid UTF-8 (a
+// surrogate pair as its one character), nullopt for a literal that does not parse; nullopt as
+// a whole for a child that did not end well or an answer that does not read to its end.
+std::optional<std::vector<std::optional<std::string>>> ReadTextReadings(const ChildOutcome& outcome,
+                                                                        std::size_t count);
+
+// The request, as the parent writes it and the child reads it (nullopt: it does not read).
 struct PageRunRequest {
     std::string constBytes;
     std::string actionBytes;
@@ -62,5 +68,18 @@ struct PageRunRequest {
     std::chrono::steady_clock::time_point start;
     std::chrono::milliseconds deadline{};
 };
+std::string WritePageRunRequest(const PageRunRequest& request);
 std::optional<PageRunRequest> ReadPageRunRequest(std::string_view text);
+
+// The child's side: the whole answer to a request. Only for the child, which ends right after:
+// the engine's heap is left as it is.
 std::string RunAsPageInProcess(const PageRunRequest& request);
+
+// The parent's check of what the child answered for a request of probes probes: problem is
+// nullopt when the scripts ran, Crashed for an answer that does not read (its engine's message
+// cut and made valid UTF-8), and for Throws, probe is the index of the probe that throws alone.
+struct PageRunAnswer {
+    std::optional<PageRunProblem> problem;
+    std::optional<std::size_t> probe;
+};
+PageRunAnswer ReadPageRunAnswer(const ChildOutcome& outcome, std::size_t probes);

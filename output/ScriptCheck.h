@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "ScriptText.h"
 #include "SettingsRecord.h"
 
 // The first line that did not compile, and what it carries.
@@ -33,9 +34,3 @@ struct ScriptProblem {
 // made for this call when the first such line comes.
 std::optional<ScriptProblem> CheckScripts(const SettingsRecord& record, std::string_view constBytes,
                                           std::string_view actionBytes);
-
-// Whether a text, put into its place in a script line by the writers, could change how the
-// line parses: quoted (form Quoted), a text with a double quote, a backslash, a control
-// character or a JavaScript line terminator (U+2028, U+2029) could; bare (a cookie flag, an
-// action time), anything but a plain decimal number (0, or digits not starting with 0) could.
-bool TextNeedsEngine(std::string_view text, StoredForm form);

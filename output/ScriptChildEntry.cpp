@@ -12,15 +12,21 @@
 
 namespace {
 
-// The answer to a request, or nullopt for a request that does not read.
-std::optional<std::string> Answer(std::string_view input) {
+// Answers a request through send; false for a request that does not read.
+bool Answer(std::string_view input, const ChildSend& send) {
     if (const std::optional<ImportRequest> request = ReadRequest(input)) {
-        return WriteAnswer(ImportInProcess(request->constBytes, request->actionBytes,
-                                           ReadTimesOf(request->start, request->deadline)));
+        AnswerImport(*request, send);
+        return true;
     }
-    if (const std::optional<PageRunRequest> request = ReadPageRunRequest(input)) return RunAsPageInProcess(*request);
-    if (const std::optional<TextReadRequest> request = ReadTextReadRequest(input)) return ReadTextsInProcess(*request);
-    return std::nullopt;
+    if (const std::optional<PageRunRequest> request = ReadPageRunRequest(input)) {
+        send(RunAsPageInProcess(*request));
+        return true;
+    }
+    if (const std::optional<TextReadRequest> request = ReadTextReadRequest(input)) {
+        send(ReadTextsInProcess(*request));
+        return true;
+    }
+    return false;
 }
 
 }  // namespace

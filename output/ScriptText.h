@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "SettingsRecord.h"
+
 // Line 2 of both scripts.
 inline constexpr std::string_view kRightsNotice =
     "//ZAV Setting  Copyright (C) 2026 ZAV Setting developers. All rights reserved.";
@@ -14,3 +16,9 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 
 // The fixed lines, each followed by CR LF, as CP932 bytes.
 std::string EncodeFixedLines(std::span<const std::string_view> lines);
+
+// Whether a text, put into its place in a script line by the writers, could change how the
+// line parses: quoted (form Quoted), a text with a double quote, a backslash, a control
+// character or a JavaScript line terminator (U+2028, U+2029) could; bare (a cookie flag, an
+// action time), anything but a plain decimal number (0, or digits not starting with 0) could.
+bool TextNeedsEngine(std::string_view text, StoredForm form);

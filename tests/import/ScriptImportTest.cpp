@@ -674,6 +674,11 @@ std::vector<Kind> ExpectedKinds(std::string_view name) {
         {"ProxyAsActions", {Kind::CountDiffers}},
         {"Int16EdgeAndExponent", {Kind::OutOfRange}},
         {"HugeLiteral", {Kind::OutOfMemory, Kind::ReaderTimedOut}},
+        {"HugeStringInEveryField", {Kind::TooLong}},
+        {"EscapedQuoteAcrossTheCut", {Kind::TooLong}},
+        {"LineSeparatorAcrossTheCut", {Kind::TooLong}},
+        {"ExpressionOfStringsAcrossTheCut", {Kind::TooLong}},
+        {"FinalizerAtTheHeapsEnd", {}},
     };
     const auto found = kinds.find(name);
     if (found == kinds.end()) ADD_FAILURE() << "no expectation for " << name;
@@ -690,7 +695,7 @@ TEST_P(HostileImport, ComesBackInTimeWithValuesTheSettingsFileKeeps) {
     const auto took = std::chrono::steady_clock::now() - start;
 
     // A bound that only a hang passes, not a measure of speed.
-    EXPECT_LT(took, kScriptDeadline + 2s);
+    EXPECT_LT(took, kScriptDeadline + kChildStartAllowance + 2s);
     const std::vector<Kind> expected = ExpectedKinds(GetParam().name);
     if (expected.empty()) {
         EXPECT_TRUE(imported.findings.empty()) << Describe(imported.findings);
@@ -771,17 +776,17 @@ TEST(ImportAnswer, AnAnswerCutShortOrGarbledIsOneFinding) {
          Kind::ReaderCrashed,
          true},
         {"Garbage",
-         {ChildOutcome::End::Exited, 0, "zav-import 1\nQ\tnonsense\nS\t0\tok\n"},
+         {ChildOutcome::End::Exited, 0, "zav-import 2\nQ\tnonsense\nS\t0\tok\n"},
          Kind::ReaderCrashed,
          false},
         {"NoHeader", {ChildOutcome::End::Exited, 0, whole.substr(1)}, Kind::ReaderCrashed, false},
         {"NumberOutOfItsRange",
-         {ChildOutcome::End::Exited, 0, "zav-import 1\nS\t1\t40000\nE\n"},
+         {ChildOutcome::End::Exited, 0, "zav-import 2\nS\t1\t40000\nE\n"},
          Kind::ReaderCrashed,
          false},
         {"CountAsASetting",
          {ChildOutcome::End::Exited, 0,
-          "zav-import 1\nS\t" + std::to_string(&SettingKeyNamed("ZAV_Pet_Action_Count") - kSettingKeys.data()) +
+          "zav-import 2\nS\t" + std::to_string(&SettingKeyNamed("ZAV_Pet_Action_Count") - kSettingKeys.data()) +
               "\t30000\nE\n"},
          Kind::ReaderCrashed,
          false},
@@ -807,6 +812,114 @@ TEST(ImportAnswer, AnAnswerCutShortOrGarbledIsOneFinding) {
     const ImportResult complete = ReadAnswer({ChildOutcome::End::Exited, 0, whole});
     EXPECT_TRUE(complete.findings.empty()) << Describe(complete.findings);
     EXPECT_EQ(RecordDifference(record, complete.record), "");
+}
+
+// The request reads back as it was written, and one that is not whole or not ours is refused.
+TEST(ImportRequest, ReadsBackOrIsRefused) {
+    const ImportRequest request{std::string("a\tb\\\n\0c", 8), std::nullopt, std::nullopt, "/x/zav_action.js",
+                                std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(-77)),
+                                1234ms};
+    const std::string whole = WriteRequest(request);
+    const std::optional<ImportRequest> back = ReadRequest(whole);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->constBytes, request.constBytes);
+    EXPECT_EQ(back->actionBytes, std::nullopt);
+    EXPECT_EQ(back->constPath, std::nullopt);
+    EXPECT_EQ(back->actionPath, request.actionPath);
+    EXPECT_EQ(back->start, request.start);
+    EXPECT_EQ(back->deadline, request.deadline);
+
+    const struct {
+        const char* name;
+        std::string text;
+    } refused[] = {
+        {"CutShort", whole.substr(0, whole.size() - 2)},
+        {"NoEnd", whole.substr(0, whole.size() - 2) + "\n"},
+        {"OtherKind", "zav-run-scripts 2" + whole.substr(whole.find('\n'))},
+        {"NoTimes", "zav-read-scripts 2\nC\tB\tx\nE\n"},
+        {"NegativeDeadline", "zav-read-scripts 2\nT\t1\t-5\nE\n"},
+        {"DeadlineOfADay", "zav-read-scripts 2\nT\t1\t86400000\nE\n"},
+        {"ScriptTwice", "zav-read-scripts 2\nT\t1\t5\nC\tB\tx\nC\tP\t/y\nE\n"},
+        {"UnknownForm", "zav-read-scripts 2\nT\t1\t5\nC\tQ\tx\nE\n"},
+        {"UnknownRecord", "zav-read-scripts 2\nT\t1\t5\nZ\nE\n"},
+        {"BadEscape", "zav-read-scripts 2\nT\t1\t5\nC\tB\t\\x\nE\n"},
+    };
+    for (const auto& c : refused) EXPECT_EQ(ReadRequest(c.text), std::nullopt) << c.name;
+}
+
+// The child sends what it read as it goes: ended at the deadline, the parent keeps every part
+// that came before.
+TEST(ImportAnswer, WhatWasReadBeforeTheChildIsEndedIsKept) {
+    const std::string nativeLoop = "Array.prototype.join.call({length: 4294967295}, \"\");";
+    const struct {
+        const char* name;
+        std::vector<Edit> edits;
+        bool actionsKept;
+    } cases[] = {
+        {"NativeLoopInZavAction", {{A, "", nativeLoop}}, false},
+        {"NativeLoopInTheLastActionsGetter",
+         {{A, "",
+           "BeAction.prototype = {get Time() { if (this.Image === \"p4.gif\") " + nativeLoop +
+               " return 2000; }, Image: \"\", Message: \"m\", Move: ZAV_Type_Move};"}},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Scripts scripts = Edited(ScriptsOf(Distinct()), c.edits);
+
+        const ImportResult imported = Import(scripts, 1000ms);
+
+        ASSERT_FALSE(imported.findings.empty());
+        EXPECT_EQ(imported.findings.back().kind, Kind::ReaderTimedOut) << Describe(imported.findings);
+        EXPECT_EQ(imported.record.ZAV_Pet_Name, "ぴよ") << "the settings came before the end";
+        EXPECT_EQ(imported.record.ZAV_Pet_Top, 70);
+    }
+}
+
+// The line-by-line reading of a zav_action.js whose list does not run as a whole.
+TEST(ImportLineByLine, PlainLinesAreReadWhateverTheOthersTake) {
+    // 501 actions; one line loops without end, one runs its expression where a second run would
+    // give another value; a syntax error stops the list as a whole.
+    SettingsRecord record = FullActionsRecord();
+    record.ActionTable[2].Time = "(function () { for (;;) {} })()";
+    record.ActionTable[4].Time = "(ZAV_Pet_Top = ZAV_Pet_Top + 1)";
+    Scripts scripts = Edited(ScriptsOf(record), {{A, "", "this is no script"}});
+
+    const ImportResult imported = Import(scripts, 1000ms);
+
+    EXPECT_EQ(imported.record.ZAV_Pet_Action_Count, kActionSlots);
+    for (int n = 1; n <= kActionSlots; ++n) {
+        if (n == 3) continue;
+        EXPECT_EQ(imported.record.ActionTable[static_cast<std::size_t>(n - 1)],
+                  record.ActionTable[static_cast<std::size_t>(n - 1)])
+            << "action " << n;
+        if (HasFailure()) break;
+    }
+    EXPECT_EQ(imported.record.ActionTable[2], TemplateRecord().ActionTable[0]) << "a line without end";
+    const std::vector<Kind> kinds = [&] {
+        std::vector<Kind> k;
+        for (const ImportFinding& f : imported.findings) k.push_back(f.kind);
+        return k;
+    }();
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Timeout})) << Describe(imported.findings);
+    EXPECT_EQ(imported.findings.front().action, 3);
+}
+
+TEST(ImportLineByLine, MoreThan501LinesAreTooMany) {
+    const Scripts scripts =
+        Edited(ScriptsOf(FullActionsRecord()),
+               {{A, "    \r\n    return this;",
+                 "   this.Action502 = new BeAction(\"x\", \"y\", ZAV_Type_Move, 1);\r\n    \r\n    return this;"},
+                {A, "", "this is no script"}});
+
+    const ImportResult imported = Import(scripts);
+
+    EXPECT_EQ(RecordDifference(FullActionsRecord(), imported.record), "");
+    const std::vector<ImportFinding> expected = {Finding(Kind::TooMany, A, "BeActions", "502", "501"),
+                                                 Finding(Kind::Syntax, A, "", "", "")};
+    ASSERT_EQ(imported.findings.size(), expected.size()) << Describe(imported.findings);
+    EXPECT_EQ(imported.findings[0], expected[0]) << Describe(imported.findings);
+    EXPECT_EQ(imported.findings[1].kind, Kind::Syntax);
 }
 
 }  // namespace

@@ -56,6 +56,18 @@ const std::vector<HostileScript>& HostileScripts() {
         {"ProxyAsActions", false, "BeActions = function(){ return new Proxy({}, {get: function(){ for(;;){} }}); };"},
         {"Int16EdgeAndExponent", true, "ZAV_Pet_Top = 32768; ZAV_Pet_Left = 1e3;"},
         {"HugeLiteral", true, "var big = \"" + std::string(std::size_t(48) << 20, 'x') + "\";"},
+        // One huge string in every field of every action: the list read must not copy it whole.
+        {"HugeStringInEveryField", false,
+         "BeActions = function(){ var s = \"x\".repeat(30000000); for (var i = 1; i <= 501; i++) "
+         "this[\"Action\" + i] = new BeAction(s, s, s, s); };"},
+        // Escapes the import adds or finds, where the settings file's cut falls.
+        {"EscapedQuoteAcrossTheCut", true, "ZAV_Pet_Name = \"x\" + Array(601).join(\"\\\"\");"},
+        {"LineSeparatorAcrossTheCut", true, "ZAV_Pet_Name = Array(1020).join(\"n\") + \"\\u2028\";"},
+        {"ExpressionOfStringsAcrossTheCut", true,
+         "var ZAV_Pet_Name            = \"" + std::string(1020, 'a') + "\" + \"bcdefgh\";"},
+        // Work after the last value is read: the heap's teardown runs a finalizer without end.
+        {"FinalizerAtTheHeapsEnd", true,
+         "var keep = {}; Duktape.fin(keep, function(){ Array.prototype.join.call({length: 4294967295}, \"\"); });"},
     };
     return cases;
 }
