@@ -28,7 +28,7 @@ bool ShouldTell(const SettingsLoad& load) {
 // Valid UTF-8 without a mark may as well be CP932 (Windows reads it so); the answer decides
 // how the file is read now and saved later, and no answer changes the file by itself.
 bool AskReadAsUtf8() {
-    return ShowMessage(nullptr, MessageKind::Question, ReadAsUtf8QuestionText(), MessageAnswer::No) ==
+    return ShowMessage(nullptr, MessageKind::Question, ReadAsUtf8QuestionText(ProgramFolder()), MessageAnswer::No) ==
            MessageAnswer::Yes;
 }
 
@@ -76,8 +76,8 @@ SettingsStart ReadSettingsAtStart(SettingsRecord& record) {
         // Asked before the template is written, which would make the question moot.
         const ImportOffer offer = OfferedImport();
         const bool fromScripts =
-            offer != ImportOffer::None &&
-            ShowMessage(nullptr, MessageKind::Question, ImportQuestionText(offer)) == MessageAnswer::Yes;
+            offer != ImportOffer::None && ShowMessage(nullptr, MessageKind::Question,
+                                                      ImportQuestionText(offer, ProgramFolder())) == MessageAnswer::Yes;
         CreateDefaultIni();
         if (fromScripts) {
             // The reading runs in a child process for up to kScriptDeadline.
@@ -85,19 +85,23 @@ SettingsStart ReadSettingsAtStart(SettingsRecord& record) {
             ImportResult imported = ImportScriptFiles();
             QApplication::restoreOverrideCursor();
             record = std::move(imported.record);
-            if (!imported.findings.empty()) start.notices << ImportNoticeText(imported.findings);
+            // Told even when all was read: the settings are only in the window until the output.
+            start.notices << ImportNoticeText(imported.findings);
+            start.informationOnly = imported.findings.empty();
         } else {
             SettingsLoad load = LoadSettings(record, DecimalSeparator());
-            if (load.mayBeUtf8 && AskReadAsUtf8()) load = LoadSettings(record, DecimalSeparator(), FileEncoding::Utf8);
-            if (ShouldTell(load)) {
-                start.notices << LoadNoticeText(load);
-                start.encodingOnly = load.notices.empty();
+            const bool declinedUtf8 = load.mayBeUtf8 && !AskReadAsUtf8();
+            if (load.mayBeUtf8 && !declinedUtf8) load = LoadSettings(record, DecimalSeparator(), FileEncoding::Utf8);
+            if (ShouldTell(load) || declinedUtf8) {
+                start.notices << LoadNoticeText(load) +
+                                     (declinedUtf8 ? QStringLiteral("\n") + ReadAsUtf8HintText() : QString());
+                start.informationOnly = load.notices.empty();
             }
         }
     } catch (const FileError& error) {
         record = TemplateRecord();
         start.notices = QStringList{SettingsFileProblemText(error)};
-        start.encodingOnly = false;
+        start.informationOnly = false;
         start.failure = error;
     }
     return start;
@@ -106,7 +110,7 @@ SettingsStart ReadSettingsAtStart(SettingsRecord& record) {
 std::unique_ptr<frmMain> Main(SettingsRecord& record, bool tellFolder) {
     FolderStart folder = TakeProgramFolder();
     if (folder.inUse) {
-        ShowMessage(nullptr, MessageKind::Warning, FolderInUseText());
+        ShowMessage(nullptr, MessageKind::Warning, FolderInUseText(ProgramFolder()));
         return nullptr;
     }
     const bool firstStart = !FileExists(IniFilePath());
@@ -116,8 +120,8 @@ std::unique_ptr<frmMain> Main(SettingsRecord& record, bool tellFolder) {
     // the folder's state no longer matters: the one problem worth telling is the file.
     if (!folder.problem.isEmpty() && !settings.failure) problems << folder.problem;
     problems << settings.notices;
-    const bool encodingOnly = settings.encodingOnly && problems.size() == 1;
-    const MessageKind kind = encodingOnly || problems.isEmpty() ? MessageKind::Information : MessageKind::Warning;
+    const bool informationOnly = settings.informationOnly && problems.size() == 1;
+    const MessageKind kind = informationOnly || problems.isEmpty() ? MessageKind::Information : MessageKind::Warning;
     if (tellFolder && firstStart) problems.prepend(FolderIntroText(ProgramFolder()));
     const QString problem = problems.join(QStringLiteral("\n\n"));
 

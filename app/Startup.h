@@ -36,7 +36,7 @@ FolderStart TakeProgramFolder();
 // What the start read, for the window and its first box.
 struct SettingsStart {
     QStringList notices;               // what the box tells about the settings, in order
-    bool encodingOnly = false;         // the notice tells only the file's encoding: nothing was wrong
+    bool informationOnly = false;      // the notice tells what was read and nothing that was wrong
     std::optional<FileError> failure;  // the file could not be created or read; the notice says so
 };
 

@@ -85,7 +85,8 @@ ListChange CopyChange(const ActionRows& rows, const std::vector<int>& copied) {
         while (end < copied.size() && copied[end - 1] + 1 == copied[end]) ++end;
         const int below = copied[end - 1] + 1 + added;
         for (std::size_t i = first; i < end; ++i) {
-            change.inserted.push_back({below + static_cast<int>(i - first), rows.at(static_cast<std::size_t>(copied[i]))});
+            change.inserted.push_back(
+                {below + static_cast<int>(i - first), rows.at(static_cast<std::size_t>(copied[i]))});
         }
         added += static_cast<int>(end - first);
         first = end;

@@ -11,6 +11,23 @@ namespace {
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
+// How a text inside double quotes takes a double quote of its own, for the two checks that
+// find one that ends the text early.
+QString QuoteAdvice() {
+    return QStringLiteral("文字としての「\"」は「\\\"」と書いてください。最後の「\\」は閉じる「\"」を打ち消します。");
+}
+
+// value cut to chars characters, "…" after a cut; a surrogate pair is never split.
+QString CutText(const QString& value, qsizetype chars) {
+    if (value.size() <= chars) return value;
+    qsizetype cut = chars;
+    if (value.at(cut - 1).isHighSurrogate()) --cut;
+    return value.left(cut) + QStringLiteral("…");
+}
+
+// The engine's message stands on a line of its own: it may take two lines of the box.
+constexpr qsizetype kEngineMessageChars = 160;
+
 // The last line of every refusal of the output.
 QString NothingWritten() { return QStringLiteral("どのファイルも書き込んでいません。"); }
 
@@ -101,28 +118,34 @@ QString FileErrorReasonText(const FileError& error) {
     return QStringLiteral("システムのエラーです（%1）。").arg(system);
 }
 
-QString ActionRowLabel(int row, const QString& column) {
-    if (column.isEmpty()) return QStringLiteral("アクション %1 行目").arg(row);
-    return QStringLiteral("アクション %1 行目の %2").arg(row).arg(column);
+QString ActionColumnCaption(ActionField field) {
+    switch (field) {
+        case ActionField::Image: return QStringLiteral("画像");
+        case ActionField::Message: return QStringLiteral("メッセージ");
+        case ActionField::Move: return QStringLiteral("移動");
+        case ActionField::Time: return QStringLiteral("表示時間");
+    }
+    return {};
 }
 
-QString NoticeValueText(const QString& value) {
-    if (value.size() <= kNoticeValueChars) return value;
-    qsizetype cut = kNoticeValueChars;
-    if (value.at(cut - 1).isHighSurrogate()) --cut;
-    return value.left(cut) + QStringLiteral("…");
+QString ActionRowLabel(int row) { return QStringLiteral("アクション %1 行目").arg(row); }
+
+QString ActionRowLabel(int row, ActionField field) {
+    return ActionRowLabel(row) + QStringLiteral("の") + ActionColumnCaption(field);
 }
+
+QString NoticeValueText(const QString& value) { return CutText(value, kNoticeValueChars); }
 
 // ---- The command line (lines for standard output and standard error) ----
 
 QString HelpText(const QString& appId, DefaultFolderRule rule) {
     return QStringLiteral(
-               "使い方: zav_setting [オプション] [フォルダ]\n"
+               "使い方: zav_setting [オプション] [フォルダー]\n"
                "ページのペットスクリプトの設定を編集し、zav_setting.ini に保存して、\n"
                "ページが読み込む zav_const.js と zav_action.js を書き出します。\n"
                "\n"
                "引数:\n"
-               "  フォルダ        三つのファイルを置くフォルダ（相対パスは今のフォルダから）。\n"
+               "  フォルダー      三つのファイルを置くフォルダー（相対パスは今のフォルダーから）。\n"
                "%1"
                "\n"
                "オプション:\n"
@@ -145,10 +168,10 @@ QString HelpText(const QString& appId, DefaultFolderRule rule) {
 QString DefaultFolderHelpText(const QString& appId, DefaultFolderRule rule) {
     switch (rule) {
         case DefaultFolderRule::ExecutableFolder:
-            return QStringLiteral("                  省略すると、実行ファイル zav_setting.exe のあるフォルダ。\n");
+            return QStringLiteral("                  省略すると、実行ファイル zav_setting.exe のあるフォルダー。\n");
         case DefaultFolderRule::WritableExecutableFolderElseUserData:
             return QStringLiteral(
-                       "                  省略すると、書き込めるときは実行ファイルのフォルダ、\n"
+                       "                  省略すると、書き込めるときは実行ファイルのフォルダー、\n"
                        "                  書き込めないときやインストールしたプログラムでは\n"
                        "                  $XDG_DATA_HOME/%1\n"
                        "                  （未設定なら ~/.local/share/%1）。\n")
@@ -168,23 +191,23 @@ QString UnknownOptionText(const QString& name) {
 }
 
 QString TooManyFoldersText(const QStringList& folders) {
-    return QStringLiteral("フォルダは一つだけ指定できます: %1").arg(folders.join(QStringLiteral(" ")));
+    return QStringLiteral("フォルダーは一つだけ指定できます: %1").arg(folders.join(QStringLiteral(" ")));
 }
 
-QString EmptyFolderText() { return QStringLiteral("フォルダが空の文字列です。"); }
+QString EmptyFolderText() { return QStringLiteral("フォルダーが空の文字列です。"); }
 
 QString FolderMissingReason(const std::string& path) {
-    return QStringLiteral("フォルダがありません: %1").arg(FromUtf8(path));
+    return QStringLiteral("フォルダーがありません: %1").arg(FromUtf8(path));
 }
 
 QString NotAFolderReason(const std::string& path) {
-    return QStringLiteral("フォルダではありません: %1").arg(FromUtf8(path));
+    return QStringLiteral("フォルダーではありません: %1").arg(FromUtf8(path));
 }
 
 QString ProgramLineText(const QString& reason) { return QStringLiteral("zav_setting: %1\n").arg(reason); }
 
 QString FolderNoticeText(const std::string& folder) {
-    return QStringLiteral("zav_setting: ファイルのフォルダ: %1\n").arg(FromUtf8(folder));
+    return QStringLiteral("zav_setting: ファイルのフォルダー: %1\n").arg(FromUtf8(folder));
 }
 
 // ---- The start: the folder ----
@@ -196,7 +219,9 @@ QString FolderIntroText(const std::string& folder) {
            FromUtf8(folder);
 }
 
-QString FolderInUseText() { return QStringLiteral("このフォルダーの設定はすでに別の ZAV Setting で開かれています。"); }
+QString FolderInUseText(const std::string& folder) {
+    return QStringLiteral("フォルダー「%1」の設定は、すでに別の ZAV Setting で開かれています。").arg(FromUtf8(folder));
+}
 
 QString FolderPreparationText(const FileError& error, bool locked) {
     QString text = QStringLiteral("フォルダーを使う準備ができませんでした。\n") + FromUtf8(error.Path()) +
@@ -212,8 +237,16 @@ QString SettingsFileProblemText(const FileError& error) {
            FileErrorReasonText(error) + QStringLiteral("\n\n初期設定の値で開きます。");
 }
 
-QString ReadAsUtf8QuestionText() {
-    return QStringLiteral("このファイルは UTF-8 で保存されている可能性があります。UTF-8 として読み込みますか？");
+QString ReadAsUtf8QuestionText(const std::string& folder) {
+    return QStringLiteral(
+               "フォルダー「%1」の設定ファイル zav_setting.ini は、UTF-8 で保存されている可能性があります。\n"
+               "UTF-8 として読み込みますか？")
+        .arg(FromUtf8(folder));
+}
+
+QString ReadAsUtf8HintText() {
+    return QStringLiteral(
+        "UTF-8 として読み込むには、起動し直して、UTF-8 として読み込むかの問いに「はい」と答えてください。");
 }
 
 namespace {
@@ -232,7 +265,10 @@ QString EncodingName(FileEncoding encoding) {
 // The key as the file has it: "ZAV_Pet_Top", "Act3_Image".
 QString KeyName(const FieldPlace& place) {
     if (place.key) return FromUtf8(std::string(place.key->name));
-    if (place.action > 0 && place.field) return FromUtf8(ActionKeyName(place.action, KeyOf(*place.field)));
+    if (place.action > 0 && place.field) {
+        return ActionRowLabel(place.action, *place.field) +
+               QStringLiteral("（%1）").arg(FromUtf8(ActionKeyName(place.action, KeyOf(*place.field))));
+    }
     return {};
 }
 
@@ -251,7 +287,7 @@ QString NoticeLine(const LoadNotice& notice, FileEncoding encoding) {
         case LoadNotice::Kind::UnreadableBytes:
             return QStringLiteral("%1: %2 として読めないバイト → %3").arg(key, EncodingName(encoding), used);
         case LoadNotice::Kind::TooManyActions:
-            return QStringLiteral("%1: %2 → %3（アクションは %3 個までです）").arg(key, found, used);
+            return QStringLiteral("%1: %2 → %3（アクションは %3 件までです）").arg(key, found, used);
         case LoadNotice::Kind::NegativeCount:
             return QStringLiteral("%1: %2 → %3（負の数はアクションなしと同じです）").arg(key, found, used);
     }
@@ -277,10 +313,8 @@ namespace {
 
 // Where the finding is: the variable, the action and its field, or the script.
 QString Place(const ImportFinding& f) {
-    if (f.action > 0 && f.field) {
-        return QStringLiteral("Action%1 の %2").arg(f.action).arg(QString::fromUtf8(KeyOf(*f.field).field));
-    }
-    if (f.action > 0 && !f.actionList) return QStringLiteral("Action%1").arg(f.action);
+    if (f.action > 0 && f.field) return ActionRowLabel(f.action, *f.field);
+    if (f.action > 0 && !f.actionList) return ActionRowLabel(f.action);
     if (f.key) return QString::fromUtf8(f.key->name);
     return ScriptName(f.script);
 }
@@ -303,7 +337,7 @@ QString Used(const ImportFinding& f) {
 QString Line(const ImportFinding& f) {
     using Kind = ImportFinding::Kind;
     const QString script = ScriptName(f.script);
-    const QString actions = QStringLiteral("アクションは初期設定の %1 個です。").arg(Shown(f.used));
+    const QString actions = QStringLiteral("アクションは初期設定の %1 件です。").arg(Shown(f.used));
     const bool list = f.actionList;
     const bool oneAction = f.action > 0 && !list && !f.field;
     if (oneAction &&
@@ -328,15 +362,15 @@ QString Line(const ImportFinding& f) {
         case Kind::Timeout:
             return QStringLiteral("%1 の実行が終わらないため止めました。").arg(script) + (list ? actions : QString());
         case Kind::OutOfMemory:
-            return QStringLiteral("%1 の実行にメモリが足りませんでした。").arg(script) + (list ? actions : QString());
+            return QStringLiteral("%1 の実行にメモリーが足りませんでした。").arg(script) + (list ? actions : QString());
         case Kind::Gap:
             return QStringLiteral(
-                       "Action%1 がないため、その後ろの %2 個のアクションは読み込みませんでした（%3 "
-                       "個を読み込みました）")
+                       "zav_action.js に Action%1 がないため、その後ろの %2 件のアクションは読み込みませんでした"
+                       "（%3 件を読み込みました）")
                 .arg(f.action)
                 .arg(Shown(f.found), Shown(f.used));
         case Kind::TooMany:
-            return QStringLiteral("アクションが %1 個あります。最初の %2 個を読み込みました")
+            return QStringLiteral("アクションが %1 件あります。最初の %2 件を読み込みました")
                 .arg(Shown(f.found), Shown(f.used));
         case Kind::CountDiffers:
             return QStringLiteral("%1: %2 → %3（zav_action.js のアクションの数）")
@@ -356,20 +390,52 @@ QString Line(const ImportFinding& f) {
 
 }  // namespace
 
-QString ImportQuestionText(ImportOffer offer) {
+QString ImportQuestionText(ImportOffer offer, const std::string& folder) {
+    const QString where = QStringLiteral("フォルダー「%1」").arg(FromUtf8(folder));
     if (offer == ImportOffer::TemplateOnly) {
         return QStringLiteral(
-            "設定ファイルはまだ保存されていません（初期設定のままです）。"
-            "zav_const.js と zav_action.js から設定を読み込みますか？");
+                   "%1の設定ファイル zav_setting.ini はまだ保存されていません（初期設定のままです）。\n"
+                   "同じフォルダーの zav_const.js と zav_action.js から設定を読み込みますか？")
+            .arg(where);
     }
-    return QStringLiteral("設定ファイルがありません。zav_const.js と zav_action.js から設定を読み込みますか？");
+    return QStringLiteral(
+               "%1に設定ファイル zav_setting.ini がありません。\n"
+               "同じフォルダーの zav_const.js と zav_action.js から設定を読み込みますか？")
+        .arg(where);
 }
+
+namespace {
+
+// A finding where the value was read but had to be changed to fit, rather than not read.
+bool IsCorrection(const ImportFinding& finding) {
+    using Kind = ImportFinding::Kind;
+    switch (finding.kind) {
+        case Kind::CountDiffers:
+        case Kind::TooMany:
+        case Kind::TooLong:
+        case Kind::AsWritten: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
 
 QString ImportNoticeText(const std::vector<ImportFinding>& findings) {
     QString text = QStringLiteral(
         "zav_const.js と zav_action.js から設定を読み込みました。\n"
-        "読み込めなかったものは初期設定の値にしてあります。\n");
-    AppendNoticeLines(text, findings, Line);
+        "読み込んだ設定は、まだこのウィンドウの中にしかありません。"
+        "「スクリプト出力」で zav_setting.ini に保存されます。");
+    std::vector<ImportFinding> corrections;
+    std::vector<ImportFinding> unread;
+    for (const ImportFinding& finding : findings) (IsCorrection(finding) ? corrections : unread).push_back(finding);
+    if (!corrections.empty()) {
+        text += QStringLiteral("\n\n次のものは直して読み込みました。");
+        AppendNoticeLines(text, corrections, Line);
+    }
+    if (!unread.empty()) {
+        text += QStringLiteral("\n\n次のものは読み込めなかったため、初期設定の値にしてあります。");
+        AppendNoticeLines(text, unread, Line);
+    }
     return text;
 }
 
@@ -389,9 +455,8 @@ QString ImportTextProblemText(const ImportFinding& f) {
 }
 
 QString ImportAsWrittenText(const ImportFinding& f) {
-    return QStringLiteral("Action%1 はページで実行するとエラーになります（%2）。行に書かれたままの値を読み込みました")
-        .arg(f.action)
-        .arg(Shown(f.found));
+    return QStringLiteral("%1はページで実行するとエラーになります（%2）。行に書かれたままの値を読み込みました")
+        .arg(ActionRowLabel(f.action), Shown(f.found));
 }
 
 QString ImportTooLargeText(ScriptFile script) {
@@ -460,14 +525,10 @@ QString ScriptSyntaxText(const OutputRefusal& refusal, const QString& label) {
                                     : QStringLiteral("「%1」の「%2」では、").arg(label, FromUtf8(refusal.text));
     }
     return what +
-           QStringLiteral(
-               "%1 の %2 行目が JavaScript として読めなくなります。\n"
-               "文字としての「\"」は「\\\"」と書いてください。"
-               "最後の「\\」は閉じる「\"」を打ち消します。\n"
-               "理由: %3\n")
+           QStringLiteral("%1 の %2 行目が JavaScript として読めなくなります。\n%3\n理由: %4\n")
                .arg(FromUtf8(refusal.script))
                .arg(refusal.line)
-               .arg(FromUtf8(refusal.reason)) +
+               .arg(QuoteAdvice(), FromUtf8(refusal.reason)) +
            NothingWritten();
 }
 
@@ -475,6 +536,12 @@ QString UnencodableText(const QString& label, const std::string& character) {
     const QString what = label.isEmpty()
                              ? QStringLiteral("「%1」は保存できない文字です。").arg(FromUtf8(character))
                              : QStringLiteral("「%1」の「%2」は保存できない文字です。").arg(label, FromUtf8(character));
+    // U+FFFD stands where a file that was read held bytes of no character: nobody typed it.
+    if (character == "\xEF\xBF\xBD") {
+        return what + QStringLiteral(
+                          "\n「\uFFFD」は、読み込んだファイルの文字コードで読めなかったバイトの印で、"
+                          "入力された文字ではありません。\n元の文字に直すか、消してください。");
+    }
     return what + QStringLiteral("\nShift_JIS（CP932）で表せる文字だけを使ってください。");
 }
 
@@ -509,21 +576,16 @@ QString OutputRefusalText(const OutputRefusal& refusal, const QString& label) {
     return {};
 }
 
-QString PageThrowsQuestionText(const PageRunProblem& problem) {
-    const QString reason = NoticeValueText(QString::fromStdString(problem.reason));
-    const QString text = NoticeValueText(QString::fromStdString(problem.text));
-    QString what;
-    if (problem.action > 0 && problem.field) {
-        const QString field = *problem.field == ActionField::Image     ? QStringLiteral("画像")
-                              : *problem.field == ActionField::Message ? QStringLiteral("メッセージ")
-                                                                       : QStringLiteral("表示時間");
-        what = QStringLiteral("Action %1 の%2「%3」").arg(problem.action).arg(field, text);
-    } else if (problem.key) {
-        what = QStringLiteral("%1「%2」").arg(QString::fromUtf8(problem.key->name), text);
-    } else {
-        what = QStringLiteral("スクリプト");
-    }
-    return what + QStringLiteral("はページで実行するとエラーになります（%1）。このまま出力しますか？").arg(reason);
+QString PageThrowsQuestionText(const PageRunProblem& problem, const QString& label) {
+    const QString text = NoticeValueText(FromUtf8(problem.text));
+    QString what = QStringLiteral("スクリプトは、");
+    if (!label.isEmpty()) what = QStringLiteral("「%1」の「%2」は、").arg(label, text);
+    // A time is written as it stands, as code; every other text goes inside double quotes.
+    const QString advice =
+        problem.field == ActionField::Time ? QStringLiteral("数値（ミリ秒）か、空欄にしてください。") : QuoteAdvice();
+    return what + QStringLiteral("ページで実行するとエラーになります。\n") + advice +
+           QStringLiteral("\nこのまま出力しますか？\n\n理由: ") +
+           CutText(FromUtf8(problem.reason), kEngineMessageChars);
 }
 
 QString PageRunRefusalText(PageRunProblem::Kind kind) {

@@ -5,7 +5,7 @@
 //   フォルダー   the folder (never フォルダ)
 //   メモリー     memory (never メモリ)
 //   件          the counter for actions, lines and findings (never 個)
-//   アクション N 行目 / アクション N 行目の 列名
+//   アクション N 行目 / アクション N 行目の列名
 //               an action's place, as the list shows it: its row number, then the list's
 //               caption of the column. ActionRowLabel words it; nothing else does.
 //   スクリプト出力  the command that saves the settings file and writes the two scripts
@@ -35,9 +35,13 @@ class FileError;
 // (Kind::System).
 QString FileErrorReasonText(const FileError& error);
 
-// "アクション 3 行目の メッセージ": an action's place, with the list's caption of the column when
-// there is one.
-QString ActionRowLabel(int row, const QString& column = {});
+// The list's caption of the field's column: 画像, メッセージ, 移動, 表示時間.
+QString ActionColumnCaption(ActionField field);
+
+// An action's place as the list shows it, the one wording of every message: "アクション 3 行目",
+// and with a field "アクション 3 行目のメッセージ".
+QString ActionRowLabel(int row);
+QString ActionRowLabel(int row, ActionField field);
 
 // Bounds of the start's notices: a box with more lines, or longer values, would not fit the
 // screen. A longer list ends in "ほか N 件".
@@ -90,7 +94,7 @@ QString FolderNoticeText(const std::string& folder);
 QString FolderIntroText(const std::string& folder);
 
 // Another instance holds the folder.
-QString FolderInUseText();
+QString FolderInUseText(const std::string& folder);
 
 // The folder could not be locked or cleaned up; locked: the lock was taken all the same.
 QString FolderPreparationText(const FileError& error, bool locked);
@@ -100,8 +104,10 @@ QString FolderPreparationText(const FileError& error, bool locked);
 // The settings file could not be created or read: the window opens with the template's values.
 QString SettingsFileProblemText(const FileError& error);
 
-// Asked for a file without a byte-order mark whose bytes are valid UTF-8.
-QString ReadAsUtf8QuestionText();
+// Asked for a file without a byte-order mark whose bytes are valid UTF-8, in folder.
+QString ReadAsUtf8QuestionText(const std::string& folder);
+// After いいえ to it, under the notice of the load: how to read the file as UTF-8 after all.
+QString ReadAsUtf8HintText();
 
 // The box that tells about the settings file as the start read it: the encoding the file was
 // read in, then what the load repaired, one line per finding, "key: found → used". Long lists
@@ -110,12 +116,15 @@ QString LoadNoticeText(const SettingsLoad& load);
 
 // ---- The start: reading the settings back from the two scripts ----
 
-// "設定ファイルがありません。zav_const.js と zav_action.js から設定を読み込みますか？"
-QString ImportQuestionText(ImportOffer offer);
+// "フォルダー「…」に設定ファイル zav_setting.ini がありません。同じフォルダーの zav_const.js と
+// zav_action.js から設定を読み込みますか？"
+QString ImportQuestionText(ImportOffer offer, const std::string& folder);
 
-// One line per finding, "where: found → used" as the start-up notice of the settings file has
-// it, after a heading that says the template's values are used for these. Long lists end in a
-// count of the rest.
+// What the import read, and that it is only in the window until スクリプト出力 saves it; then
+// one line per finding, "where: found → used" as the start-up notice of the settings file has
+// it, the corrections (values read and changed to fit) apart from what could not be read (the
+// template's values are used for these). Long lists end in a count of the rest. With no
+// findings the heading alone, for a short information box.
 QString ImportNoticeText(const std::vector<ImportFinding>& findings);
 
 // The lines of that notice that have their own wording:
@@ -155,9 +164,11 @@ QString TooManyActionsText(int rows);
 // text it names (a field's label or ActionRowLabel), empty for a text that is none of the window's.
 QString OutputRefusalText(const OutputRefusal& refusal, const QString& label);
 
-// The output's run of what it writes:
-// "Action 3 の表示時間「abc」はページで実行するとエラーになります（ReferenceError: …）。このまま出力しますか？"
-QString PageThrowsQuestionText(const PageRunProblem& problem);
+// The output's run of what it writes, asked when a text throws there: "「アクション 3 行目の表示時間」の
+// 「abc」は、ページで実行するとエラーになります。", what to type instead, the question, and the
+// engine's message last on a line of its own. label: the window's name of the text (a field's
+// label or ActionRowLabel), empty when the whole script throws.
+QString PageThrowsQuestionText(const PageRunProblem& problem, const QString& label);
 // why nothing was written: the scripts did not end (TimedOut), took all memory or crashed.
 QString PageRunRefusalText(PageRunProblem::Kind kind);
 

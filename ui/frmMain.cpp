@@ -28,6 +28,7 @@
 #include "ActionListView.h"
 #include "ChoiceLists.h"
 #include "Controls.h"
+#include "Messages.h"
 
 namespace {
 
@@ -222,10 +223,11 @@ void BuildControl(frmMain& window, const LayoutRow& row, QStyle* frameStyle, QWi
             } else if constexpr (std::is_same_v<Control, QPushButton>) {
                 window.*member = MakeButton(parent, row.name, caption, at);
             } else {
-                window.*member = MakeReportList(parent, row.name, at,
-                                                {QStringLiteral("画像"), QStringLiteral("メッセージ"),
-                                                 QStringLiteral("移動"), QStringLiteral("表示時間")},
-                                                {100, 200, 100, 100});
+                window.*member =
+                    MakeReportList(parent, row.name, at,
+                                   {ActionColumnCaption(ActionField::Image), ActionColumnCaption(ActionField::Message),
+                                    ActionColumnCaption(ActionField::Move), ActionColumnCaption(ActionField::Time)},
+                                   {100, 200, 100, 100});
             }
         },
         row.member);

@@ -129,7 +129,8 @@ void frmMain::SetEditorTexts(const ActionEntry& texts) {
 
 // The change runs at once, as the history's newest step.
 void frmMain::PushListChange(ListChange change, const EditorState& after) {
-    const auto restore = [this](const std::optional<ActionEntry>& texts, const std::optional<ListSelection>& selection) {
+    const auto restore = [this](const std::optional<ActionEntry>& texts,
+                                const std::optional<ListSelection>& selection) {
         if (texts) SetEditorTexts(*texts);
         if (selection) lsvAction->SelectRows(selection->rows, selection->current);
     };

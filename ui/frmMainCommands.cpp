@@ -88,8 +88,7 @@ OutputProblem FieldProblem(const frmMain& window, const FieldPlace& place, QStri
     if (place.action > 0) {
         problem.focus = window.lsvAction;
         problem.row = place.action;
-        const QString column = place.field ? window.lsvAction->Rows()->Header(*place.field) : QString();
-        label = ActionRowLabel(place.action, column);
+        label = place.field ? ActionRowLabel(place.action, *place.field) : ActionRowLabel(place.action);
         return problem;
     }
     for (const frmMain::FieldControl& control : window.FieldControls()) {
@@ -178,7 +177,9 @@ void frmMain::cmdCreateScript_Click() {
                 if (run->action > 0 && run->action <= lsvAction->Rows()->Count()) {
                     lsvAction->setCurrentIndex(lsvAction->model()->index(run->action - 1, 0));
                 }
-                if (ShowMessage(this, MessageKind::Question, PageThrowsQuestionText(*run), MessageAnswer::No) !=
+                QString label;
+                FieldProblem(*this, FieldPlace{run->key, run->action, run->field}, label);
+                if (ShowMessage(this, MessageKind::Question, PageThrowsQuestionText(*run, label), MessageAnswer::No) !=
                     MessageAnswer::Yes) {
                     return;
                 }

@@ -317,10 +317,11 @@ void OutputCommandTest::unencodableText_data() {
                                  << QStringLiteral("「クッキー 名前」の「😀」は保存できない文字です。") + advice << 1;
     QTest::newRow("message of action 2")
         << QStringLiteral("row 2 1")
-        << QStringLiteral("「アクション 2 行目の メッセージ」の「😀」は保存できない文字です。") + advice << 2;
-    QTest::newRow("image of action 3")
-        << QStringLiteral("row 3 0")
-        << QStringLiteral("「アクション 3 行目の 画像」の「😀」は保存できない文字です。") + advice << 3;
+        << QStringLiteral("「アクション 2 行目のメッセージ」の「😀」は保存できない文字です。") + advice << 2;
+    QTest::newRow("image of action 3") << QStringLiteral("row 3 0")
+                                       << QStringLiteral("「アクション 3 行目の画像」の「😀」は保存できない文字です。") +
+                                              advice
+                                       << 3;
 }
 
 void OutputCommandTest::unencodableText() {
@@ -584,12 +585,12 @@ void OutputCommandTest::unparsableScriptLine_data() {
     QTest::newRow("backslash ending a message")
         << QStringLiteral("row 2 1") << QStringLiteral("またね\\")
         << QStringLiteral(
-               "「アクション 2 行目の メッセージ」の「またね\\」では、zav_action.js の 20 行目が JavaScript "
+               "「アクション 2 行目のメッセージ」の「またね\\」では、zav_action.js の 20 行目が JavaScript "
                "として読めなくなります。")
         << 2;
     QTest::newRow("quote in an image") << QStringLiteral("row 3 0") << QStringLiteral("a\".gif")
                                        << QStringLiteral(
-                                              "「アクション 3 行目の 画像」の「a\".gif」では、zav_action.js の 21 行目")
+                                              "「アクション 3 行目の画像」の「a\".gif」では、zav_action.js の 21 行目")
                                        << 3;
     QTest::newRow("escaped quotes") << QStringLiteral("txtZAV_Msg_Border") << QStringLiteral("1px \\\"solid\\\"") << ""
                                     << 1;
@@ -634,17 +635,19 @@ void OutputCommandTest::scriptsThatFailWhenThePageRunsThem_data() {
     QTest::addColumn<QString>("first");         // how the first box begins
     QTest::addColumn<bool>("written");
 
-    const QString question =
-        QStringLiteral("Action 3 の表示時間「abc」はページで実行するとエラーになります（ReferenceError");
+    const QString question = QStringLiteral(
+        "「アクション 3 行目の表示時間」の「abc」は、ページで実行するとエラーになります。\n"
+        "数値（ミリ秒）か、空欄にしてください。\nこのまま出力しますか？\n\n理由: ReferenceError");
     QTest::newRow("a time that throws, no")
         << QStringLiteral("row 3 3") << QStringLiteral("abc") << MessageAnswer::No << question << false;
     QTest::newRow("a time that throws, yes")
         << QStringLiteral("row 3 3") << QStringLiteral("abc") << MessageAnswer::Yes << question << true;
-    QTest::newRow("a name that throws") << QStringLiteral("txtZAV_Pet_Name") << QStringLiteral("\" + missing + \"")
-                                        << MessageAnswer::No
-                                        << QStringLiteral(
-                                               "ZAV_Pet_Name「\" + missing + \"」はページで実行するとエラーになります")
-                                        << false;
+    QTest::newRow("a name that throws")
+        << QStringLiteral("txtZAV_Pet_Name") << QStringLiteral("\" + missing + \"") << MessageAnswer::No
+        << QStringLiteral(
+               "「名前」の「\" + missing + \"」は、ページで実行するとエラーになります。\n"
+               "文字としての「\"」は「\\\"」と書いてください。")
+        << false;
     QTest::newRow("a time that uses a setting") << QStringLiteral("row 2 3") << QStringLiteral("ZAV_Pet_Top * 2")
                                                 << MessageAnswer::Ok << QStringLiteral("出力しました。") << true;
     QTest::newRow("a time without end") << QStringLiteral("row 1 3") << QStringLiteral("(function(){for(;;){}})()")
@@ -675,7 +678,9 @@ void OutputCommandTest::scriptsThatFailWhenThePageRunsThem() {
     QVERIFY(!shown.isEmpty());
     QVERIFY2(shown.first().startsWith(first), qPrintable(shown.first()));
     if (MessageBoxTesting::ShownKinds().first() == MessageKind::Question) {
-        QVERIFY2(shown.first().endsWith(QStringLiteral("このまま出力しますか？")), qPrintable(shown.first()));
+        // The engine's own words come last, on a line of their own, after the question.
+        QVERIFY2(shown.first().contains(QStringLiteral("このまま出力しますか？\n\n理由: ReferenceError")),
+                 qPrintable(shown.first()));
         QCOMPARE(shown.size(), written ? 2 : 1);
     }
     if (written) {

@@ -2,7 +2,7 @@
 # A user on a new PC: the folder holds only the two scripts of an earlier output. Session 1
 # makes that output (a name with `\"`, an action with a message and the time 1e3); then the
 # settings file is removed. Session 2 starts, answers the question about reading the scripts
-# with Return, outputs at once and leaves. The scripts must come out byte for byte as before,
+# with Return, closes the notice that follows, outputs at once and leaves. The scripts must come out byte for byte as before,
 # and the settings file must be the one session 1 wrote.
 # Usage: run_e2e_import.sh <zav_setting executable> [runner...] (a Windows one as in run_e2e.sh)
 set -euo pipefail
@@ -42,9 +42,14 @@ grep -aqF '   this.Action2 = new BeAction("e2e.gif", "hello", ZAV_Type_Move, 1e3
 cp "$work/earlier/zav_const.js" "$work/earlier/zav_action.js" "$program/"
 
 start_program "$program/$name"
-# The question comes before the window; Return takes its default answer, Yes.
+# The question comes before the window; Return takes its default answer, Yes. The box that
+# says the settings are only in the window until the output comes next; Return closes it.
 focus_window "ZAV Setting"
 xdotool key Return
+sleep "$settle"
+focus_window "ZAV Setting"
+xdotool key Return
+sleep "$settle"
 focus_window ZAV_Setting
 output_and_leave
 

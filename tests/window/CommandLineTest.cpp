@@ -46,10 +46,10 @@ private slots:
                                         << "zav_setting: 不明なオプションです: --bogus\n"
                                         << "";
         QTest::newRow("two folders") << QStringList{"a", "b"} << true << 2 << true
-                                     << "zav_setting: フォルダは一つだけ指定できます: a b\n"
+                                     << "zav_setting: フォルダーは一つだけ指定できます: a b\n"
                                      << "";
         QTest::newRow("empty folder") << QStringList{""} << true << 2 << true
-                                      << "zav_setting: フォルダが空の文字列です。"
+                                      << "zav_setting: フォルダーが空の文字列です。"
                                       << "";
         QTest::newRow("--page without --check") << QStringList{"--page", "index.html"} << true << 2 << true
                                                 << "zav_setting: --page は --check と一緒に指定します。"
@@ -100,13 +100,13 @@ private slots:
     void helpNamesTheOptionsAndTheFolder() {
         const QString help = ParseCommandLine({"zav_setting", "--help"}).output;
 
-        for (const char* part : {"-h, --help", "-v, --version", "フォルダ", "--check", "--page PAGE",
+        for (const char* part : {"-h, --help", "-v, --version", "フォルダー", "--check", "--page PAGE",
                                  "場所<TAB>種類<TAB>値<TAB>説明", "page-charset"}) {
             QVERIFY2(help.contains(QString::fromUtf8(part)), part);
         }
         // The folder rule of the system the program runs on, and not the other's.
 #ifdef _WIN32
-        QVERIFY(help.contains(QStringLiteral("実行ファイル zav_setting.exe のあるフォルダ")));
+        QVERIFY(help.contains(QStringLiteral("実行ファイル zav_setting.exe のあるフォルダー")));
         QVERIFY(!help.contains(QStringLiteral("XDG_DATA_HOME")));
 #else
         QVERIFY(help.contains(QStringLiteral("~/.local/share/" ZAV_APP_ID)));
@@ -120,11 +120,11 @@ private slots:
         QTest::addColumn<QStringList>("own");
         QTest::addColumn<QString>("other");
         QTest::newRow("executable folder") << DefaultFolderRule::ExecutableFolder
-                                           << QStringList{QStringLiteral("実行ファイル zav_setting.exe のあるフォルダ")}
+                                           << QStringList{QStringLiteral("実行ファイル zav_setting.exe のあるフォルダー")}
                                            << QStringLiteral("XDG_DATA_HOME");
         QTest::newRow("writable, else per-user")
             << DefaultFolderRule::WritableExecutableFolderElseUserData
-            << QStringList{QStringLiteral("書き込めるときは実行ファイルのフォルダ"),
+            << QStringList{QStringLiteral("書き込めるときは実行ファイルのフォルダー"),
                            QStringLiteral("$XDG_DATA_HOME/some.app\n"), QStringLiteral("~/.local/share/some.app")}
             << QStringLiteral("zav_setting.exe");
     }
@@ -305,7 +305,7 @@ private slots:
     }
 
     void noticeNamesTheFolder() {
-        QCOMPARE(FolderNoticeText("/home/u/site"), QStringLiteral("zav_setting: ファイルのフォルダ: /home/u/site\n"));
+        QCOMPARE(FolderNoticeText("/home/u/site"), QStringLiteral("zav_setting: ファイルのフォルダー: /home/u/site\n"));
     }
 };
 

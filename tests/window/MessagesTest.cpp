@@ -1,7 +1,10 @@
-// The wording of the output's refusals where the window has no name for the text: the
-// sentences stand without an empty 「」, and every refusal keeps what it is about.
+// The wording of the messages: the output's refusals where the window has no name for the
+// text (the sentences stand without an empty 「」, and every refusal keeps what it is about),
+// an action's one place, and the glossary's spellings in every message the unit words.
+#include <QRegularExpression>
 #include <QTest>
 
+#include "Errors.h"
 #include "Messages.h"
 
 namespace {
@@ -14,6 +17,19 @@ OutputRefusal Refusal(OutputRefusal::Kind kind, std::string text) {
         refusal.reason = "SyntaxError: unterminated string";
     }
     return refusal;
+}
+
+ImportFinding Finding(ImportFinding::Kind kind, ScriptFile script) {
+    ImportFinding finding{};
+    finding.kind = kind;
+    finding.script = script;
+    return finding;
+}
+
+PageRunProblem Problem(PageRunProblem::Kind kind) {
+    PageRunProblem problem{};
+    problem.kind = kind;
+    return problem;
 }
 
 }  // namespace
@@ -43,8 +59,8 @@ private slots:
         QTest::newRow("line break, unnamed") << int(Kind::LineBreak) << QStringLiteral("\n") << QString()
                                              << QStringLiteral("改行があります。改行は保存できません。");
         QTest::newRow("syntax, named with its text")
-            << int(Kind::ScriptSyntax) << QStringLiteral("c:\\") << QStringLiteral("アクション 3 行目の 画像")
-            << QStringLiteral("「アクション 3 行目の 画像」の「c:\\」では、") + syntax;
+            << int(Kind::ScriptSyntax) << QStringLiteral("c:\\") << QStringLiteral("アクション 3 行目の画像")
+            << QStringLiteral("「アクション 3 行目の画像」の「c:\\」では、") + syntax;
         QTest::newRow("syntax, a whole action")
             << int(Kind::ScriptSyntax) << QString() << QStringLiteral("アクション 3 行目")
             << QStringLiteral("「アクション 3 行目」では、") + syntax;
@@ -63,8 +79,183 @@ private slots:
     }
 
     void actionRowLabelNamesTheColumnWhenThereIsOne() {
-        QCOMPARE(ActionRowLabel(7, QStringLiteral("メッセージ")), QStringLiteral("アクション 7 行目の メッセージ"));
+        QCOMPARE(ActionRowLabel(7, ActionField::Message), QStringLiteral("アクション 7 行目のメッセージ"));
+        QCOMPARE(ActionRowLabel(7, ActionField::Time), QStringLiteral("アクション 7 行目の表示時間"));
         QCOMPARE(ActionRowLabel(7), QStringLiteral("アクション 7 行目"));
+    }
+
+    // Every place that names an action says it as the list does, whichever part found it.
+    void everyMessageNamesAnActionAsTheListDoes_data() {
+        QTest::addColumn<QString>("text");
+        ImportFinding missing = Finding(ImportFinding::Kind::Missing, ScriptFile::Action);
+        missing.action = 2;
+        missing.field = ActionField::Image;
+        missing.used = "a.gif";
+        QTest::newRow("import") << ImportNoticeText({missing});
+        PageRunProblem thrown = Problem(PageRunProblem::Kind::Throws);
+        thrown.action = 2;
+        thrown.field = ActionField::Image;
+        thrown.text = "x";
+        QTest::newRow("page run") << PageThrowsQuestionText(thrown, ActionRowLabel(2, ActionField::Image));
+        OutputRefusal refusal = Refusal(OutputRefusal::Kind::LineBreak, "\n");
+        QTest::newRow("output") << OutputRefusalText(refusal, ActionRowLabel(2, ActionField::Image));
+        SettingsLoad load;
+        load.notices.push_back({FieldPlace::Action(2, ActionField::Image), LoadNotice::Kind::UnreadableBytes, "", ""});
+        QTest::newRow("settings file") << LoadNoticeText(load);
+    }
+
+    void everyMessageNamesAnActionAsTheListDoes() {
+        QFETCH(QString, text);
+
+        QVERIFY2(text.contains(QStringLiteral("アクション 2 行目の画像")), qPrintable(text));
+    }
+
+    // The page's throw says where as the list does, what to type, and the engine's words last.
+    void pageThrowSaysWhatToTypeAndEndsInTheEnginesWords() {
+        PageRunProblem problem = Problem(PageRunProblem::Kind::Throws);
+        problem.action = 2;
+        problem.field = ActionField::Time;
+        problem.text = "abc";
+        problem.reason = "ReferenceError: abc undefined";
+
+        const QString text = PageThrowsQuestionText(problem, ActionRowLabel(2, ActionField::Time));
+
+        QCOMPARE(text,
+                 QStringLiteral("「アクション 2 行目の表示時間」の「abc」は、ページで実行するとエラーになります。\n"
+                                "数値（ミリ秒）か、空欄にしてください。\nこのまま出力しますか？\n\n"
+                                "理由: ReferenceError: abc undefined"));
+    }
+
+    void aReplacementCharacterIsExplainedAsTheFilesNotTyping() {
+        const QString text =
+            OutputRefusalText(Refusal(OutputRefusal::Kind::Unencodable, "\xEF\xBF\xBD"), QStringLiteral("名前"));
+
+        QVERIFY2(text.contains(QStringLiteral("文字コード")) &&
+                     text.contains(QStringLiteral("入力された文字ではありません")),
+                 qPrintable(text));
+    }
+
+    // The glossary at the top of Messages.h, over every message the unit words: one spelling
+    // for フォルダー and メモリー, 件 as the counter, an action's place in the one wording.
+    void everyMessageSpellsTheGlossarysWords_data() {
+        QTest::addColumn<QString>("text");
+        const std::string folder = "/home/u/site";
+        const FileError folderError("/home/u/site/zav_setting.ini", "Permission denied", FileError::Action::Write,
+                                    FileError::Kind::NoPermission, folder);
+        using FK = FileError::Kind;
+        for (FK kind : {FK::System, FK::ReadOnly, FK::NotRegularFile, FK::LinkLoop, FK::OwnerNotKept,
+                        FK::AttributesNotKept, FK::NoPermission, FK::ReadOnlyFileSystem, FK::DiskFull,
+                        FK::QuotaExceeded, FK::FolderMissing, FK::InUse}) {
+            for (FileError::Action action : {FileError::Action::Read, FileError::Action::Write}) {
+                for (const std::string& where : {std::string(), folder}) {
+                    QTest::addRow("file error %d/%d/%d", int(kind), int(action), int(where.empty()))
+                        << FileErrorReasonText(FileError("/home/u/site/zav_setting.ini", "why", action, kind, where));
+                }
+            }
+        }
+        QTest::newRow("help, executable folder")
+            << HelpText(QStringLiteral("app.id"), DefaultFolderRule::ExecutableFolder);
+        QTest::newRow("help, data folder")
+            << HelpText(QStringLiteral("app.id"), DefaultFolderRule::WritableExecutableFolderElseUserData);
+        QTest::newRow("version") << VersionText(QStringLiteral("1.00"));
+        QTest::newRow("unknown option") << CommandLineErrorText(UnknownOptionText(QStringLiteral("x")));
+        QTest::newRow("two folders") << CommandLineErrorText(
+            TooManyFoldersText({QStringLiteral("a"), QStringLiteral("b")}));
+        QTest::newRow("empty folder") << CommandLineErrorText(EmptyFolderText());
+        QTest::newRow("no such folder") << ProgramLineText(FolderMissingReason("a"));
+        QTest::newRow("not a folder") << ProgramLineText(NotAFolderReason("a"));
+        QTest::newRow("folder notice") << FolderNoticeText(folder);
+        QTest::newRow("folder intro") << FolderIntroText(folder);
+        QTest::newRow("folder in use") << FolderInUseText(folder);
+        QTest::newRow("folder not locked") << FolderPreparationText(folderError, false);
+        QTest::newRow("folder not cleaned") << FolderPreparationText(folderError, true);
+        QTest::newRow("settings file problem") << SettingsFileProblemText(folderError);
+        QTest::newRow("utf-8 question") << ReadAsUtf8QuestionText(folder);
+        QTest::newRow("utf-8 hint") << ReadAsUtf8HintText();
+        SettingsLoad load;
+        load.encoding = FileEncoding::Utf16Le;
+        using LK = LoadNotice::Kind;
+        for (LK kind : {LK::Missing, LK::Empty, LK::NotNumber, LK::OutOfRange, LK::UnreadableBytes, LK::TooManyActions,
+                        LK::NegativeCount}) {
+            load.notices.push_back({FieldPlace::Setting(kSettingKeys[0]), kind, "x", "y"});
+            load.notices.push_back({FieldPlace::Action(3, ActionField::Message), kind, "x", "y"});
+        }
+        QTest::newRow("load notice") << LoadNoticeText(load);
+        QTest::newRow("import question") << ImportQuestionText(ImportOffer::NoSettingsFile, folder);
+        QTest::newRow("import question, template") << ImportQuestionText(ImportOffer::TemplateOnly, folder);
+        std::vector<ImportFinding> findings;
+        using IK = ImportFinding::Kind;
+        for (int k = 0; k <= int(IK::ReaderCrashed); ++k) {
+            for (int shape = 0; shape < 4; ++shape) {
+                ImportFinding f = Finding(IK(k), shape % 2 ? ScriptFile::Action : ScriptFile::Const);
+                f.found = "12";
+                f.used = "3";
+                if (shape == 1) f.action = 4;
+                if (shape == 2) f.key = &kSettingKeys[1];
+                if (shape == 3) {
+                    f.action = 4;
+                    f.field = ActionField::Time;
+                }
+                f.actionList = shape == 1 && k % 2;
+                findings.push_back(f);
+            }
+        }
+        for (std::size_t from = 0; from < findings.size(); from += kNoticeLines) {
+            const auto to = std::min(findings.size(), from + kNoticeLines);
+            QTest::addRow("import notice %zu", from)
+                << ImportNoticeText(std::vector<ImportFinding>(findings.begin() + from, findings.begin() + to));
+        }
+        QTest::newRow("import notice, all read") << ImportNoticeText({});
+        QTest::newRow("import too large") << ImportTooLargeText(ScriptFile::Action);
+        using NP = NumberProblem;
+        for (NP problem : {NP::Empty, NP::NotNumber, NP::OutOfRange}) {
+            QTest::addRow("number %d", int(problem))
+                << NumberProblemText(QStringLiteral("横幅"), QStringLiteral("x"), problem, IntWidth::Int16);
+        }
+        QTest::newRow("list full") << ActionListFullText();
+        QTest::newRow("edited row") << EditedRowDescription();
+        using LC = ListCommand;
+        for (LC command : {LC::MoveUp, LC::MoveDown, LC::InsertBefore, LC::Copy, LC::Edit, LC::Delete, LC::SelectAll,
+                           LC::Undo, LC::Redo}) {
+            QTest::addRow("list command %d", int(command)) << ListCommandCaption(command);
+        }
+        QTest::newRow("too many actions") << TooManyActionsText(600);
+        using OK = OutputRefusal::Kind;
+        for (OK kind :
+             {OK::LoadFailed, OK::TooManyActions, OK::Unencodable, OK::LineBreak, OK::ScriptSyntax, OK::Unreadable}) {
+            OutputRefusal refusal = Refusal(kind, "\xEF\xBF\xBD");
+            refusal.file = folderError;
+            refusal.count = 600;
+            QTest::addRow("refusal %d", int(kind)) << OutputRefusalText(refusal, ActionRowLabel(3, ActionField::Image));
+        }
+        using PK = PageRunProblem::Kind;
+        for (PK kind : {PK::TimedOut, PK::OutOfMemory, PK::Crashed}) {
+            QTest::addRow("page run %d", int(kind)) << PageRunRefusalText(kind);
+        }
+        PageRunProblem thrown = Problem(PK::Throws);
+        thrown.key = &kSettingKeys[2];
+        thrown.text = "\" + x + \"";
+        QTest::newRow("page throw, setting") << PageThrowsQuestionText(thrown, QStringLiteral("名前"));
+        QTest::newRow("page throw, script") << PageThrowsQuestionText(Problem(PK::Throws), QString());
+        using Stage = OutputReport::Stage;
+        for (Stage stage : {Stage::Check, Stage::Replace, Stage::Sync}) {
+            OutputReport report{stage, {"/home/u/site/zav_setting.ini"}, folderError};
+            QTest::addRow("write failure %d", int(stage)) << WriteFailureText(report);
+        }
+        QTest::newRow("output done") << OutputDoneText();
+        QTest::newRow("exit") << ExitQuestionText();
+    }
+
+    void everyMessageSpellsTheGlossarysWords() {
+        QFETCH(QString, text);
+        // The spellings that the glossary rules out, and the older wordings of an action's place.
+        static const QRegularExpression wrong(QStringLiteral(
+            "フォルダ(?!ー)|メモリ(?!ー)|個|Action ?\\d+ の|(?<!（)Act\\d+_|行目の |の(?:Image|Message|Move|Time)\\b"));
+
+        const QRegularExpressionMatch match = wrong.match(text);
+
+        QVERIFY2(!text.isEmpty(), "no message");
+        QVERIFY2(!match.hasMatch(), qPrintable(match.captured() + QStringLiteral(" in: ") + text));
     }
 };
 

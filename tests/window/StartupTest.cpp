@@ -164,7 +164,8 @@ private slots:
 
         QVERIFY(!window);
         QCOMPARE(MessageBoxTesting::ShownTexts(),
-                 QStringList{QStringLiteral("このフォルダーの設定はすでに別の ZAV Setting で開かれています。")});
+                 QStringList{QStringLiteral("フォルダー「%1」の設定は、すでに別の ZAV Setting で開かれています。")
+                                 .arg(QString::fromStdString(ProgramFolder()))});
         QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Warning});
         QVERIFY(!std::filesystem::exists(PathOf(m_folder->File("zav_setting.ini"))));
         QVERIFY(std::filesystem::exists(PathOf(m_folder->File(".zav_tmp_Ab12Cd"))));
@@ -254,14 +255,21 @@ private slots:
         WriteBytes(m_folder->File("zav_const.js"), BuildConstScript(written));
         WriteBytes(m_folder->File("zav_action.js"), BuildActionScript(written));
         MessageBoxTesting::QueueAnswer(MessageAnswer::Yes);
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
 
         const std::unique_ptr<frmMain> window = Main(m_record);
         QCoreApplication::processEvents();
 
-        QCOMPARE(MessageBoxTesting::ShownTexts(),
-                 QStringList{QStringLiteral(
-                     "設定ファイルがありません。zav_const.js と zav_action.js から設定を読み込みますか？")});
-        QCOMPARE(MessageBoxTesting::ShownKinds().first(), MessageKind::Question);
+        // The question names the folder; the short box after it says where the settings are now.
+        QCOMPARE(
+            MessageBoxTesting::ShownTexts(),
+            (QStringList{QStringLiteral("フォルダー「%1」に設定ファイル zav_setting.ini がありません。\n"
+                                        "同じフォルダーの zav_const.js と zav_action.js から設定を読み込みますか？")
+                             .arg(QString::fromStdString(ProgramFolder())),
+                         QStringLiteral("zav_const.js と zav_action.js から設定を読み込みました。\n"
+                                        "読み込んだ設定は、まだこのウィンドウの中にしかありません。"
+                                        "「スクリプト出力」で zav_setting.ini に保存されます。")}));
+        QCOMPARE(MessageBoxTesting::ShownKinds(), (QList{MessageKind::Question, MessageKind::Information}));
         QCOMPARE(window->txtZAV_Pet_Name->text(), QStringLiteral("ぴよ"));
         QCOMPARE(window->txtZAV_Pet_Top->text(), QStringLiteral("75"));
         QCOMPARE(window->lsvAction->Rows()->Count(), 2);
@@ -276,8 +284,10 @@ private slots:
         const SettingsRecord written = ScriptRecord();
         WriteBytes(m_folder->File("zav_const.js"), BuildConstScript(written));
         WriteBytes(m_folder->File("zav_action.js"), BuildActionScript(written));
-        MessageBoxTesting::QueueAnswer(MessageAnswer::Yes);
-        MessageBoxTesting::QueueAnswer(MessageAnswer::Yes);
+        for (int start = 0; start < 2; ++start) {
+            MessageBoxTesting::QueueAnswer(MessageAnswer::Yes);
+            MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+        }
 
         std::unique_ptr<frmMain> first = Main(m_record);
         QCoreApplication::processEvents();
@@ -285,9 +295,10 @@ private slots:
         const std::unique_ptr<frmMain> second = Main(m_record);
         QCoreApplication::processEvents();
 
-        QCOMPARE(MessageBoxTesting::ShownTexts().size(), 2);
-        QVERIFY(
-            MessageBoxTesting::ShownTexts().at(1).startsWith(QStringLiteral("設定ファイルはまだ保存されていません")));
+        QCOMPARE(MessageBoxTesting::ShownTexts().size(), 4);
+        QVERIFY2(MessageBoxTesting::ShownTexts().at(2).contains(
+                     QStringLiteral("の設定ファイル zav_setting.ini はまだ保存されていません")),
+                 qPrintable(MessageBoxTesting::ShownTexts().at(2)));
         QCOMPARE(second->txtZAV_Pet_Name->text(), QStringLiteral("ぴよ"));
     }
 
@@ -368,7 +379,8 @@ private slots:
         const QStringList& shown = MessageBoxTesting::ShownTexts();
         if (shown.size() > 1) {
             const QStringList lines = shown.at(1).split(QLatin1Char('\n'));
-            QVERIFY2(lines.size() <= int(kNoticeLines) + 4, qPrintable(shown.at(1).left(2000)));
+            // The lines of both lists together, their headings, the blank lines between, the counts.
+            QVERIFY2(lines.size() <= int(kNoticeLines) + 8, qPrintable(shown.at(1).left(2000)));
             for (const QString& line : lines) QVERIFY2(line.size() <= 200, qPrintable(line.left(300)));
         }
         const EncodedOutput output = EncodeOutput(m_record, std::nullopt);
@@ -451,7 +463,9 @@ private slots:
                  qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("\nZAV_Pet_Action_Count: -1 → 0（負の数はアクションなしと同じです）\n")),
                  qPrintable(text));
-        QVERIFY2(text.endsWith(QStringLiteral("\nAct2_Image: CP932 として読めないバイト → a\uFFFD")), qPrintable(text));
+        QVERIFY2(text.endsWith(
+                     QStringLiteral("\nアクション 2 行目の画像（Act2_Image）: CP932 として読めないバイト → a\uFFFD")),
+                 qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("ほか")));
     }
 
@@ -506,15 +520,26 @@ private slots:
             MessageBoxTesting::QueueAnswer(MessageAnswer::Yes);
         } else {
             MessageBoxTesting::QueueDefaultAnswer();
+            MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
         }
 
         const std::unique_ptr<frmMain> window = Main(m_record);
         QCoreApplication::processEvents();
 
-        QCOMPARE(MessageBoxTesting::ShownTexts(),
-                 QStringList{QStringLiteral(
-                     "このファイルは UTF-8 で保存されている可能性があります。UTF-8 として読み込みますか？")});
+        QStringList expected{
+            QStringLiteral(
+                "フォルダー「%1」の設定ファイル zav_setting.ini は、UTF-8 で保存されている可能性があります。\n"
+                "UTF-8 として読み込みますか？")
+                .arg(QString::fromStdString(ProgramFolder()))};
+        // After いいえ the start tells how to read it as UTF-8 after all.
+        if (!answerYes) {
+            expected << QStringLiteral(
+                "設定ファイル zav_setting.ini を CP932 で読み込みました。保存も同じ文字コードで行います。\n"
+                "UTF-8 として読み込むには、起動し直して、UTF-8 として読み込むかの問いに「はい」と答えてください。");
+        }
+        QCOMPARE(MessageBoxTesting::ShownTexts(), expected);
         QCOMPARE(MessageBoxTesting::ShownKinds().first(), MessageKind::Question);
+        if (!answerYes) QCOMPARE(MessageBoxTesting::ShownKinds().last(), MessageKind::Information);
         QCOMPARE(window->txtZAV_Pet_Name->text(), name);
         QCOMPARE(ReadWholeFile(path), std::optional<std::string>(file));
         // The save the output makes keeps the encoding chosen here.
