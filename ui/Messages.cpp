@@ -639,8 +639,10 @@ QString CssPropertyName(const FieldPlace& place) {
 
 QString CssHint(const FieldPlace& place) {
     const QString property = CssPropertyName(place);
-    if (property == QLatin1String("border")) return QStringLiteral("太さ・線の種類・色を「1px solid black」のように空白で区切って書きます。");
-    if (property == QLatin1String("background-color")) return QStringLiteral("色の名前（white）か #RRGGBB（#ffffff）で書きます。");
+    if (property == QLatin1String("border"))
+        return QStringLiteral("太さ・線の種類・色を「1px solid black」のように空白で区切って書きます。");
+    if (property == QLatin1String("background-color"))
+        return QStringLiteral("色の名前（white）か #RRGGBB（#ffffff）で書きます。");
     return QStringLiteral("数字に単位を続けて「120px」「9pt」のように書きます（空白を入れません）。");
 }
 
@@ -666,38 +668,46 @@ QString FindingKindName(Finding::Kind kind) {
 QString FindingText(const Finding& f) {
     switch (f.kind) {
         case Finding::Kind::Missing:
-            return QStringLiteral("このファイルはサイトのフォルダーにありません（ページのあるフォルダーから見たパスで書きます）。");
+            return QStringLiteral(
+                "このファイルはサイトのフォルダーにありません（ページのあるフォルダーから見たパスで書きます）。");
         case Finding::Kind::Case:
-            return QStringLiteral("フォルダーにあるのは「%1」で、大文字と小文字が違います。Windows では表示されても、"
-                                  "多くのサーバーでは見つかりません。")
+            return QStringLiteral(
+                       "フォルダーにあるのは「%1」で、大文字と小文字が違います。Windows では表示されても、"
+                       "多くのサーバーでは見つかりません。")
                 .arg(FromUtf8(f.found));
         case Finding::Kind::Backslash: {
             if (!f.reading) return QStringLiteral("この「\\」のために、ページはこの行を読めません。");
             QString text = QStringLiteral("「\\」（¥）はスクリプトでは特別な文字で、ページでは「%1」と読まれます。")
                                .arg(VisibleControlsText(FromUtf8(*f.reading)));
-            if (!f.proposal.empty()) text += QStringLiteral("「/」で区切って「%1」と書いてください。").arg(FromUtf8(f.proposal));
+            if (!f.proposal.empty())
+                text += QStringLiteral("「/」で区切って「%1」と書いてください。").arg(FromUtf8(f.proposal));
             return text;
         }
         case Finding::Kind::LocalPath:
-            return QStringLiteral("このパソコンの中のパスです。サーバーからは読めないので、ページからの相対パス"
-                                  "（img/pet.gif など）か URL にしてください。");
+            return QStringLiteral(
+                "このパソコンの中のパスです。サーバーからは読めないので、ページからの相対パス"
+                "（img/pet.gif など）か URL にしてください。");
         case Finding::Kind::Insecure:
-            return QStringLiteral("http:// の画像は、https のページでは表示されないか警告が出ます。https:// にしてください。");
-        case Finding::Kind::Placeholder:
-            return QStringLiteral("初めて起動したときのひな形の例のままです。");
+            return QStringLiteral(
+                "http:// の画像は、https のページでは表示されないか警告が出ます。https:// にしてください。");
+        case Finding::Kind::Placeholder: return QStringLiteral("初めて起動したときのひな形の例のままです。");
         case Finding::Kind::Css:
-            return QStringLiteral("ブラウザーはこの値を %1 として受け付けず、無視します。").arg(CssPropertyName(f.place)) +
+            return QStringLiteral("ブラウザーはこの値を %1 として受け付けず、無視します。")
+                       .arg(CssPropertyName(f.place)) +
                    CssHint(f.place);
         case Finding::Kind::NotImage:
-            return QStringLiteral("ブラウザーが表示できる画像ではありません（空のファイル、途中で切れたファイル、"
-                                  "または別の種類のファイル）。");
+            return QStringLiteral(
+                "ブラウザーが表示できる画像ではありません（空のファイル、途中で切れたファイル、"
+                "または別の種類のファイル）。");
         case Finding::Kind::PageNoScript:
             return QStringLiteral("ページが %1 を読み込んでいません。").arg(FromUtf8(f.value));
         case Finding::Kind::PageOrder:
-            return QStringLiteral("ページが zav_action.js を zav_const.js より前に読み込んでいます。zav_const.js を先にしてください。");
+            return QStringLiteral(
+                "ページが zav_action.js を zav_const.js より前に読み込んでいます。zav_const.js を先にしてください。");
         case Finding::Kind::PageCharset:
-            return QStringLiteral("ページが Shift_JIS ではないので、%1 の script タグに charset=\"Shift_JIS\" が要ります"
-                                  "（ないとメッセージが文字化けします）。")
+            return QStringLiteral(
+                       "ページが Shift_JIS ではないので、%1 の script タグに charset=\"Shift_JIS\" が要ります"
+                       "（ないとメッセージが文字化けします）。")
                 .arg(FromUtf8(f.value));
     }
     return {};
@@ -706,8 +716,7 @@ QString FindingText(const Finding& f) {
 QString FindingPlaceText(const Finding& f, const QString& boxLabel, const QString& pageName) {
     if (!f.place.key && f.place.action == 0) return pageName;
     if (f.place.key) return boxLabel;
-    const bool image = f.place.field == ActionField::Image;
-    return QStringLiteral("アクション %1 の%2").arg(f.place.action).arg(image ? QStringLiteral("画像") : QStringLiteral("メッセージ"));
+    return f.place.field ? ActionRowLabel(f.place.action, *f.place.field) : ActionRowLabel(f.place.action);
 }
 
 QString VisibleControlsText(const QString& text) {
@@ -737,7 +746,8 @@ QString CheckLineText(const QString& place, const Finding& f) {
 }
 
 QString CheckReadFailureText(const FileError& error) {
-    return ProgramLineText(QStringLiteral("読み込めません: %1 %2").arg(FromUtf8(error.Path()), FileErrorReasonText(error)));
+    return ProgramLineText(
+        QStringLiteral("読み込めません: %1 %2").arg(FromUtf8(error.Path()), FileErrorReasonText(error)));
 }
 
 QString CheckNothingToReadText(const std::string& folder) {

@@ -191,7 +191,7 @@ QString FindingKindName(Finding::Kind kind);
 // What the finding means and what to do, in one or two sentences.
 QString FindingText(const Finding& finding);
 
-// Where a finding is, for the check window: the box's label, or "アクション 3 の画像"; a page
+// Where a finding is, for the check window: the box's label, or "アクション 3 行目の画像"; a page
 // finding names the page's file.
 QString FindingPlaceText(const Finding& finding, const QString& boxLabel, const QString& pageName);
 

@@ -19,7 +19,7 @@ OutputRefusal Refusal(OutputRefusal::Kind kind, std::string text) {
     return refusal;
 }
 
-ImportFinding Finding(ImportFinding::Kind kind, ScriptFile script) {
+ImportFinding ImportFindingOf(ImportFinding::Kind kind, ScriptFile script) {
     ImportFinding finding{};
     finding.kind = kind;
     finding.script = script;
@@ -87,7 +87,7 @@ private slots:
     // Every place that names an action says it as the list does, whichever part found it.
     void everyMessageNamesAnActionAsTheListDoes_data() {
         QTest::addColumn<QString>("text");
-        ImportFinding missing = Finding(ImportFinding::Kind::Missing, ScriptFile::Action);
+        ImportFinding missing = ImportFindingOf(ImportFinding::Kind::Missing, ScriptFile::Action);
         missing.action = 2;
         missing.field = ActionField::Image;
         missing.used = "a.gif";
@@ -187,7 +187,7 @@ private slots:
         using IK = ImportFinding::Kind;
         for (int k = 0; k <= int(IK::ReaderCrashed); ++k) {
             for (int shape = 0; shape < 4; ++shape) {
-                ImportFinding f = Finding(IK(k), shape % 2 ? ScriptFile::Action : ScriptFile::Const);
+                ImportFinding f = ImportFindingOf(IK(k), shape % 2 ? ScriptFile::Action : ScriptFile::Const);
                 f.found = "12";
                 f.used = "3";
                 if (shape == 1) f.action = 4;
@@ -242,6 +242,21 @@ private slots:
             OutputReport report{stage, {"/home/u/site/zav_setting.ini"}, folderError};
             QTest::addRow("write failure %d", int(stage)) << WriteFailureText(report);
         }
+        for (int k = 0; k <= int(Finding::Kind::PageCharset); ++k) {
+            Finding finding{};
+            finding.kind = Finding::Kind(k);
+            finding.place = FieldPlace::Action(3, ActionField::Image);
+            finding.value = "a.gif";
+            finding.reading = "a.gif";
+            QTest::addRow("finding %d", k) << FindingText(finding) + QStringLiteral("\n") +
+                                                  FindingPlaceText(finding, QString(), QStringLiteral("index.html"));
+        }
+        QTest::newRow("check window") << CheckWindowTitle() + CheckWindowColumns().join(QString()) +
+                                             CheckNothingFoundText() + CheckCommandCaption();
+        QTest::newRow("check, nothing to read") << CheckNothingToReadText(folder);
+        QTest::newRow("check, no page") << CheckPageMissingText("index.html") + PageWithoutCheckText() +
+                                               EmptyPageText();
+        QTest::newRow("check, unreadable") << CheckReadFailureText(folderError);
         QTest::newRow("output done") << OutputDoneText();
         QTest::newRow("exit") << ExitQuestionText();
     }
