@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
@@ -46,10 +48,14 @@ QString StopReason(Stop stop) {
 
 // A notice's lines after its heading, at most kNoticeLines of them, then the count of the rest,
 // so that a box never grows past the screen.
+// limit: the lines this list may take, when the box holds more than one list.
 template <typename Item, typename LineOf>
-void AppendNoticeLines(QString& text, const std::vector<Item>& items, LineOf lineOf) {
-    for (std::size_t i = 0; i < items.size() && i < kNoticeLines; ++i) text += QStringLiteral("\n") + lineOf(items[i]);
-    if (items.size() > kNoticeLines) text += QStringLiteral("\nほか %1 件").arg(items.size() - kNoticeLines);
+std::size_t AppendNoticeLines(QString& text, const std::vector<Item>& items, LineOf lineOf,
+                              std::size_t limit = kNoticeLines) {
+    const std::size_t shown = std::min(items.size(), limit);
+    for (std::size_t i = 0; i < shown; ++i) text += QStringLiteral("\n") + lineOf(items[i]);
+    if (items.size() > shown) text += QStringLiteral("\nほか %1 件").arg(items.size() - shown);
+    return shown;
 }
 
 // A value as the notice shows it: at most kNoticeValueChars characters, cut ones ending in "…".
@@ -428,13 +434,15 @@ QString ImportNoticeText(const std::vector<ImportFinding>& findings) {
     std::vector<ImportFinding> corrections;
     std::vector<ImportFinding> unread;
     for (const ImportFinding& finding : findings) (IsCorrection(finding) ? corrections : unread).push_back(finding);
+    // Both lists together take at most kNoticeLines lines, the corrections first.
+    std::size_t room = kNoticeLines;
     if (!corrections.empty()) {
         text += QStringLiteral("\n\n次のものは直して読み込みました。");
-        AppendNoticeLines(text, corrections, Line);
+        room -= AppendNoticeLines(text, corrections, Line);
     }
     if (!unread.empty()) {
         text += QStringLiteral("\n\n次のものは読み込めなかったため、初期設定の値にしてあります。");
-        AppendNoticeLines(text, unread, Line);
+        AppendNoticeLines(text, unread, Line, room);
     }
     return text;
 }
