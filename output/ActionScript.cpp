@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::array<std::string_view, 18> kOpeningLines = {{
     "//アクションコレクションクラス",
-    kRightsNotice,
+    kWriterNote,
     "function BeActions()",
     "{",
     "    //ここにペットのアクションを書きます。",

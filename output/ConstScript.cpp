@@ -41,7 +41,7 @@ constexpr ConstLine Fixed(std::string_view name, std::string_view value, int spa
 // The page-side script reads these names, codes and comments as they stand.
 constexpr std::array<ConstLine, 43> kConstLines = {{
     Comment("//基本設定ファイル"),
-    Comment(kRightsNotice),
+    Comment(kWriterNote),
     Setting("ZAV_Pet_Name", 27, "//ペット名"),
     Setting("ZAV_Pet_Top", 27, "//ペット初期表示位置 Top"),
     Setting("ZAV_Pet_Left", 27, "//ペット初期表示位置 Left"),

@@ -1,4 +1,4 @@
-// What the two script writers share: the rights notice and their fixed lines as CP932 bytes.
+// What the two script writers share: the writer's note and their fixed lines as CP932 bytes.
 // Texts from the record go into a line through EncodeCp932Line (Cp932.h).
 #pragma once
 
@@ -8,9 +8,9 @@
 
 #include "SettingsRecord.h"
 
-// Line 2 of both scripts.
-inline constexpr std::string_view kRightsNotice =
-    "//ZAV Setting  Copyright (C) 2026 ZAV Setting developers. All rights reserved.";
+// Line 2 of both scripts: what wrote the file. The same on every output, so that a comparison
+// of two outputs shows only what changed; no claim over the user's own page files.
+inline constexpr std::string_view kWriterNote = "// ZAV Setting " ZAV_PRODUCT_VERSION " で書き出しました";
 
 inline constexpr std::string_view kLineEnd = "\r\n";
 

@@ -1,5 +1,5 @@
 //アクションコレクションクラス
-//ZAV Setting  Copyright (C) 2026 ZAV Setting developers. All rights reserved.
+// ZAV Setting 1.00 で書き出しました
 function BeActions()
 {
     //ここにペットのアクションを書きます。

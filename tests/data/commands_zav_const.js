@@ -1,5 +1,5 @@
 //基本設定ファイル
-//ZAV Setting  Copyright (C) 2026 ZAV Setting developers. All rights reserved.
+// ZAV Setting 1.00 で書き出しました
 var ZAV_Pet_Name            = "ぴよ";                           //ペット名
 var ZAV_Pet_Top             = 70;                           //ペット初期表示位置 Top
 var ZAV_Pet_Left            = 10;                           //ペット初期表示位置 Left

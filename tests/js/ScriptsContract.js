@@ -136,6 +136,7 @@ function checkRecord(folder, mustRefuse) {
     return;
   }
   checkLinesParse(constText, actionText, expected.actions.length);
+  checkWriterNote(constText, actionText);
 
   const context = vm.createContext({});
   vm.runInContext(constText, context, { filename: 'zav_const.js' });
@@ -143,6 +144,18 @@ function checkRecord(folder, mustRefuse) {
 
   checkSettings(context, expected.settings);
   checkActions(context, expected.actions);
+}
+
+// Line 2 of both scripts says what wrote them, in the same words on every output (whatever the
+// record holds), and claims no rights over the page's files.
+const WRITER_NOTE = /^\/\/ ZAV Setting \d+\.\d+ で書き出しました$/;
+let writerNote = null;
+function checkWriterNote(constText, actionText) {
+  const constNote = constText.split('\r\n')[1];
+  assert.match(constNote, WRITER_NOTE, 'zav_const.js: line 2');
+  assert.equal(actionText.split('\r\n')[1], constNote, 'zav_action.js: line 2');
+  if (writerNote === null) writerNote = constNote;
+  assert.equal(constNote, writerNote, 'line 2 differs from the earlier output');
 }
 
 function main() {
