@@ -10,6 +10,7 @@
 
 #include "ActionScript.h"
 #include "ConstScript.h"
+#include "ChildImport.h"
 #include "Cp932.h"
 #include "JsEngine.h"
 #include "FileIo.h"
@@ -68,6 +69,18 @@ void ImportBaseline(benchmark::State& state) {
     }
 }
 
+// The reading itself, as the child does it, in this process: what the child's start and the
+// answer add beside it is the rest of Import/ours.
+void ImportInThisProcess(benchmark::State& state) {
+    Shared();
+    const std::string constBytes = *ReadWholeFile(ConstScriptPath());
+    const std::string actionBytes = *ReadWholeFile(ActionScriptPath());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            ImportInProcess(constBytes, actionBytes, ReadTimesOf(JsHeap::Clock::now(), kScriptDeadline)));
+    }
+}
+
 void LoadSettingsFile(benchmark::State& state) {
     Shared();
     for (auto _ : state) {
@@ -79,6 +92,7 @@ void LoadSettingsFile(benchmark::State& state) {
 
 BENCHMARK(ImportOurs)->Name("Import/ours")->UseRealTime()->MinTime(1.0);
 BENCHMARK(ImportBaseline)->Name("Import/baseline")->UseRealTime()->MinTime(1.0);
+BENCHMARK(ImportInThisProcess)->Name("Import/in_process")->UseRealTime()->MinTime(1.0);
 BENCHMARK(LoadSettingsFile)->Name("Import/settings_file")->UseRealTime()->MinTime(1.0);
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "ScriptChild.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <new>
+#include <string>
+#include <thread>
 
 #include "ImportAnswer.h"
 
@@ -16,6 +20,57 @@ constexpr std::size_t kChildMemory = std::size_t(1) << 30;
 // The most the parent reads: 23 settings and 501 actions of cut texts, with their findings.
 constexpr std::size_t kMaxAnswer = std::size_t(64) << 20;
 
+// How long a part of the answer waits in the child before it goes out.
+constexpr std::chrono::milliseconds kSendInterval{5};
+constexpr std::size_t kSendBytes = 64 << 10;
+
+// The answer's way out: the engine's thread hands each part over, and a thread of its own
+// writes what has gathered every kSendInterval, so that the parts go out in few writes (one
+// per record would wake the parent each time) and still go out while the engine is stuck in
+// code that does not end.
+class AnswerOutput {
+public:
+    AnswerOutput() : m_writer([this] { Run(); }) {}
+    AnswerOutput(const AnswerOutput&) = delete;
+    AnswerOutput& operator=(const AnswerOutput&) = delete;
+    // The rest goes out before the child ends.
+    ~AnswerOutput() {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_one();
+        m_writer.join();
+    }
+
+    void Send(std::string_view part) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_pending.append(part);
+        if (m_pending.size() >= kSendBytes) m_wake.notify_one();
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait_for(lock, kSendInterval, [this] { return m_done || m_pending.size() >= kSendBytes; });
+            std::string out;
+            out.swap(m_pending);
+            const bool done = m_done;
+            lock.unlock();
+            if (!out.empty()) WriteStandardOutput(out);
+            if (done) return;
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::string m_pending;
+    bool m_done = false;
+    std::thread m_writer;  // last, so that it starts when the rest is ready
+};
+
 }  // namespace
 
 bool StartedAsScriptChild() { return StartedWithOption(kChildOption); }
@@ -29,7 +84,8 @@ int ServeScriptChild(const std::function<bool(std::string_view, const ChildSend&
     int status = 0;
     RunWithStack(kScriptStack, [&status, &answer] {
         try {
-            if (!answer(ReadStandardInput(), WriteStandardOutput)) status = 2;
+            AnswerOutput output;
+            if (!answer(ReadStandardInput(), [&output](std::string_view part) { output.Send(part); })) status = 2;
         } catch (const std::bad_alloc&) {
             status = kOutOfMemoryExit;
         } catch (...) {
