@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "ActionListView.h"
+#include "ActiveWindow.h"
 #include "ChoiceLists.h"
 #include "CommandsTestSupport.h"
 #include "MessageBox.h"
@@ -58,6 +59,7 @@ void ClickRow(frmMain& window, int row, Qt::KeyboardModifiers modifiers, bool tw
 }
 
 void PressKeys(frmMain& window, const QString& keys) {
+    window_test::MakeActive(window);
     window.lsvAction->setFocus();
     QTest::keySequence(window.lsvAction, QKeySequence::fromString(keys));
 }

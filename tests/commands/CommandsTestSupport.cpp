@@ -11,6 +11,7 @@
 
 #include "ActionListCommands.h"
 #include "ActionListView.h"
+#include "ActiveWindow.h"
 #include "ChoiceLists.h"
 #include "FileIo.h"
 #include "MessageBox.h"
@@ -40,17 +41,8 @@ SettingsRecord SampleRecord(int actions) {
 WindowUnderTest::WindowUnderTest(const SettingsRecord& start) : record(start) {
     MessageBoxTesting::Reset();
     window = std::make_unique<frmMain>(record);
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowExposed(window.get())) qWarning("the window was not exposed");
-    // Window shortcuts (Esc) work only in the active window; a real window system (Windows,
-    // also under Wine) activates it a moment after it is shown.
-    if (!QTest::qWaitForWindowActive(window.get())) {
-        // Wine without a window manager now and then leaves a new window inactive; Qt's own
-        // active window is what routes the shortcuts, so the test sets it as the system would.
-        QApplication::setActiveWindow(window.get());
-        if (!window->isActiveWindow()) qWarning("the window did not become active");
-    }
+    // Window shortcuts (Esc, the access keys) work only in the active window.
+    window_test::ShowActive(*window);
 }
 
 WindowUnderTest::~WindowUnderTest() {

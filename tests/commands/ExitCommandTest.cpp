@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "ActionListView.h"
+#include "ActiveWindow.h"
 #include "CommandsTestSupport.h"
 #include "MessageBox.h"
 #include "ChildQtestMain.h"
@@ -49,8 +50,10 @@ void AskToLeave(frmMain& window, const QString& way) {
     if (way == u"button") {
         Click(window.cmdEnd);
     } else if (way == u"escape") {
+        window_test::MakeActive(window);
         QTest::keyClick(window.txtZAV_Pet_Top, Qt::Key_Escape);
     } else if (way == u"escape list") {
+        window_test::MakeActive(window);
         window.lsvAction->setFocus();
         QTest::keyClick(window.lsvAction, Qt::Key_Escape);
     } else {

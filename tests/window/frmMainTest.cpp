@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "ActionListView.h"
+#include "ActiveWindow.h"
 #include "ChoiceLists.h"
 #include "MessageBox.h"
 #include "Startup.h"
@@ -225,9 +226,7 @@ private:
 
     frmMain& ShowActive() {
         frmMain& window = Fill();
-        window.show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window)) qWarning("window did not become active");
+        window_test::ShowActive(window);
         return window;
     }
 
