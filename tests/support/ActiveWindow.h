@@ -12,22 +12,27 @@ namespace window_test {
 // with other builds, and spent only when the window system is that slow.
 inline constexpr int kWindowWaitMs = 20000;
 
+// Whether window is Qt's active window, the one that its shortcuts are routed to. Not
+// QWidget::isActiveWindow(), which also asks the system and so is true before Qt has handled
+// an activation that the system has made, and while Qt still holds the window inactive.
+inline bool IsActive(const QWidget& window) { return QApplication::activeWindow() == &window; }
+
 // Makes the shown window the active one and waits until it is. A real window system (Windows,
 // also under Wine) activates a new window a moment after it is shown, and may take the
-// activation away again while the machine is busy; the activation is then asked for again, and
-// at last Qt's own active window, which routes the shortcuts, is set as the system would set it.
-// False (with a warning) only when the window is not active even then. Call it right before a
-// key that a shortcut takes: no event comes between it and a key sent at once.
+// activation away again while other programs show windows (under Wine, those of one prefix); the
+// activation is then asked for again, and at last Qt's own active window is set as the system
+// would set it. False (with a warning) only when the window is not active even then. Called
+// right before a key that a shortcut takes: no event comes between it and a key sent at once.
 inline bool MakeActive(QWidget& window) {
     constexpr int kAttempts = 3;
-    for (int attempt = 0; attempt < kAttempts && !window.isActiveWindow(); ++attempt) {
+    for (int attempt = 0; attempt < kAttempts && !IsActive(window); ++attempt) {
         window.raise();
         window.activateWindow();
-        if (QTest::qWaitForWindowActive(&window, kWindowWaitMs / kAttempts)) break;
+        if (QTest::qWaitFor([&window] { return IsActive(window); }, kWindowWaitMs / kAttempts)) break;
     }
-    if (!window.isActiveWindow()) QApplication::setActiveWindow(&window);
-    if (!window.isActiveWindow()) qWarning("the window did not become active");
-    return window.isActiveWindow();
+    if (!IsActive(window)) QApplication::setActiveWindow(&window);
+    if (!IsActive(window)) qWarning("the window did not become active");
+    return IsActive(window);
 }
 
 // Shows window and waits until it is exposed and active.
