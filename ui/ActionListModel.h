@@ -10,10 +10,8 @@
 
 #include <vector>
 
+#include "CellText.h"
 #include "SettingsRecord.h"
-
-// The list's rows, in the list's order: row r (0-based) is action r + 1.
-using ActionRows = std::vector<ActionEntry>;
 
 // A row with its 0-based position in the list.
 struct RowAt {
