@@ -21,9 +21,9 @@ using CellTable = std::vector<std::vector<std::string>>;
 // The words a spreadsheet of the rows uses (the window's words, UTF-8): the column captions in
 // the fields' order and the two move words.
 struct CellWords {
-    std::array<std::string, 4> headers;  // image, message, move, time
-    std::string move;                    // stands for "1"
-    std::string stay;                    // stands for "0"
+    std::array<std::string, 4> headers{};  // image, message, move, time
+    std::string move{};                  // stands for "1"
+    std::string stay{};                  // stands for "0"
 };
 
 enum class CellSeparator : char { Tab = '\t', Comma = ',' };

@@ -104,6 +104,33 @@ ListChange OverwriteChange(const ActionRows& rows, int position, const ActionEnt
     return {{{position, rows.at(static_cast<std::size_t>(position))}}, {{position, row}}};
 }
 
+ListChange InsertRowsChange(int position, const ActionRows& inserted) {
+    ListChange change;
+    change.inserted.reserve(inserted.size());
+    for (std::size_t i = 0; i < inserted.size(); ++i) change.inserted.push_back({position + static_cast<int>(i), inserted[i]});
+    return change;
+}
+
+ListChange OverwriteRowsChange(const ActionRows& rows, const std::vector<std::pair<int, ActionEntry>>& changed) {
+    ListChange change;
+    change.removed.reserve(changed.size());
+    change.inserted.reserve(changed.size());
+    for (const auto& [position, row] : changed) {
+        change.removed.push_back({position, rows.at(static_cast<std::size_t>(position))});
+        change.inserted.push_back({position, row});
+    }
+    return change;
+}
+
+ListChange ReplaceAllChange(const ActionRows& rows, const ActionRows& replacement) {
+    ListChange change;
+    change.removed.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) change.removed.push_back({static_cast<int>(i), rows[i]});
+    ListChange inserted = InsertRowsChange(0, replacement);
+    change.inserted = std::move(inserted.inserted);
+    return change;
+}
+
 int PositionThrough(int position, const ListChange& change, bool forward) {
     const std::vector<RowAt>& out = forward ? change.removed : change.inserted;
     const std::vector<RowAt>& in = forward ? change.inserted : change.removed;

@@ -41,6 +41,12 @@ ListChange InsertChange(int position, const ActionEntry& row);
 ListChange CopyChange(const ActionRows& rows, const std::vector<int>& copied);
 ListChange RemoveChange(const ActionRows& rows, const std::vector<int>& removed);
 ListChange OverwriteChange(const ActionRows& rows, int position, const ActionEntry& row);
+// The rows inserted together before the row at position (the count: at the end).
+ListChange InsertRowsChange(int position, const ActionRows& inserted);
+// Each (row, new row) written over its row; rows ascending.
+ListChange OverwriteRowsChange(const ActionRows& rows, const std::vector<std::pair<int, ActionEntry>>& changed);
+// Every row replaced by the new ones.
+ListChange ReplaceAllChange(const ActionRows& rows, const ActionRows& replacement);
 
 // Where the row at position (0-based) stands after the change runs forward (backward when not
 // forward); -1 when the change removes it. A change that removes as many rows as it inserts

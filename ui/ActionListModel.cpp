@@ -52,9 +52,9 @@ QVariant ActionListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ActionListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_headers.size()) {
-        return {};
-    }
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_headers.size()) return {};
+    if (role == Qt::ToolTipRole && m_headerTip) return m_headerTip();
+    if (role != Qt::DisplayRole) return {};
     return m_headers.at(section);
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 #include "CellText.h"
@@ -61,6 +62,10 @@ public:
     // The caption of the field's column ("画像", ...).
     QString Header(ActionField field) const { return m_headers.value(ColumnOf(field)); }
 
+    // The tooltip of the column captions, asked for when it shows (the window tells how long the
+    // selected rows last).
+    void SetHeaderToolTip(std::function<QString()> tip) { m_headerTip = std::move(tip); }
+
     // Replaces every row at once (the window's filling); no row is edited then.
     void SetRows(ActionRows rows);
     // Runs the change forward (removes, then inserts) or backward (the inserted rows removed,
@@ -80,4 +85,5 @@ private:
     QStringList m_headers;
     ActionRows m_rows;
     int m_editedRow = -1;
+    std::function<QString()> m_headerTip;
 };

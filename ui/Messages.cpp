@@ -504,9 +504,175 @@ QString ListCommandCaption(ListCommand command) {
         case ListCommand::SelectAll: return QStringLiteral("すべて選択");
         case ListCommand::Undo: return QStringLiteral("元に戻す");
         case ListCommand::Redo: return QStringLiteral("やり直し");
+        case ListCommand::CutCells: return QStringLiteral("切り取り");
+        case ListCommand::CopyCells: return QStringLiteral("コピー");
+        case ListCommand::PasteCells: return QStringLiteral("貼り付け");
+        case ListCommand::Times: return QStringLiteral("表示時間をまとめて変更…");
+        case ListCommand::Replace: return QStringLiteral("検索と置換…");
+        case ListCommand::ExportCsv: return QStringLiteral("CSV に書き出す…");
+        case ListCommand::ImportCsv: return QStringLiteral("CSV から読み込む…");
     }
     return {};
 }
+
+// ---- The window: the action list on many rows ----
+
+const CellWords& ListCellWords() {
+    static const CellWords words = [] {
+        CellWords made{.move = "移動する", .stay = "移動しない"};
+        for (const ActionField field : {ActionField::Image, ActionField::Message, ActionField::Move, ActionField::Time}) {
+            made.headers[static_cast<std::size_t>(field)] = ActionColumnCaption(field).toStdString();
+        }
+        return made;
+    }();
+    return words;
+}
+
+QString CellProblemText(CellProblem problem) {
+    switch (problem) {
+        case CellProblem::LineBreak: return QStringLiteral("改行があります");
+        case CellProblem::NotCp932: return QStringLiteral("Shift_JIS（CP932）で表せない文字があります");
+        case CellProblem::TooLong: return QStringLiteral("CP932 で %1 バイトを超えています").arg(kMaxValueBytes);
+        case CellProblem::BadMove: return QStringLiteral("「移動する」「移動しない」「1」「0」か空欄にしてください");
+        case CellProblem::ColumnCount: return QStringLiteral("列は 3 つ（表示時間なし）か 4 つにしてください");
+    }
+    return {};
+}
+
+QString CellPlaceText(const CellRefusal& refusal) {
+    if (!refusal.field) return QStringLiteral("%1 行目（%2 列）").arg(refusal.line).arg(refusal.cells);
+    return QStringLiteral("%1 行目の").arg(refusal.line) + ActionColumnCaption(*refusal.field);
+}
+
+QString PasteRefusedText(const std::vector<CellRefusal>& refusals) {
+    QString text = QStringLiteral("設定ファイルに保存できないセルがあるため、何も変更していません。");
+    AppendNoticeLines(text, refusals, [](const CellRefusal& refusal) {
+        return CellPlaceText(refusal) + QStringLiteral(": ") + CellProblemText(refusal.problem);
+    });
+    return text;
+}
+
+QString PasteEmptyText() { return QStringLiteral("クリップボードに貼り付けられる行がありません。"); }
+
+namespace {
+
+// Milliseconds as seconds with one decimal, the half to the even tenth: 48.0, 1.5.
+QString SecondsText(std::int64_t ms) {
+    const std::int64_t tenths = DivideHalfEven(ms, 100);
+    const std::int64_t whole = tenths / 10;
+    const std::int64_t tenth = tenths % 10 < 0 ? -(tenths % 10) : tenths % 10;
+    return QStringLiteral("%1%2.%3").arg(tenths < 0 && whole == 0 ? QStringLiteral("-") : QString()).arg(whole).arg(tenth);
+}
+
+}  // namespace
+
+QString SelectionTimeText(const TimeTotal& total, std::optional<std::int64_t> defaultTime) {
+    QString text = QStringLiteral("選択 %1 件・合計 %2 秒").arg(total.rows).arg(SecondsText(total.total));
+    if (total.empty > 0) {
+        text += defaultTime ? QStringLiteral("（空欄は %1 ミリ秒として）").arg(*defaultTime)
+                            : QStringLiteral("（空欄 %1 件は含めず）").arg(total.empty);
+    }
+    if (total.other > 0) text += QStringLiteral("（数値でない %1 件は含めず）").arg(total.other);
+    return text;
+}
+
+QString TimesDialogTitle() { return QStringLiteral("表示時間をまとめて変更"); }
+
+QString TimesIncludeEmptyText(std::optional<std::int64_t> defaultTime) {
+    if (!defaultTime) return QStringLiteral("空欄の行も含める（アクション時表示時間が数値ではありません）");
+    return QStringLiteral("空欄の行も含める（アクション時表示時間 %1 ミリ秒として）").arg(*defaultTime);
+}
+
+QString TimeValueProblemText() {
+    return QStringLiteral("表示時間は 0 ～ %1 の整数（ミリ秒）で入力してください。").arg(kMostTime);
+}
+
+QString TimeFactorProblemText() {
+    return QStringLiteral("倍率は 0 以上の数（小数は 9 桁まで）で入力してください。");
+}
+
+QString TimeDefaultProblemText() {
+    return QStringLiteral("アクション時表示時間が数値ではないため、空欄の行は含められません。");
+}
+
+QString TimeRefusedText(TimeProblem problem, int row) {
+    switch (problem) {
+        case TimeProblem::OutOfRange:
+            if (row > 0) {
+                return QStringLiteral("%1が 0 ～ %2 の範囲を超えるため、何も変更していません。")
+                    .arg(ActionRowLabel(row, ActionField::Time))
+                    .arg(kMostTime);
+            }
+            return QStringLiteral("表示時間が 0 ～ %1 の範囲を超えるため、何も変更していません。").arg(kMostTime);
+        case TimeProblem::NoRatio:
+            return QStringLiteral("選択した行の表示時間の合計が 0 のため、比率を保って配分できません。");
+        case TimeProblem::NothingToChange: return QStringLiteral("変更する表示時間がありません。");
+    }
+    return {};
+}
+
+QString TimesLeftText(int empty, int other) {
+    QStringList parts;
+    if (empty > 0) parts.append(QStringLiteral("空欄 %1 件").arg(empty));
+    if (other > 0) parts.append(QStringLiteral("数値でない %1 件").arg(other));
+    if (parts.isEmpty()) return {};
+    return QStringLiteral("表示時間が%1の行はそのままにしました。").arg(parts.join(QStringLiteral("・")));
+}
+
+QString ReplaceDialogTitle() { return QStringLiteral("検索と置換"); }
+
+QString ReplaceCountText(int cells, int places) {
+    return QStringLiteral("一致: %1 セル・%2 か所").arg(cells).arg(places);
+}
+
+QString ReplaceNotFoundText() { return QStringLiteral("検索する文字列は見つかりませんでした。"); }
+
+QString ReplaceRefusedText(CellProblem problem, int row, ActionField field) {
+    return QStringLiteral("置換すると%1が設定ファイルに保存できなくなる（%2）ため、何も変更していません。")
+        .arg(ActionRowLabel(row, field), CellProblemText(problem));
+}
+
+QString ReplaceDoneText(int cells, int places) {
+    return QStringLiteral("%1 セルの %2 か所を置換しました。").arg(cells).arg(places);
+}
+
+QString CsvFileFilter() { return QStringLiteral("CSV ファイル (*.csv);;すべてのファイル (*)"); }
+QString CsvExportTitle() { return QStringLiteral("CSV に書き出す"); }
+QString CsvImportTitle() { return QStringLiteral("CSV から読み込む"); }
+
+QString CsvExportDoneText(int rows, const QString& path) {
+    return QStringLiteral("%1 件を書き出しました: %2").arg(rows).arg(path);
+}
+
+QString CsvFileFailureText(const FileError& failure) {
+    return QStringLiteral("「%1」を読み書きできませんでした（%2）。").arg(FromUtf8(failure.Path()), FileErrorReasonText(failure));
+}
+
+QString CsvEncodingQuestionText() {
+    return QStringLiteral("この CSV ファイルは UTF-8 で保存されている可能性があります。UTF-8 として読み込みますか？"
+                          "（「いいえ」で CP932 として読み込みます）");
+}
+
+QString CsvImportSummaryText(const QString& path, int rows, bool header, int listRows) {
+    QString text = QStringLiteral("「%1」から %2 件を読み込みます").arg(path).arg(rows);
+    text += header ? QStringLiteral("（1 行目は見出しとして読み飛ばします）。") : QStringLiteral("。");
+    text += QStringLiteral("\n今の一覧（%1 件）を置き換えますか、末尾に追加しますか？").arg(listRows);
+    if (rows + listRows > kActionSlots) text += QStringLiteral("\n出力できるのは %1 件までです。").arg(kActionSlots);
+    return text;
+}
+
+QString CsvMissingText(const QString& path) { return QStringLiteral("「%1」がありません。").arg(path); }
+
+QString CsvTooLargeText(const QString& path) {
+    return QStringLiteral("「%1」は大きすぎるため読み込めません。").arg(path);
+}
+
+QString ListTooLongText(int most) {
+    return QStringLiteral("一覧は %1 件までです。何も変更していません。").arg(most);
+}
+
+QString CsvImportReplaceText() { return QStringLiteral("置き換える(&R)"); }
+QString CsvImportAppendText() { return QStringLiteral("末尾に追加(&A)"); }
 
 // ---- The output (スクリプト出力) ----
 

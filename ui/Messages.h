@@ -19,6 +19,9 @@
 
 #include <vector>
 
+#include "BulkReplace.h"
+#include "BulkTimes.h"
+#include "CellText.h"
 #include "Finding.h"
 #include "Numbers.h"
 #include "Output.h"
@@ -151,9 +154,71 @@ QString ActionListFullText();
 QString EditedRowDescription();
 
 // The commands of the action list's context menu, in the menu's order.
-enum class ListCommand { MoveUp, MoveDown, InsertBefore, Copy, Edit, Delete, SelectAll, Undo, Redo };
+enum class ListCommand {
+    MoveUp, MoveDown, InsertBefore, Copy, Edit, Delete, SelectAll, Undo, Redo,
+    CutCells, CopyCells, PasteCells, Times, Replace, ExportCsv, ImportCsv
+};
 // The menu caption of the command (its keys are shown beside it by the menu).
 QString ListCommandCaption(ListCommand command);
+
+// ---- The window: the action list on many rows (the clipboard, CSV files, display times, search and replace) ----
+
+// The list's captions and move words as the spreadsheet cells use them.
+const CellWords& ListCellWords();
+
+// Why the settings file cannot hold a cell (「改行があります」...).
+QString CellProblemText(CellProblem problem);
+
+// The place of a refused cell of pasted or read text: 「3 行目のメッセージ」 (the row of the
+// spreadsheet or file, which is no action yet).
+QString CellPlaceText(const CellRefusal& refusal);
+
+// Nothing was pasted or read: the refused cells, one a line with its place.
+QString PasteRefusedText(const std::vector<CellRefusal>& refusals);
+// The clipboard holds no text of rows.
+QString PasteEmptyText();
+
+// 「選択 12 件・合計 48.0 秒（空欄は 6000 ミリ秒として）」; defaultTime: none when the
+// common action time is no number (empty times then count as nothing).
+QString SelectionTimeText(const TimeTotal& total, std::optional<std::int64_t> defaultTime);
+// The display-time dialog's texts.
+QString TimesDialogTitle();
+QString TimesIncludeEmptyText(std::optional<std::int64_t> defaultTime);
+// A display time that is no whole number from 0 to kMostTime, or a factor that is no number.
+QString TimeValueProblemText();
+QString TimeFactorProblemText();
+// The common action time is no number, so empty times cannot take part.
+QString TimeDefaultProblemText();
+// A refused change of times (the row 1-based; 0 for the value itself).
+QString TimeRefusedText(TimeProblem problem, int row);
+// What the change left alone: empty times and times that are no number (nothing when none).
+QString TimesLeftText(int empty, int other);
+
+// The search and replace dialog's texts.
+QString ReplaceDialogTitle();
+QString ReplaceCountText(int cells, int places);
+QString ReplaceNotFoundText();
+// A replace that would make a cell the settings file cannot hold (row 1-based).
+QString ReplaceRefusedText(CellProblem problem, int row, ActionField field);
+QString ReplaceDoneText(int cells, int places);
+
+// CSV files
+QString CsvFileFilter();
+QString CsvExportTitle();
+QString CsvImportTitle();
+QString CsvExportDoneText(int rows, const QString& path);
+// The file could not be read or written: the path and the reason.
+QString CsvFileFailureText(const FileError& failure);
+// The file reads as UTF-8 and as CP932: asks whether it is UTF-8.
+QString CsvEncodingQuestionText();
+// The summary before an import: the rows, whether a header was taken, beyond the output's 501.
+QString CsvImportSummaryText(const QString& path, int rows, bool header, int listRows);
+QString CsvMissingText(const QString& path);
+QString CsvTooLargeText(const QString& path);
+// The list takes at most most rows (a paste, an import).
+QString ListTooLongText(int most);
+QString CsvImportReplaceText();
+QString CsvImportAppendText();
 
 // ---- The output (スクリプト出力) ----
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "ActionListModel.h"
+#include "BulkReplace.h"
+#include "BulkTimes.h"
 #include "Errors.h"
 #include "SettingsRecord.h"
 
@@ -117,6 +119,25 @@ public slots:
     void CopySelected();
     void DeleteSelected();
     void DropSelected(int destination);
+    // On many rows at once (frmMainBulk.cpp): the clipboard as spreadsheets speak it, display
+    // times (a dialog), search and replace (a dialog), CSV files (a file dialog).
+    void CutSelectedCells();
+    void CopySelectedCells();
+    void PasteCells();
+    void ChangeSelectedTimes();
+    void ReplaceInList();
+    void ExportCsv();
+    void ImportCsv();
+
+public:
+    // What those commands do once asked, each one step of the history; false when refused
+    // (with a message) or when there was nothing to do.
+    bool PasteText(const QString& text);
+    bool ApplyTimes(const std::vector<int>& rows, const TimeRequest& request);
+    bool ApplyReplace(const ReplaceRequest& request, bool selectedOnly);
+    bool ImportCsvFrom(const QString& path);
+    // 「選択 12 件・合計 48.0 秒（空欄は 6000 ミリ秒として）」 for the selected rows.
+    QString SelectionTimeText() const;
 
 protected:
     // A close request from the window manager asks the exit question like cmdEnd.
@@ -144,6 +165,12 @@ private:
     void PushListChange(ListChange change, const EditorState& after);
     void MoveSelected(const std::vector<int>& order, const std::vector<int>& rows);
     void DeleteRows(const std::vector<int>& rows);
+    void BuildBulkCommands();
+    void UpdateBulkCommands(int count, bool anySelected);
+    std::optional<std::int64_t> CommonActionTime() const;
+    bool InsertRowsAt(int position, const ActionRows& rows);
+    void PushRowsOverwrite(const std::vector<std::pair<int, ActionEntry>>& rows);
+    ReplaceResult FindInList(const ReplaceRequest& request, bool selectedOnly) const;
 
     SettingsRecord& m_record;
     std::vector<FieldControl> m_fieldControls;
@@ -162,4 +189,6 @@ private:
     QAction *m_actMoveUp = nullptr, *m_actMoveDown = nullptr, *m_actInsert = nullptr, *m_actCopy = nullptr;
     QAction *m_actEdit = nullptr, *m_actDelete = nullptr, *m_actSelectAll = nullptr;
     QAction *m_actUndo = nullptr, *m_actRedo = nullptr;
+    QAction *m_actCutCells = nullptr, *m_actCopyCells = nullptr, *m_actPasteCells = nullptr;
+    QAction *m_actTimes = nullptr, *m_actReplace = nullptr, *m_actExportCsv = nullptr, *m_actImportCsv = nullptr;
 };

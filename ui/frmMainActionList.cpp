@@ -72,6 +72,7 @@ void frmMain::BuildListCommands() {
     m_listMenu->addActions({m_actUndo, m_actRedo});
     m_listMenu->addSeparator();
     m_listMenu->addAction(m_actSelectAll);
+    BuildBulkCommands();
 
     lsvAction->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lsvAction, &QWidget::customContextMenuRequested, this, &frmMain::ShowListMenu);
@@ -104,6 +105,7 @@ void frmMain::UpdateListCommands() {
     m_actSelectAll->setEnabled(count > 0);
     m_actUndo->setEnabled(m_history->canUndo());
     m_actRedo->setEnabled(m_history->canRedo());
+    UpdateBulkCommands(count, !rows.empty());
 }
 
 void frmMain::ShowListMenu(const QPoint& at) {

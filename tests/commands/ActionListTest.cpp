@@ -322,7 +322,17 @@ void ActionListTest::menuShowsCaptionsAndKeys() {
                                "元に戻す\tCtrl+Z",
                                "やり直し\tCtrl+Y",
                                "-",
-                               "すべて選択\tCtrl+A"};
+                               "すべて選択\tCtrl+A",
+                               "-",
+                               "切り取り\tCtrl+X",
+                               "コピー\tCtrl+C",
+                               "貼り付け\tCtrl+V",
+                               "-",
+                               "表示時間をまとめて変更…\tCtrl+T",
+                               "検索と置換…\tCtrl+H",
+                               "-",
+                               "CSV に書き出す…\tCtrl+E",
+                               "CSV から読み込む…\tCtrl+O"};
 
     QStringList shown;
     for (QAction* action : ListMenu(*ui.window)->actions()) {
@@ -340,19 +350,25 @@ void ActionListTest::menuGreysWhatCannotApply_data() {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("enabled");
 
-    const QStringList all{"actMoveUp", "actMoveDown", "actInsert", "actCopy", "actEdit", "actDelete", "actSelectAll"};
-    QTest::newRow("empty list: nothing applies") << 0 << QStringList{} << QStringList{};
+    // The commands on many rows apply to any row; pasting and reading a file to an empty list too.
+    const QStringList bulk{"actCutCells", "actCopyCells", "actPasteCells", "actTimes",
+                           "actReplace",  "actExportCsv", "actImportCsv"};
+    const QStringList all =
+        QStringList{"actMoveUp", "actMoveDown", "actInsert", "actCopy", "actEdit", "actDelete", "actSelectAll"} + bulk;
+    QTest::newRow("empty list: only paste and read a file") << 0 << QStringList{}
+                                                            << QStringList{"actPasteCells", "actImportCsv"};
     QTest::newRow("one row: no move") << 1 << QStringList{}
-                                      << QStringList{"actInsert", "actCopy", "actEdit", "actDelete", "actSelectAll"};
+                                      << QStringList{"actInsert", "actCopy", "actEdit", "actDelete", "actSelectAll"} +
+                                             bulk;
     QTest::newRow("the first row: no move up")
         << 3 << QStringList{"click 1"}
-        << QStringList{"actMoveDown", "actInsert", "actCopy", "actEdit", "actDelete", "actSelectAll"};
+        << QStringList{"actMoveDown", "actInsert", "actCopy", "actEdit", "actDelete", "actSelectAll"} + bulk;
     QTest::newRow("the last row: no move down")
         << 3 << QStringList{"click 3"}
-        << QStringList{"actMoveUp", "actInsert", "actCopy", "actEdit", "actDelete", "actSelectAll"};
+        << QStringList{"actMoveUp", "actInsert", "actCopy", "actEdit", "actDelete", "actSelectAll"} + bulk;
     QTest::newRow("every row chosen: no move")
         << 3 << QStringList{"key Ctrl+A"}
-        << QStringList{"actInsert", "actCopy", "actEdit", "actDelete", "actSelectAll"};
+        << QStringList{"actInsert", "actCopy", "actEdit", "actDelete", "actSelectAll"} + bulk;
     QTest::newRow("a middle row: everything but undo and redo") << 3 << QStringList{"click 2"} << all;
     QTest::newRow("after a change: undo") << 3 << QStringList{"click 2", "key Ctrl+D"} << all + QStringList{"actUndo"};
     QTest::newRow("after an undo: redo") << 3 << QStringList{"click 2", "key Ctrl+Up", "key Ctrl+Z"}

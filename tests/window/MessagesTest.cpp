@@ -257,6 +257,34 @@ private slots:
         QTest::newRow("check, no page") << CheckPageMissingText("index.html") + PageWithoutCheckText() +
                                                EmptyPageText();
         QTest::newRow("check, unreadable") << CheckReadFailureText(folderError);
+        for (int k = 0; k <= int(ListCommand::ImportCsv); ++k) {
+            QTest::addRow("list command %d", k) << ListCommandCaption(ListCommand(k));
+        }
+        std::vector<CellRefusal> refusals;
+        for (int k = 0; k <= int(CellProblem::ColumnCount); ++k) {
+            const auto field = CellProblem(k) == CellProblem::ColumnCount ? std::nullopt
+                                                                         : std::optional(ActionField::Message);
+            refusals.push_back({.problem = CellProblem(k), .line = 3, .field = field, .cells = 5});
+            QTest::addRow("replace refused %d", k) << ReplaceRefusedText(CellProblem(k), 3, ActionField::Image);
+        }
+        QTest::newRow("paste refused") << PasteRefusedText(refusals);
+        QTest::newRow("paste, nothing") << PasteEmptyText() + ListTooLongText(32767);
+        const TimeTotal total{.rows = 12, .total = 48000, .empty = 2, .other = 1};
+        QTest::newRow("selection time") << SelectionTimeText(total, 6000) + SelectionTimeText(total, std::nullopt);
+        QTest::newRow("times dialog") << TimesDialogTitle() + TimesIncludeEmptyText(6000) +
+                                             TimesIncludeEmptyText(std::nullopt) + TimeValueProblemText() +
+                                             TimeFactorProblemText() + TimeDefaultProblemText() + TimesLeftText(2, 1);
+        for (int k = 0; k <= int(TimeProblem::NothingToChange); ++k) {
+            QTest::addRow("times refused %d", k) << TimeRefusedText(TimeProblem(k), 3) + TimeRefusedText(TimeProblem(k), 0);
+        }
+        QTest::newRow("replace dialog") << ReplaceDialogTitle() + ReplaceCountText(3, 4) + ReplaceNotFoundText() +
+                                               ReplaceDoneText(3, 4);
+        QTest::newRow("csv") << CsvFileFilter() + CsvExportTitle() + CsvImportTitle() +
+                                    CsvExportDoneText(501, QStringLiteral("a.csv")) + CsvFileFailureText(folderError) +
+                                    CsvEncodingQuestionText() + CsvMissingText(QStringLiteral("a.csv")) +
+                                    CsvTooLargeText(QStringLiteral("a.csv")) + CsvImportReplaceText() +
+                                    CsvImportAppendText();
+        QTest::newRow("csv summary") << CsvImportSummaryText(QStringLiteral("a.csv"), 502, true, 3);
         QTest::newRow("output done") << OutputDoneText();
         QTest::newRow("exit") << ExitQuestionText();
     }
