@@ -18,6 +18,8 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
+#include <limits>
+#include <variant>
 
 #include "ActionListView.h"
 #include "Ime.h"
@@ -144,6 +146,22 @@ void FitLabel(QLabel* label, int right) {
 // can be shortened but not lengthened. A text set by the program always passes: setText
 // clears the modified flag before it validates. What the user inserts (typed or pasted) is cut
 // to the room that is left, as a length-limited box does.
+// Full-width digits, signs and separators, as the IME gives them, and their half-width forms,
+// one for one.
+QChar HalfWidthOf(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'０' && u <= u'９') return QChar(u'0' + (u - u'０'));
+    switch (u) {
+        case u'－':
+        case u'−': return QLatin1Char('-');
+        case u'＋': return QLatin1Char('+');
+        case u'．': return QLatin1Char('.');
+        case u'，': return QLatin1Char(',');
+        case u'\u3000': return QLatin1Char(' ');
+        default: return c;
+    }
+}
+
 class TypedLengthLimit : public QValidator {
 public:
     TypedLengthLimit(int limit, QLineEdit* edit) : QValidator(edit), m_edit(edit), m_limit(limit), m_allowed(limit) {
@@ -153,7 +171,13 @@ public:
         });
     }
 
+    int Limit() const { return m_limit; }
+    void TakeHalfWidth() { m_halfWidth = true; }
+
     State validate(QString& input, int& position) const override {
+        if (m_halfWidth) {
+            for (QChar& c : input) c = HalfWidthOf(c);
+        }
         if (!m_edit->isModified() || input.size() <= m_allowed) return Acceptable;
         // The inserted part is what lies between the text's unchanged start and end.
         const qsizetype shorter = std::min(input.size(), m_before.size());
@@ -173,6 +197,7 @@ private:
     qsizetype m_limit;
     qsizetype m_allowed;
     QString m_before;
+    bool m_halfWidth = false;
 };
 
 // A label's top lies 8 pixels below its input's top and the next row's input 24 below that:
@@ -218,6 +243,35 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, Rect at, int maxLength, Q
     }
     if (ime == Ime::On) SwitchImeOnAtFocus(edit);
     return edit;
+}
+
+void MakeNumberBox(QLineEdit* edit, IntWidth width) {
+    auto* limit = dynamic_cast<TypedLengthLimit*>(const_cast<QValidator*>(edit->validator()));
+    if (!limit) {
+        limit = new TypedLengthLimit(std::numeric_limits<int>::max(), edit);
+        edit->setValidator(limit);
+    }
+    limit->TakeHalfWidth();
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, width] {
+        const auto parsed = ParseInteger(edit->text().toStdString(), width, DecimalSeparator());
+        if (const auto* value = std::get_if<std::int32_t>(&parsed)) {
+            const QString shown = QString::fromStdString(IntegerToText(*value));
+            if (shown != edit->text()) edit->setText(shown);
+        }
+    });
+}
+
+NumberRange BoxRange(const QLineEdit* edit, IntWidth width) {
+    NumberRange range =
+        width == IntWidth::Int16 ? NumberRange{INT16_MIN, INT16_MAX} : NumberRange{INT32_MIN, INT32_MAX};
+    const auto* limit = dynamic_cast<const TypedLengthLimit*>(edit->validator());
+    if (!limit || limit->Limit() >= 10) return range;
+    // As many digits as the box takes, one fewer after a minus sign.
+    std::int64_t most = 1;
+    for (int i = 0; i < limit->Limit(); ++i) most *= 10;
+    range.most = std::min(range.most, most - 1);
+    range.least = std::max(range.least, -(most / 10 - 1));
+    return range;
 }
 
 QComboBox* MakeCombo(QWidget* parent, const char* name, Rect at) {

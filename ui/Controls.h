@@ -9,8 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "Numbers.h"
 
 class QComboBox;
 class QGroupBox;
@@ -49,6 +52,21 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int
 // program shows whole and can be shortened but not lengthened, and a paste keeps its first
 // characters up to the limit.
 QLineEdit* MakeEdit(QWidget* parent, const char* name, Rect at, int maxLength, Qt::Alignment alignment, Ime ime);
+
+// Makes a box from MakeEdit one for a whole number of width: full-width digits, signs and
+// separators (typed with the IME on, or pasted) become their half-width forms at once, and on
+// leaving the box a number shows as the integer the output writes ("2.5" as "2", halves to the
+// even neighbour; " +12" as "12"). A text that is no number, or out of range, stays as typed,
+// for the output to name.
+void MakeNumberBox(QLineEdit* edit, IntWidth width);
+
+// The numbers a box can hold: its field's range, narrowed by its typing limit (4 characters:
+// -999 to 9999).
+struct NumberRange {
+    std::int64_t least;
+    std::int64_t most;
+};
+NumberRange BoxRange(const QLineEdit* edit, IntWidth width);
 
 // A drop-down list that takes no typed text.
 QComboBox* MakeCombo(QWidget* parent, const char* name, Rect at);

@@ -475,7 +475,8 @@ QString ImportTooLargeText(ScriptFile script) {
 
 // ---- The window: its number boxes ----
 
-QString NumberProblemText(const QString& label, const QString& text, NumberProblem problem, IntWidth width) {
+QString NumberProblemText(const QString& label, const QString& text, NumberProblem problem, std::int64_t least,
+                          std::int64_t most) {
     QString what;
     switch (problem) {
         case NumberProblem::Empty: what = QStringLiteral("「%1」が入力されていません。").arg(label); break;
@@ -484,7 +485,7 @@ QString NumberProblemText(const QString& label, const QString& text, NumberProbl
             break;
         case NumberProblem::OutOfRange: what = QStringLiteral("「%1」の「%2」は範囲外です。").arg(label, text); break;
     }
-    return what + QStringLiteral("\n%1 の整数を半角数字で入力してください。").arg(FromUtf8(RangeText(width)));
+    return what + QStringLiteral("\n%1 ～ %2 の整数を半角数字で入力してください。").arg(least).arg(most);
 }
 
 // ---- The window: the action list ----

@@ -142,8 +142,10 @@ QString ImportTooLargeText(ScriptFile script);
 
 // ---- The window: its number boxes ----
 
-// A number box that is empty, no number or out of its range (width), with the range to use.
-QString NumberProblemText(const QString& label, const QString& text, NumberProblem problem, IntWidth width);
+// A number box that is empty, no number or out of its range, with the range the box holds
+// (least to most: its field's, narrowed by its typing limit).
+QString NumberProblemText(const QString& label, const QString& text, NumberProblem problem, std::int64_t least,
+                          std::int64_t most);
 
 // ---- The window: the action list ----
 

@@ -275,6 +275,11 @@ void frmMain::BuildControls() {
     InstallAccessibleRoles();
     for (const LayoutRow& row : kLayout) BuildControl(*this, row, m_frameStyle, m_frames);
     BuildFieldControls();
+    for (const FieldControl& field : m_fieldControls) {
+        if (field.key->type != FieldType::Text && qobject_cast<QLineEdit*>(field.control)) {
+            MakeNumberBox(static_cast<QLineEdit*>(field.control), FieldWidth(*field.key));
+        }
+    }
     BuildAccessibleNames();
     BuildTabOrder();
     BuildListCommands();

@@ -63,7 +63,9 @@ std::optional<OutputProblem> ReadFields(const frmMain& window, SettingsRecord& r
             continue;
         }
         if (const auto problem = SetIntegerFieldFromText(record, key, text.toStdString(), decimalPoint)) {
-            return OutputProblem{NumberProblemText(field.label, text, *problem, FieldWidth(key)), field.control};
+            const NumberRange range = BoxRange(static_cast<const QLineEdit*>(field.control), FieldWidth(key));
+            return OutputProblem{NumberProblemText(field.label, text, *problem, range.least, range.most),
+                                 field.control};
         }
     }
     return std::nullopt;

@@ -214,8 +214,9 @@ void OutputCommandTest::numberConversion_data() {
 
     const QString top = QStringLiteral("txtZAV_Pet_Top");
     const QString time = QStringLiteral("txtZAV_Pet_Default_Time");
-    const QString range16 = QStringLiteral("\n-32768 ～ 32767 の整数を半角数字で入力してください。");
-    const QString range32 = QStringLiteral("\n-2147483648 ～ 2147483647 の整数を半角数字で入力してください。");
+    // The range each box holds: its field's, narrowed by what its typing limit lets in.
+    const QString range16 = QStringLiteral("\n-999 ～ 9999 の整数を半角数字で入力してください。");
+    const QString range32 = QStringLiteral("\n-99999 ～ 999999 の整数を半角数字で入力してください。");
     const QString topLabel = QStringLiteral("初期表示位置 Top");
     const QString timeLabel = QStringLiteral("デフォルト時 表示時間");
     const auto notNumber = [](const QString& label, const QString& text) {
@@ -272,8 +273,10 @@ void OutputCommandTest::numberConversion_data() {
                               << "" << notNumber(timeLabel, "1e3") + range32;
     QTest::newRow("hexadecimal") << time << "0x10"
                                  << "" << notNumber(timeLabel, "0x10") + range32;
+    // Typed with the IME on: the box takes them as the half-width digits.
     QTest::newRow("full-width digits") << time << "１２"
-                                       << "" << notNumber(timeLabel, "１２") + range32;
+                                       << "ZAV_Pet_Default_Time=12"
+                                       << "";
 }
 
 void OutputCommandTest::numberConversion() {

@@ -2,6 +2,7 @@
 // a window stands on the screen, and the message box's room for its title.
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -68,6 +69,99 @@ private slots:
         QTest::keyClicks(edit, QStringLiteral("12345"));
 
         QCOMPARE(edit->text(), QStringLiteral("123"));
+    }
+
+    // A number box as the user sees it: full-width input becomes half-width as it comes in, and
+    // leaving the box shows the integer the output will write.
+    void numberBoxShowsWhatWillBeWritten_data() {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("whileTyping");
+        QTest::addColumn<QString>("afterLeaving");
+        QTest::newRow("half rounds to even, down") << 4 << "2.5"
+                                                   << "2.5"
+                                                   << "2";
+        QTest::newRow("half rounds to even, up") << 4 << "3.5"
+                                                 << "3.5"
+                                                 << "4";
+        QTest::newRow("blanks and a plus sign") << 0 << " +12 "
+                                                << " +12 "
+                                                << "12";
+        QTest::newRow("full-width digits at once") << 6 << "６０００"
+                                                   << "6000"
+                                                   << "6000";
+        QTest::newRow("full-width minus and point") << 6 << "－１２．５"
+                                                    << "-12.5"
+                                                    << "-12";
+        QTest::newRow("full-width within the limit") << 4 << "１２３４５"
+                                                     << "1234"
+                                                     << "1234";
+        QTest::newRow("no number stays as typed") << 4 << "abc"
+                                                  << "abc"
+                                                  << "abc";
+        QTest::newRow("out of range stays as typed") << 0 << "40000"
+                                                     << "40000"
+                                                     << "40000";
+        QTest::newRow("a whole number stays") << 4 << "-60"
+                                              << "-60"
+                                              << "-60";
+    }
+
+    void numberBoxShowsWhatWillBeWritten() {
+        QFETCH(int, limit);
+        QFETCH(QString, typed);
+        QFETCH(QString, whileTyping);
+        QFETCH(QString, afterLeaving);
+        QWidget parent;
+        QLineEdit* edit = MakeEdit(&parent, "box", {0, 0, 97, 18}, limit, Qt::AlignRight, Ime::Off);
+        QLineEdit* next = MakeEdit(&parent, "next", {0, 20, 97, 18}, 0, Qt::AlignLeft, Ime::Off);
+        MakeNumberBox(edit, IntWidth::Int16);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        edit->setFocus();
+        // Key events carry Latin-1 alone; the rest comes as the input method commits it.
+        for (QChar c : typed) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClicks(edit, QString(c));
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(c));
+                QApplication::sendEvent(edit, &commit);
+            }
+        }
+        QCOMPARE(edit->text(), whileTyping);
+
+        next->setFocus();
+        QTRY_VERIFY(next->hasFocus());
+
+        QCOMPARE(edit->text(), afterLeaving);
+    }
+
+    void boxRangeIsWhatTheTypingLimitLetsIn_data() {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qint64>("least");
+        QTest::addColumn<qint64>("most");
+        QTest::newRow("4 characters, 16 bits") << 4 << int(IntWidth::Int16) << qint64(-999) << qint64(9999);
+        QTest::newRow("3 characters") << 3 << int(IntWidth::Int16) << qint64(-99) << qint64(999);
+        QTest::newRow("6 characters, 32 bits") << 6 << int(IntWidth::Int32) << qint64(-99999) << qint64(999999);
+        QTest::newRow("no limit, 16 bits") << 0 << int(IntWidth::Int16) << qint64(-32768) << qint64(32767);
+        QTest::newRow("limit wider than the field") << 8 << int(IntWidth::Int16) << qint64(-32768) << qint64(32767);
+        QTest::newRow("no limit, 32 bits") << 0 << int(IntWidth::Int32) << qint64(-2147483648LL) << qint64(2147483647);
+    }
+
+    void boxRangeIsWhatTheTypingLimitLetsIn() {
+        QFETCH(int, limit);
+        QFETCH(int, width);
+        QFETCH(qint64, least);
+        QFETCH(qint64, most);
+        QWidget parent;
+        QLineEdit* edit = MakeEdit(&parent, "box", {0, 0, 97, 18}, limit, Qt::AlignRight, Ime::Off);
+
+        const NumberRange range = BoxRange(edit, IntWidth(width));
+
+        QCOMPARE(qint64(range.least), least);
+        QCOMPARE(qint64(range.most), most);
     }
 
     void enterPressesTheFocusedButton_data() {

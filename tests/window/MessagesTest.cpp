@@ -210,7 +210,7 @@ private slots:
         using NP = NumberProblem;
         for (NP problem : {NP::Empty, NP::NotNumber, NP::OutOfRange}) {
             QTest::addRow("number %d", int(problem))
-                << NumberProblemText(QStringLiteral("横幅"), QStringLiteral("x"), problem, IntWidth::Int16);
+                << NumberProblemText(QStringLiteral("横幅"), QStringLiteral("x"), problem, -999, 9999);
         }
         QTest::newRow("list full") << ActionListFullText();
         QTest::newRow("edited row") << EditedRowDescription();
