@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "FileIo.h"
 #include "ImportAnswer.h"
+#include "ReadWithin.h"
 #include "ScriptChild.h"
 #include "basINI.h"
 #include "basMain.h"
@@ -59,8 +60,18 @@ ImportOffer OfferedImport() {
     if (!settings) return ImportOffer::NoSettingsFile;
     if (*settings != DefaultIniBytes()) return ImportOffer::None;
     // Scripts written from the template itself hold nothing the template file does not.
+    // A script is read no further than the template's own; one that cannot be read, or does not
+    // answer within the start's deadline, is not the template's (the import then tells why).
     const SettingsRecord firstRun = TemplateRecord();
-    const bool templateScripts = ReadWholeFile(ConstScriptPath()) == BuildConstScript(firstRun) &&
-                                 ReadWholeFile(ActionScriptPath()) == BuildActionScript(firstRun);
+    const auto holds = [](const std::string& path, const std::string& bytes) {
+        try {
+            const auto read = ReadWholeFileWithin(path, bytes.size());
+            return read && *read == bytes;
+        } catch (const FileError&) {
+            return false;
+        }
+    };
+    const bool templateScripts = holds(ConstScriptPath(), BuildConstScript(firstRun)) &&
+                                 holds(ActionScriptPath(), BuildActionScript(firstRun));
     return templateScripts ? ImportOffer::None : ImportOffer::TemplateOnly;
 }
