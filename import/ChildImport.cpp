@@ -210,9 +210,7 @@ private:
                 continue;
             }
             const std::string_view line = ActionLine(n);
-            const auto now = JsHeap::Clock::now();
-            heap.SetDeadline(now < m_times.actionEnd ? now + (m_times.actionEnd - now) / engineLines : now);
-            --engineLines;
+            heap.SetDeadline(LineDeadline(engineLines--));
             std::variant<ActionValues, JsFailure> read = ReadActionLine(heap, n, line);
             if (const auto* values = std::get_if<ActionValues>(&read)) {
                 ReadAction(heap, *values, n, line);
@@ -236,6 +234,17 @@ private:
     }
 
     std::string_view ActionLine(int n) { return m_lines[m_actionLines[n].back()]; }
+
+    // When a line run on its own is stopped, with lines lines still to run: its share of the
+    // time left, and never less than kLineTime of it, so that a pause of the system does not
+    // stop a line that ends at once.
+    JsHeap::Clock::time_point LineDeadline(int lines) const {
+        constexpr std::chrono::milliseconds kLineTime{100};
+        const auto now = JsHeap::Clock::now();
+        if (now >= m_times.actionEnd) return now;
+        const auto left = m_times.actionEnd - now;
+        return now + std::min<JsHeap::Clock::duration>(left, std::max<JsHeap::Clock::duration>(left / lines, kLineTime));
+    }
 
     // The action of a line in one of the writer's layouts, its texts as they stand: what the
     // writer writes from them is the line again. plainOnly: only where every text is one that
