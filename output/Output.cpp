@@ -11,7 +11,7 @@
 
 namespace {
 
-OutputRefusal Refusal(OutputRefusal::Kind kind) { return OutputRefusal{kind, {}, {}, {}, 0, 0, {}, {}}; }
+OutputRefusal Refusal(OutputRefusal::Kind kind) { return OutputRefusal{.kind = kind}; }
 
 OutputRefusal EncodeRefusal(const EncodeError& error) {
     OutputRefusal refusal =
@@ -50,9 +50,10 @@ EncodedOutput EncodeOutput(const SettingsRecord& record, const std::optional<Fil
     try {
         // Before the settings file is read: a count the table cannot hold is told first.
         CheckActionCount(record);
-        files[0] = {IniFilePath(), EncodeSettingsFile(record)};
-        files[1] = {ConstScriptPath(), BuildConstScript(record)};
-        files[2] = {ActionScriptPath(), BuildActionScript(record)};
+        // Reads the settings file, then encodes the record into it.
+        files.settings = {IniFilePath(), EncodeSettingsFile(record)};
+        files.constScript = {ConstScriptPath(), BuildConstScript(record)};
+        files.actionScript = {ActionScriptPath(), BuildActionScript(record)};
     } catch (const ActionCountError& error) {
         OutputRefusal refusal = Refusal(OutputRefusal::Kind::TooManyActions);
         refusal.count = error.Count();
@@ -67,22 +68,37 @@ EncodedOutput EncodeOutput(const SettingsRecord& record, const std::optional<Fil
     // The engine's compiler recurses with the nesting of a text; its own limits, not the main
     // thread's stack (2 MiB on Windows), are to stop it.
     std::optional<ScriptProblem> problem;
-    RunWithStack(kScriptStack, [&] { problem = CheckScripts(record, files[1].bytes, files[2].bytes); });
+    RunWithStack(kScriptStack,
+                 [&] { problem = CheckScripts(record, files.constScript.bytes, files.actionScript.bytes); });
     if (problem) return SyntaxRefusal(record, *problem);
     return files;
+}
+
+PreparedOutput PrepareOutput(const SettingsRecord& record, const std::optional<FileError>& loadFailure,
+                             std::chrono::milliseconds pageDeadline) {
+    EncodedOutput encoded = EncodeOutput(record, loadFailure);
+    if (auto* refusal = std::get_if<OutputRefusal>(&encoded)) return std::move(*refusal);
+    OutputFiles& files = std::get<OutputFiles>(encoded);
+    std::optional<PageRunProblem> run =
+        RunAsPage(record, files.constScript.bytes, files.actionScript.bytes, pageDeadline);
+    if (!run) return std::move(files);
+    if (run->kind == PageRunProblem::Kind::Throws) return OutputQuestion{std::move(*run), std::move(files)};
+    OutputRefusal refusal = Refusal(OutputRefusal::Kind::PageRun);
+    refusal.pageRun = run->kind;
+    return refusal;
 }
 
 OutputReport WriteOutput(const OutputFiles& files) {
     OutputReport report;
     try {
-        for (const OutputFile& file : files) CheckReplaceable(file.path);
+        for (const OutputFile& file : files.InOrder()) CheckReplaceable(file.path);
     } catch (const FileError& error) {
         report.stage = OutputReport::Stage::Check;
         report.failure = error;
         return report;
     }
     std::vector<std::string> folders;
-    for (const OutputFile& file : files) {
+    for (const OutputFile& file : files.InOrder()) {
         try {
             ReplaceFileAtomically(file.path, file.bytes);
         } catch (const FileError& error) {

@@ -1,17 +1,23 @@
-// The output: the settings file and the two scripts from one record. Every check is made and
-// all three files are built in memory first (EncodeOutput); only then are they replaced, in
-// order (WriteOutput). The window reads its controls into the record, calls both and shows
-// the one result; the Japanese wording of every refusal is the window's.
+// The output: the settings file and the two scripts from one record, in two calls. The window
+// reads its controls into the record and calls PrepareOutput, which makes every check and
+// builds all three files in memory, writing nothing; its one outcome is the files, a refusal,
+// or a question for the user. With the files (the question answered yes) it calls
+// WriteOutput, which replaces them in order. The Japanese wording of every outcome is the
+// window's.
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "Errors.h"
+#include "PageRun.h"
 #include "ScriptCheck.h"
+#include "ScriptChild.h"
 #include "SettingsRecord.h"
 
 struct OutputFile {
@@ -19,40 +25,71 @@ struct OutputFile {
     std::string bytes;
 };
 
-// The settings file, zav_const.js and zav_action.js, in the order they are replaced.
-using OutputFiles = std::array<OutputFile, 3>;
+// The three files of one output.
+struct OutputFiles {
+    OutputFile settings;      // zav_setting.ini
+    OutputFile constScript;   // zav_const.js
+    OutputFile actionScript;  // zav_action.js
 
-// Why EncodeOutput wrote nothing and built nothing.
+    // The three in the order they are replaced: the settings file, then the scripts.
+    std::array<std::reference_wrapper<const OutputFile>, 3> InOrder() const {
+        return {settings, constScript, actionScript};
+    }
+};
+
+// Why the output writes nothing.
 struct OutputRefusal {
     enum class Kind {
         LoadFailed,      // the start-up could not read the settings file (file): the record holds
                          // the template's values, which would overwrite the user's
         TooManyActions,  // the count is above the table's slots (count)
+        Unreadable,      // the settings file cannot be read now (file)
         Unencodable,     // a text holds a character CP932 cannot hold (place, text)
         LineBreak,       // a text holds CR or LF, which would split its line (place, text)
         ScriptSyntax,    // a script line does not compile (script, place, line, text, reason)
-        Unreadable       // the settings file cannot be read now (file)
+        PageRun          // the page's run of the scripts did not end well (pageRun)
     };
 
     Kind kind;
-    FieldPlace place;  // the text refused; for ScriptSyntax it may name only the action, or nothing
+    FieldPlace place{};  // the text refused; for ScriptSyntax it may name only the action, or nothing
     // Unencodable and LineBreak: the character (UTF-8); ScriptSyntax: the field's whole text.
-    std::string text;
-    std::string script;             // ScriptSyntax: the script's file name
-    int line = 0;                   // ScriptSyntax: the 1-based line in that script
-    int count = 0;                  // TooManyActions: the record's action count
-    std::string reason;             // ScriptSyntax: the engine's message
-    std::optional<FileError> file;  // LoadFailed and Unreadable
+    std::string text{};
+    std::string script{};             // ScriptSyntax: the script's file name
+    int line = 0;                     // ScriptSyntax: the 1-based line in that script
+    int count = 0;                    // TooManyActions: the record's action count
+    std::string reason{};             // ScriptSyntax: the engine's message
+    std::optional<FileError> file{};  // LoadFailed and Unreadable
+    // PageRun: TimedOut, OutOfMemory or Crashed (a throw is a question, not a refusal).
+    PageRunProblem::Kind pageRun = PageRunProblem::Kind::Crashed;
 };
 
-using EncodedOutput = std::variant<OutputFiles, OutputRefusal>;
+// The scripts throw when the page runs them. A page may define a name the scripts use, so the
+// user decides: the files are written as they are only when the answer is yes.
+struct OutputQuestion {
+    PageRunProblem problem;  // kind Throws
+    OutputFiles files;
+};
 
-// The three files' bytes for record, or why there are none; writes nothing. loadFailure: why
-// the start-up could not read the settings file, nullopt when it was read (or did not exist).
-// The checks, in order: the failed load; the action count; every text encodable and without
-// a line break (settings file, then scripts); the settings file readable now; every line of
-// both scripts compiling (CheckScripts). Never throws for
-// a refusal; std::bad_alloc passes.
+using PreparedOutput = std::variant<OutputFiles, OutputRefusal, OutputQuestion>;
+
+// The output of record, checked and built in memory; writes nothing. loadFailure: why the
+// start-up could not read the settings file, nullopt when it was read (or did not exist).
+// The checks, in the order they are made, the first that fails being the outcome:
+//   1. the failed load (LoadFailed);
+//   2. the action count (TooManyActions);
+//   3. the settings file readable now (Unreadable), whose other sections the new one keeps;
+//   4. every text encodable and without a line break (Unencodable, LineBreak): the settings
+//      file's, then the scripts';
+//   5. every line of both scripts compiling (ScriptSyntax; CheckScripts);
+//   6. the scripts run as the page runs them (RunAsPage), where a text can change what they
+//      do: a throw is the question, no end or no answer the refusal PageRun.
+// Never throws for a refusal; std::bad_alloc passes.
+PreparedOutput PrepareOutput(const SettingsRecord& record, const std::optional<FileError>& loadFailure,
+                             std::chrono::milliseconds pageDeadline = kScriptDeadline);
+
+// Checks 1 to 5 alone: the files, or the refusal. For the tests and benchmarks that want the
+// bytes an output writes without the page's run.
+using EncodedOutput = std::variant<OutputFiles, OutputRefusal>;
 EncodedOutput EncodeOutput(const SettingsRecord& record, const std::optional<FileError>& loadFailure);
 
 // What WriteOutput did.
@@ -69,8 +106,8 @@ struct OutputReport {
     std::optional<FileError> failure;  // what stopped it, unless Done
 };
 
-// CheckReplaceable on all three files before the first write; then ReplaceFileAtomically on each in
-// order, stopping at the first failure; then, once after the last rename, SyncFolder on each
-// folder they were renamed in (ReplacedFolder), so that "done" is never told before the files
-// are durable. Never throws FileError.
+// Writes what PrepareOutput built: CheckReplaceable on all three files before the first write;
+// then ReplaceFileAtomically on each in order (InOrder), stopping at the first failure; then,
+// once after the last rename, SyncFolder on each folder they were renamed in (ReplacedFolder),
+// so that "done" is never told before the files are durable. Never throws FileError.
 OutputReport WriteOutput(const OutputFiles& files);

@@ -747,6 +747,7 @@ QString OutputRefusalText(const OutputRefusal& refusal, const QString& label) {
         case Kind::ScriptSyntax: return ScriptSyntaxText(refusal, label);
         case Kind::LineBreak: return LineBreakText(label);
         case Kind::Unencodable: return UnencodableText(label, refusal.text);
+        case Kind::PageRun: return PageRunRefusalText(refusal.pageRun);
     }
     return {};
 }

@@ -112,7 +112,8 @@ OutputProblem RefusalProblem(const frmMain& window, const OutputRefusal& refusal
             problem.row = kActionSlots + 1;
             break;
         case Kind::Unreadable: problem.kind = MessageKind::Critical; break;
-        case Kind::LoadFailed: break;
+        case Kind::LoadFailed:
+        case Kind::PageRun: break;
         case Kind::Unencodable:
         case Kind::LineBreak:
         case Kind::ScriptSyntax: problem = FieldProblem(window, refusal.place, label); break;
@@ -165,30 +166,26 @@ void frmMain::cmdCreateScript_Click() {
     SettingsRecord record = m_record;
     std::optional<OutputProblem> problem = ReadFields(*this, record);
     if (!problem) ReadActionRows(*this, record);
-    EncodedOutput encoded;
+    PreparedOutput prepared;
     if (!problem) {
-        encoded = EncodeOutput(record, m_loadFailure);
-        if (const auto* refusal = std::get_if<OutputRefusal>(&encoded)) problem = RefusalProblem(*this, *refusal);
+        prepared = PrepareOutput(record, m_loadFailure);
+        if (const auto* refusal = std::get_if<OutputRefusal>(&prepared)) problem = RefusalProblem(*this, *refusal);
     }
-    if (!problem) {
-        // The page's run of what is written: a throw is the user's question, no end a refusal.
-        const OutputFiles& files = std::get<OutputFiles>(encoded);
-        if (const std::optional<PageRunProblem> run = RunAsPage(record, files[1].bytes, files[2].bytes)) {
-            if (run->kind == PageRunProblem::Kind::Throws) {
-                busy.Release();
-                if (run->action > 0 && run->action <= lsvAction->Rows()->Count()) {
-                    lsvAction->setCurrentIndex(lsvAction->model()->index(run->action - 1, 0));
-                }
-                QString label;
-                FieldProblem(*this, FieldPlace{run->key, run->action, run->field}, label);
-                if (ShowMessage(this, MessageKind::Question, PageThrowsQuestionText(*run, label), MessageAnswer::No) !=
-                    MessageAnswer::Yes) {
-                    return;
-                }
-            } else {
-                problem = OutputProblem{PageRunRefusalText(run->kind)};
-            }
+    if (auto* question = std::get_if<OutputQuestion>(&prepared); question && !problem) {
+        // The page's run throws: the page may define what the scripts use, so the user decides.
+        busy.Release();
+        const PageRunProblem& run = question->problem;
+        if (run.action > 0 && run.action <= lsvAction->Rows()->Count()) {
+            lsvAction->setCurrentIndex(lsvAction->model()->index(run.action - 1, 0));
         }
+        QString label;
+        FieldProblem(*this, FieldPlace{run.key, run.action, run.field}, label);
+        if (ShowMessage(this, MessageKind::Question, PageThrowsQuestionText(run, label), MessageAnswer::No) !=
+            MessageAnswer::Yes) {
+            return;
+        }
+        OutputFiles files = std::move(question->files);  // out of the variant before it changes
+        prepared = std::move(files);
     }
     if (problem) {
         busy.Release();
@@ -202,7 +199,7 @@ void frmMain::cmdCreateScript_Click() {
         }
         return;
     }
-    const OutputReport report = WriteOutput(std::get<OutputFiles>(encoded));
+    const OutputReport report = WriteOutput(std::get<OutputFiles>(prepared));
     busy.Release();
     if (report.stage != OutputReport::Stage::Done) {
         ShowMessage(this, MessageKind::Critical, WriteFailureText(report));

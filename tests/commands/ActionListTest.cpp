@@ -304,7 +304,7 @@ void ActionListTest::operationsReachTheFiles() {
     QCOMPARE(EditorText(*ui.window), ExpandEditor(editor));
     QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{QStringLiteral("出力しました。")});
     QVERIFY(std::holds_alternative<OutputFiles>(expected));
-    for (const OutputFile& file : std::get<OutputFiles>(expected)) {
+    for (const OutputFile& file : std::get<OutputFiles>(expected).InOrder()) {
         QVERIFY2(FileOrNone(file.path) == file.bytes, file.path.c_str());
     }
 }

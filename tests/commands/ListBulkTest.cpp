@@ -70,7 +70,7 @@ void CheckOutput(WindowUnderTest& ui, int startRows, const QStringList& rows) {
     Output(ui);
     QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{QStringLiteral("出力しました。")});
     QVERIFY(std::holds_alternative<OutputFiles>(expected));
-    for (const OutputFile& file : std::get<OutputFiles>(expected)) {
+    for (const OutputFile& file : std::get<OutputFiles>(expected).InOrder()) {
         QVERIFY2(FileOrNone(file.path) == file.bytes, file.path.c_str());
     }
 }

@@ -72,10 +72,10 @@ void ExpectRoundTrip(const SettingsRecord& record) {
     const EncodedOutput output = EncodeOutput(imported.record, std::nullopt);
     const OutputFiles* files = std::get_if<OutputFiles>(&output);
     ASSERT_NE(files, nullptr) << "the output refused the record read back";
-    EXPECT_EQ((*files)[1].bytes, scripts.constBytes);
-    EXPECT_EQ((*files)[2].bytes, scripts.actionBytes);
+    EXPECT_EQ(files->constScript.bytes, scripts.constBytes);
+    EXPECT_EQ(files->actionScript.bytes, scripts.actionBytes);
     SettingsRecord loaded;
-    EXPECT_TRUE(LoadSettingsFrom((*files)[0].bytes, loaded).notices.empty());
+    EXPECT_TRUE(LoadSettingsFrom(files->settings.bytes, loaded).notices.empty());
     EXPECT_EQ(RecordDifference(record, loaded), "");
 }
 
@@ -192,8 +192,8 @@ TEST_F(ImportRoundTripGenerated, TimesOfLettersIdentifiersAndExpressions) {
         const EncodedOutput output = EncodeOutput(imported.record, std::nullopt);
         const OutputFiles* files = std::get_if<OutputFiles>(&output);
         ASSERT_NE(files, nullptr) << "the output refused the record read back";
-        EXPECT_EQ((*files)[1].bytes, scripts.constBytes);
-        EXPECT_EQ((*files)[2].bytes, scripts.actionBytes);
+        EXPECT_EQ(files->constScript.bytes, scripts.constBytes);
+        EXPECT_EQ(files->actionScript.bytes, scripts.actionBytes);
         if (HasFailure()) break;
     }
 }
@@ -563,7 +563,7 @@ TEST(ImportHandEdited, ValuesWithQuotesBackslashesAndLineBreaksAreWrittenBackThe
     const OutputFiles* files = std::get_if<OutputFiles>(&output);
     ASSERT_NE(files, nullptr) << "the output refused the record read back";
     JsHeap heap;
-    const std::string script = DecodeCp932((*files)[1].bytes) + DecodeCp932((*files)[2].bytes) +
+    const std::string script = DecodeCp932(files->constScript.bytes) + DecodeCp932(files->actionScript.bytes) +
                                "var a = new BeActions().Action1; [ZAV_Msg_Border + '|' + a.Image + '|' + a.Message];";
     const JsList list = heap.EvaluateList(script, 0, "written");
     ASSERT_TRUE(std::holds_alternative<std::vector<JsValue>>(list));
@@ -711,7 +711,7 @@ TEST_P(HostileImport, ComesBackInTimeWithValuesTheSettingsFileKeeps) {
     const OutputFiles* files = std::get_if<OutputFiles>(&output);
     ASSERT_NE(files, nullptr) << "the output refused the record read back";
     SettingsRecord loaded;
-    EXPECT_TRUE(LoadSettingsFrom((*files)[0].bytes, loaded).notices.empty());
+    EXPECT_TRUE(LoadSettingsFrom(files->settings.bytes, loaded).notices.empty());
     EXPECT_EQ(RecordDifference(imported.record, loaded), "") << "no value is cut by the settings file";
 }
 

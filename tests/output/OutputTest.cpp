@@ -64,12 +64,14 @@ TEST_F(Output, EncodeWritesNothingAndWriteReplacesInOrder) {
     EXPECT_EQ(report.stage, OutputReport::Stage::Done);
     EXPECT_EQ(report.failure, std::nullopt);
     EXPECT_EQ(report.written, (std::vector<std::string>{File(0), File(1), File(2)}));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(files[static_cast<std::size_t>(i)].path, File(i));
+    EXPECT_EQ(files.settings.path, File(0));
+    EXPECT_EQ(files.constScript.path, File(1));
+    EXPECT_EQ(files.actionScript.path, File(2));
     SettingsRecord loaded;
     EXPECT_TRUE(LoadSettings(loaded).notices.empty());
     EXPECT_EQ(loaded, record);
-    EXPECT_EQ(FileBytes(File(1)), files[1].bytes);
-    EXPECT_EQ(FileBytes(File(2)), files[2].bytes);
+    EXPECT_EQ(FileBytes(File(1)), files.constScript.bytes);
+    EXPECT_EQ(FileBytes(File(2)), files.actionScript.bytes);
 }
 
 // Deep nesting in a text recurses in the engine's compiler: its own limits stop it, the stack
@@ -81,7 +83,7 @@ TEST_F(Output, DeeplyNestedTextsAreCheckedWithoutRunningOutOfStack) {
 
     const OutputFiles files = Encode(record);
 
-    EXPECT_NE(files[1].bytes.find("((((a"), std::string::npos);
+    EXPECT_NE(files.constScript.bytes.find("((((a"), std::string::npos);
 }
 
 // The start-up could not read the file: the record holds the template's values, which
@@ -151,6 +153,36 @@ TEST_P(OutputRefusals, NothingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutputRefusals, ::testing::ValuesIn(kRefusalCases), CaseName());
 
+// The page's run is the last check: a throw asks, with the files the yes writes; a run without
+// end refuses; plain texts start no run and give the files. Nothing is written by any.
+TEST_F(Output, PrepareEndsInOneOutcome) {
+    using namespace std::chrono_literals;
+    PutOldFiles();
+    SettingsRecord plain = FullActionsRecord();
+    SettingsRecord throws = plain;
+    throws.ActionTable[2].Time = "abc";
+    SettingsRecord endless = plain;
+    endless.ActionTable[0].Time = "(function(){for(;;){}})()";
+
+    const PreparedOutput files = PrepareOutput(plain, std::nullopt, 1000ms);
+    const PreparedOutput question = PrepareOutput(throws, std::nullopt, 1000ms);
+    const PreparedOutput refusal = PrepareOutput(endless, std::nullopt, 1000ms);
+
+    ASSERT_TRUE(std::holds_alternative<OutputFiles>(files));
+    EXPECT_EQ(std::get<OutputFiles>(files).actionScript.bytes, Encode(plain).actionScript.bytes);
+    ASSERT_TRUE(std::holds_alternative<OutputQuestion>(question));
+    const OutputQuestion& asked = std::get<OutputQuestion>(question);
+    EXPECT_EQ(asked.problem.kind, PageRunProblem::Kind::Throws);
+    EXPECT_EQ(asked.problem.action, 3);
+    EXPECT_EQ(asked.problem.field, ActionField::Time);
+    EXPECT_EQ(asked.files.settings.bytes, Encode(throws).settings.bytes);
+    EXPECT_EQ(asked.files.actionScript.bytes, Encode(throws).actionScript.bytes);
+    ASSERT_TRUE(std::holds_alternative<OutputRefusal>(refusal));
+    EXPECT_EQ(std::get<OutputRefusal>(refusal).kind, OutputRefusal::Kind::PageRun);
+    EXPECT_EQ(std::get<OutputRefusal>(refusal).pageRun, PageRunProblem::Kind::TimedOut);
+    ExpectOldFiles();
+}
+
 TEST_F(Output, UnreadableSettingsFileIsRefused) {
     std::filesystem::create_directory(PathOf(File(0)));
 
@@ -187,15 +219,15 @@ TEST_F(Output, ReadOnlyFileStopsEveryWrite) {
 TEST_F(Output, FailedReplacementNamesWhatWasWritten) {
     PutOldFiles();
     OutputFiles files = Encode(TemplateRecord());
-    files[2].path = m_folder.File("missing/zav_action.js");
+    files.actionScript.path = m_folder.File("missing/zav_action.js");
 
     const OutputReport report = WriteOutput(files);
 
     EXPECT_EQ(report.stage, OutputReport::Stage::Replace);
     EXPECT_EQ(report.written, (std::vector<std::string>{File(0), File(1)}));
     ASSERT_TRUE(report.failure);
-    EXPECT_EQ(report.failure->Path(), files[2].path);
-    EXPECT_EQ(FileBytes(File(1)), files[1].bytes);
+    EXPECT_EQ(report.failure->Path(), files.actionScript.path);
+    EXPECT_EQ(FileBytes(File(1)), files.constScript.bytes);
     EXPECT_EQ(FileBytes(File(2)), "old zav_action.js\r\n");
 }
 
@@ -227,7 +259,7 @@ TEST_F(Output, FolderThatCannotBeSyncedIsReported) {
 
     chmod(folder.c_str(), 0755);
     EXPECT_EQ(result, std::optional<int>(0)) << "127: could not drop to the user nobody";
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(FileBytes(files[i].path), files[i].bytes);
+    for (const OutputFile& file : files.InOrder()) EXPECT_EQ(FileBytes(file.path), file.bytes);
 }
 
 // A settings file linked into another folder is renamed there, so that folder is the one made
@@ -261,7 +293,7 @@ TEST_F(Output, FolderOfALinkedFileIsTheOneSynced) {
 
     chmod(elsewhere.c_str(), 0755);
     EXPECT_EQ(result, std::optional<int>(0)) << "127: could not drop to the user nobody";
-    EXPECT_EQ(FileBytes(elsewhere + "/zav_setting.ini"), files[0].bytes);
+    EXPECT_EQ(FileBytes(elsewhere + "/zav_setting.ini"), files.settings.bytes);
     EXPECT_TRUE(std::filesystem::is_symlink(pets + "/zav_setting.ini"));
 }
 
@@ -282,7 +314,7 @@ TEST_F(Output, ReadOnlyFolderKeepsTheOldFiles) {
         const OutputReport report = WriteOutput(files);
         if (report.stage != OutputReport::Stage::Check) return 1;
         if (!report.failure || report.failure->GetKind() != FileError::Kind::NoPermission) return 3;
-        return report.written.empty() && report.failure->Path() == files[0].path ? 0 : 2;
+        return report.written.empty() && report.failure->Path() == files.settings.path ? 0 : 2;
     });
 
     chmod(m_folder.Path().c_str(), 0755);

@@ -387,7 +387,7 @@ private slots:
         const OutputFiles* files = std::get_if<OutputFiles>(&output);
         QVERIFY2(files, "the output refused what was read");
         bool invalid = false;
-        const std::string settings = DecodeCp932((*files)[0].bytes, &invalid);
+        const std::string settings = DecodeCp932(files->settings.bytes, &invalid);
         QVERIFY(!invalid);
         for (std::size_t at = 0; at < settings.size();) {
             const std::size_t end = settings.find("\r\n", at);
