@@ -107,7 +107,8 @@ ListChange OverwriteChange(const ActionRows& rows, int position, const ActionEnt
 ListChange InsertRowsChange(int position, const ActionRows& inserted) {
     ListChange change;
     change.inserted.reserve(inserted.size());
-    for (std::size_t i = 0; i < inserted.size(); ++i) change.inserted.push_back({position + static_cast<int>(i), inserted[i]});
+    for (std::size_t i = 0; i < inserted.size(); ++i)
+        change.inserted.push_back({position + static_cast<int>(i), inserted[i]});
     return change;
 }
 

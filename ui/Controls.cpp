@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleOption>
+#include <QUrl>
 #include <QValidator>
 #include <qdrawutil.h>
 
@@ -336,6 +338,10 @@ QSize FittedWindowSize(QSize natural, QSize room, int scrollBar) {
     if (horizontal) vertical = natural.height() + scrollBar > room.height();
     return {std::min(natural.width() + (vertical ? scrollBar : 0), room.width()),
             std::min(natural.height() + (horizontal ? scrollBar : 0), room.height())};
+}
+
+void OpenFolder(const std::string& folder) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
 }
 
 std::string DecimalSeparator() { return QLocale().decimalPoint().toStdString(); }

@@ -91,6 +91,9 @@ QPoint CentredInside(const QRect& area, const QSize& size);
 // scrollBar there, which widens (or heightens) the window where room is left for it.
 QSize FittedWindowSize(QSize natural, QSize room, int scrollBar);
 
+// Opens folder in the desktop's file manager (Explorer on Windows), without waiting for it.
+void OpenFolder(const std::string& folder);
+
 // The decimal separator of the user's locale, as the settings' numbers are read with it.
 std::string DecimalSeparator();
 

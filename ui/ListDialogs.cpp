@@ -106,9 +106,9 @@ ReplaceDialog::ReplaceDialog(QWidget* parent, Count count, bool severalSelected)
     m_columns = new QComboBox(this);
     m_columns->setObjectName(QStringLiteral("cboReplaceColumns"));
     const CellWords& words = ListCellWords();
-    m_columns->addItems({QString::fromStdString(words.headers[0]) + QStringLiteral("と") +
-                             QString::fromStdString(words.headers[1]),
-                         QString::fromStdString(words.headers[0]), QString::fromStdString(words.headers[1])});
+    m_columns->addItems(
+        {QString::fromStdString(words.headers[0]) + QStringLiteral("と") + QString::fromStdString(words.headers[1]),
+         QString::fromStdString(words.headers[0]), QString::fromStdString(words.headers[1])});
     form->addRow(QStringLiteral("検索する文字列(&F):"), m_find);
     form->addRow(QStringLiteral("置換後の文字列(&W):"), m_with);
     form->addRow(QStringLiteral("対象の列(&L):"), m_columns);

@@ -64,7 +64,8 @@ void KeepOnScreen(QMessageBox& box) {
 
 }  // namespace
 
-MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text, MessageAnswer defaultAnswer) {
+MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text, MessageAnswer defaultAnswer,
+                          const QString& extra) {
     MessageBoxTesting::ShownTexts().append(text);
     MessageBoxTesting::ShownKinds().append(kind);
     if (!Queue().isEmpty()) {
@@ -83,13 +84,14 @@ MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text
         case MessageKind::Question: box.setIcon(QMessageBox::Question); break;
     }
     if (kind != MessageKind::Question) {
+        QPushButton* more = extra.isEmpty() ? nullptr : box.addButton(extra, QMessageBox::ActionRole);
         QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);
         box.setEscapeButton(ok);
         KeepOnScreen(box);
         MakeRoomForTitle(box);
         box.exec();
-        return MessageAnswer::Ok;
+        return more && box.clickedButton() == more ? MessageAnswer::Extra : MessageAnswer::Ok;
     }
     QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);

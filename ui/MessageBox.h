@@ -8,13 +8,14 @@
 class QWidget;
 
 enum class MessageKind { Information, Warning, Critical, Question };
-enum class MessageAnswer { Ok, Yes, No };
+enum class MessageAnswer { Ok, Yes, No, Extra };
 
 // Shows a modal box. Information, Warning and Critical have one "OK" button; Question has
 // "はい" and "いいえ", defaultAnswer (Yes or No) being the one Enter presses. Returns the
-// button pressed (Esc on a question is No).
+// button pressed (Esc on a question is No). extra: the caption of one more button before OK
+// on a box that is no question, which closes it with Extra ("フォルダーを開く").
 MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text,
-                          MessageAnswer defaultAnswer = MessageAnswer::Yes);
+                          MessageAnswer defaultAnswer = MessageAnswer::Yes, const QString& extra = {});
 
 namespace MessageBoxTesting {
 // While answers are queued, ShowMessage shows nothing and returns the next one.

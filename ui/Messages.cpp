@@ -505,6 +505,7 @@ QString ListCommandCaption(ListCommand command) {
         case ListCommand::SelectAll: return QStringLiteral("すべて選択");
         case ListCommand::Undo: return QStringLiteral("元に戻す");
         case ListCommand::Redo: return QStringLiteral("やり直し");
+        case ListCommand::About: return QStringLiteral("ZAV Setting について");
         case ListCommand::CutCells: return QStringLiteral("切り取り");
         case ListCommand::CopyCells: return QStringLiteral("コピー");
         case ListCommand::PasteCells: return QStringLiteral("貼り付け");
@@ -521,7 +522,8 @@ QString ListCommandCaption(ListCommand command) {
 const CellWords& ListCellWords() {
     static const CellWords words = [] {
         CellWords made{.move = "移動する", .stay = "移動しない"};
-        for (const ActionField field : {ActionField::Image, ActionField::Message, ActionField::Move, ActionField::Time}) {
+        for (const ActionField field :
+             {ActionField::Image, ActionField::Message, ActionField::Move, ActionField::Time}) {
             made.headers[static_cast<std::size_t>(field)] = ActionColumnCaption(field).toStdString();
         }
         return made;
@@ -562,7 +564,10 @@ QString SecondsText(std::int64_t ms) {
     const std::int64_t tenths = DivideHalfEven(ms, 100);
     const std::int64_t whole = tenths / 10;
     const std::int64_t tenth = tenths % 10 < 0 ? -(tenths % 10) : tenths % 10;
-    return QStringLiteral("%1%2.%3").arg(tenths < 0 && whole == 0 ? QStringLiteral("-") : QString()).arg(whole).arg(tenth);
+    return QStringLiteral("%1%2.%3")
+        .arg(tenths < 0 && whole == 0 ? QStringLiteral("-") : QString())
+        .arg(whole)
+        .arg(tenth);
 }
 
 }  // namespace
@@ -588,9 +593,7 @@ QString TimeValueProblemText() {
     return QStringLiteral("表示時間は 0 ～ %1 の整数（ミリ秒）で入力してください。").arg(kMostTime);
 }
 
-QString TimeFactorProblemText() {
-    return QStringLiteral("倍率は 0 以上の数（小数は 9 桁まで）で入力してください。");
-}
+QString TimeFactorProblemText() { return QStringLiteral("倍率は 0 以上の数（小数は 9 桁まで）で入力してください。"); }
 
 QString TimeDefaultProblemText() {
     return QStringLiteral("アクション時表示時間が数値ではないため、空欄の行は含められません。");
@@ -646,12 +649,14 @@ QString CsvExportDoneText(int rows, const QString& path) {
 }
 
 QString CsvFileFailureText(const FileError& failure) {
-    return QStringLiteral("「%1」を読み書きできませんでした（%2）。").arg(FromUtf8(failure.Path()), FileErrorReasonText(failure));
+    return QStringLiteral("「%1」を読み書きできませんでした（%2）。")
+        .arg(FromUtf8(failure.Path()), FileErrorReasonText(failure));
 }
 
 QString CsvEncodingQuestionText() {
-    return QStringLiteral("この CSV ファイルは UTF-8 で保存されている可能性があります。UTF-8 として読み込みますか？"
-                          "（「いいえ」で CP932 として読み込みます）");
+    return QStringLiteral(
+        "この CSV ファイルは UTF-8 で保存されている可能性があります。UTF-8 として読み込みますか？"
+        "（「いいえ」で CP932 として読み込みます）");
 }
 
 QString CsvImportSummaryText(const QString& path, int rows, bool header, int listRows) {
@@ -668,9 +673,7 @@ QString CsvTooLargeText(const QString& path) {
     return QStringLiteral("「%1」は大きすぎるため読み込めません。").arg(path);
 }
 
-QString ListTooLongText(int most) {
-    return QStringLiteral("一覧は %1 件までです。何も変更していません。").arg(most);
-}
+QString ListTooLongText(int most) { return QStringLiteral("一覧は %1 件までです。何も変更していません。").arg(most); }
 
 QString CsvImportReplaceText() { return QStringLiteral("置き換える(&R)"); }
 QString CsvImportAppendText() { return QStringLiteral("末尾に追加(&A)"); }
@@ -791,7 +794,30 @@ QString WriteFailureText(const OutputReport& report) {
         .arg(FromUtf8(report.failure->Path()), FileErrorReasonText(*report.failure), done);
 }
 
-QString OutputDoneText() { return QStringLiteral("出力しました。"); }
+QString OutputDoneText(const std::string& folder) {
+    return QStringLiteral(
+               "出力しました。\nフォルダー「%1」に zav_setting.ini、zav_const.js、zav_action.js を書き込みました。")
+        .arg(FromUtf8(folder));
+}
+
+QString OpenFolderCaption() { return QStringLiteral("フォルダーを開く"); }
+
+// ---- The about box ----
+
+QString AboutText(const std::string& folder) {
+#ifdef _WIN32
+    const QString source = QStringLiteral("この zip の zav_setting-" ZAV_PRODUCT_VERSION
+                                          "-source.tar.gz（入手先と作り直し方は ソースコード.txt）");
+#else
+    const QString source = QStringLiteral("配布元から入手できます（/usr/share/doc/zav-setting/copyright）");
+#endif
+    return QStringLiteral("ZAV Setting " ZAV_PRODUCT_VERSION
+                          "\nページのペットスクリプトの設定ツールです。\n\n"
+                          "ファイルのフォルダー: %1\n"
+                          "ライセンス: MIT License\n"
+                          "ソースコード: %2")
+        .arg(FromUtf8(folder), source);
+}
 
 // ---- The exit ----
 

@@ -157,8 +157,23 @@ QString EditedRowDescription();
 
 // The commands of the action list's context menu, in the menu's order.
 enum class ListCommand {
-    MoveUp, MoveDown, InsertBefore, Copy, Edit, Delete, SelectAll, Undo, Redo,
-    CutCells, CopyCells, PasteCells, Times, Replace, ExportCsv, ImportCsv
+    MoveUp,
+    MoveDown,
+    InsertBefore,
+    Copy,
+    Edit,
+    Delete,
+    SelectAll,
+    Undo,
+    Redo,
+    CutCells,
+    CopyCells,
+    PasteCells,
+    Times,
+    Replace,
+    ExportCsv,
+    ImportCsv,
+    About
 };
 // The menu caption of the command (its keys are shown beside it by the menu).
 QString ListCommandCaption(ListCommand command);
@@ -242,7 +257,15 @@ QString PageRunRefusalText(PageRunProblem::Kind kind);
 // How far a failed write came: the file and the reason, and which files were written.
 QString WriteFailureText(const OutputReport& report);
 
-QString OutputDoneText();
+// "出力しました。", then on a line of its own the folder and the three files written there.
+QString OutputDoneText(const std::string& folder);
+// The button of that box that opens the folder in the file manager.
+QString OpenFolderCaption();
+
+// ---- The about box (F1, and the list's context menu) ----
+
+// The program's name and version, the folder of its files, its licence and where its source is.
+QString AboutText(const std::string& folder);
 
 // ---- The exit ----
 

@@ -159,6 +159,7 @@ private:
     void BuildListCommands();
     void UpdateListCommands();
     void ShowListMenu(const QPoint& at);
+    void ShowAbout();
     ActionEntry EditorTexts() const;
     EditorState Editor() const;
     void SetEditorTexts(const ActionEntry& texts);
@@ -189,6 +190,7 @@ private:
     QAction *m_actMoveUp = nullptr, *m_actMoveDown = nullptr, *m_actInsert = nullptr, *m_actCopy = nullptr;
     QAction *m_actEdit = nullptr, *m_actDelete = nullptr, *m_actSelectAll = nullptr;
     QAction *m_actUndo = nullptr, *m_actRedo = nullptr;
+    QAction* m_actAbout = nullptr;  // the about box, by F1 anywhere in the window
     QAction *m_actCutCells = nullptr, *m_actCopyCells = nullptr, *m_actPasteCells = nullptr;
     QAction *m_actTimes = nullptr, *m_actReplace = nullptr, *m_actExportCsv = nullptr, *m_actImportCsv = nullptr;
 };

@@ -14,6 +14,9 @@
 #include "ActionListCommands.h"
 #include "ActionListView.h"
 #include "ChoiceLists.h"
+#include "Controls.h"
+#include "FileIo.h"
+#include "MessageBox.h"
 #include "Messages.h"
 
 namespace {
@@ -73,6 +76,21 @@ void frmMain::BuildListCommands() {
     m_listMenu->addSeparator();
     m_listMenu->addAction(m_actSelectAll);
     BuildBulkCommands();
+    make(m_actAbout, "actAbout", ListCommand::About, {QKeySequence(Qt::Key_F1)}, Qt::WindowShortcut,
+         &frmMain::ShowAbout);
+    m_listMenu->addSeparator();
+    m_listMenu->addAction(m_actAbout);
+    // The menu by the keyboard where the system does not turn Shift+F10 into a menu of its own
+    // (Windows does): at the current row, or the list's top left corner.
+    auto* menuKey = new QAction(lsvAction);
+    menuKey->setObjectName(QStringLiteral("actListMenuKey"));
+    menuKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+    menuKey->setShortcutContext(Qt::WidgetShortcut);
+    lsvAction->addAction(menuKey);
+    connect(menuKey, &QAction::triggered, this, [this] {
+        const QRect row = lsvAction->visualRect(lsvAction->currentIndex());
+        ShowListMenu(row.isValid() ? row.bottomLeft() : QPoint(0, 0));
+    });
 
     lsvAction->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lsvAction, &QWidget::customContextMenuRequested, this, &frmMain::ShowListMenu);
@@ -111,6 +129,13 @@ void frmMain::UpdateListCommands() {
 void frmMain::ShowListMenu(const QPoint& at) {
     UpdateListCommands();
     m_listMenu->popup(lsvAction->viewport()->mapToGlobal(at));
+}
+
+void frmMain::ShowAbout() {
+    if (ShowMessage(this, MessageKind::Information, AboutText(ProgramFolder()), MessageAnswer::Ok,
+                    OpenFolderCaption()) == MessageAnswer::Extra) {
+        OpenFolder(ProgramFolder());
+    }
 }
 
 int frmMain::EditIndex() const { return lsvAction->Rows()->EditedRow() + 1; }

@@ -72,8 +72,10 @@ void frmMain::BuildBulkCommands() {
          &frmMain::PasteCells);
     make(m_actTimes, "actTimes", ListCommand::Times, QKeySequence(Qt::CTRL | Qt::Key_T), &frmMain::ChangeSelectedTimes);
     make(m_actReplace, "actReplace", ListCommand::Replace, QKeySequence(Qt::CTRL | Qt::Key_H), &frmMain::ReplaceInList);
-    make(m_actExportCsv, "actExportCsv", ListCommand::ExportCsv, QKeySequence(Qt::CTRL | Qt::Key_E), &frmMain::ExportCsv);
-    make(m_actImportCsv, "actImportCsv", ListCommand::ImportCsv, QKeySequence(Qt::CTRL | Qt::Key_O), &frmMain::ImportCsv);
+    make(m_actExportCsv, "actExportCsv", ListCommand::ExportCsv, QKeySequence(Qt::CTRL | Qt::Key_E),
+         &frmMain::ExportCsv);
+    make(m_actImportCsv, "actImportCsv", ListCommand::ImportCsv, QKeySequence(Qt::CTRL | Qt::Key_O),
+         &frmMain::ImportCsv);
     m_listMenu->addSeparator();
     m_listMenu->addActions({m_actCutCells, m_actCopyCells, m_actPasteCells});
     m_listMenu->addSeparator();
@@ -205,7 +207,8 @@ bool frmMain::ApplyTimes(const std::vector<int>& rows, const TimeRequest& reques
         changed.emplace_back(row, std::move(entry));
     }
     lsvAction->KeepSideways([&] { PushRowsOverwrite(changed); });
-    const QString left = TimesLeftText(static_cast<int>(change.emptyLeft.size()), static_cast<int>(change.otherLeft.size()));
+    const QString left =
+        TimesLeftText(static_cast<int>(change.emptyLeft.size()), static_cast<int>(change.otherLeft.size()));
     if (!left.isEmpty()) ShowMessage(this, MessageKind::Information, left);
     return true;
 }
@@ -251,7 +254,8 @@ void frmMain::ExportCsv() {
     const ActionListModel& list = *lsvAction->Rows();
     if (list.Count() == 0) return;
     const bool selected = lsvAction->selectionModel()->selectedRows().size() > 1;
-    std::vector<int> rows = selected ? lsvAction->SelectedRows() : std::vector<int>(static_cast<std::size_t>(list.Count()));
+    std::vector<int> rows =
+        selected ? lsvAction->SelectedRows() : std::vector<int>(static_cast<std::size_t>(list.Count()));
     if (!selected) {
         for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i);
     }

@@ -15,6 +15,7 @@
 #include "ChoiceLists.h"
 #include "Controls.h"
 #include "Errors.h"
+#include "FileIo.h"
 #include "MessageBox.h"
 #include "Messages.h"
 #include "Numbers.h"
@@ -206,7 +207,10 @@ void frmMain::cmdCreateScript_Click() {
         return;
     }
     m_record = std::move(record);
-    ShowMessage(this, MessageKind::Information, OutputDoneText());
+    if (ShowMessage(this, MessageKind::Information, OutputDoneText(ProgramFolder()), MessageAnswer::Ok,
+                    OpenFolderCaption()) == MessageAnswer::Extra) {
+        OpenFolder(ProgramFolder());
+    }
 }
 
 void frmMain::cmdEnd_Click() {

@@ -29,7 +29,9 @@
 #include "ActiveWindow.h"
 #include "ChoiceLists.h"
 #include "CommandsTestSupport.h"
+#include "FileIo.h"
 #include "MessageBox.h"
+#include "Messages.h"
 #include "Output.h"
 #include "ChildQtestMain.h"
 
@@ -169,6 +171,8 @@ private slots:
     void operationsReachTheFiles_data();
     void operationsReachTheFiles();
     void menuShowsCaptionsAndKeys();
+    void f1ShowsTheAboutBox();
+    void shiftF10OpensTheMenuAtTheCurrentRow();
     void menuGreysWhatCannotApply_data();
     void menuGreysWhatCannotApply();
     void editedRowIsMarkedWhereverItGoes();
@@ -302,7 +306,7 @@ void ActionListTest::operationsReachTheFiles() {
     QCOMPARE(ui.window->EditIndex(), editIndex);
     QCOMPARE(ui.window->lsvAction->Rows()->EditedRow(), editIndex - 1);
     QCOMPARE(EditorText(*ui.window), ExpandEditor(editor));
-    QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{QStringLiteral("出力しました。")});
+    QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{OutputDoneText(ProgramFolder())});
     QVERIFY(std::holds_alternative<OutputFiles>(expected));
     for (const OutputFile& file : std::get<OutputFiles>(expected).InOrder()) {
         QVERIFY2(FileOrNone(file.path) == file.bytes, file.path.c_str());
@@ -332,7 +336,9 @@ void ActionListTest::menuShowsCaptionsAndKeys() {
                                "検索と置換…\tCtrl+H",
                                "-",
                                "CSV に書き出す…\tCtrl+E",
-                               "CSV から読み込む…\tCtrl+O"};
+                               "CSV から読み込む…\tCtrl+O",
+                               "-",
+                               "ZAV Setting について\tF1"};
 
     QStringList shown;
     for (QAction* action : ListMenu(*ui.window)->actions()) {
@@ -345,18 +351,53 @@ void ActionListTest::menuShowsCaptionsAndKeys() {
     QCOMPARE(shown, expected);
 }
 
+// F1 anywhere in the window: the version, the folder, the licence and where the source is.
+void ActionListTest::f1ShowsTheAboutBox() {
+    WindowUnderTest ui(SampleRecord(3));
+    MessageBoxTesting::Reset();
+    MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+    window_test::MakeActive(*ui.window);
+    ui.window->txtZAV_Pet_Name->setFocus();
+
+    QTest::keyClick(ui.window->txtZAV_Pet_Name, Qt::Key_F1);
+
+    QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{AboutText(ProgramFolder())});
+    const QString about = MessageBoxTesting::ShownTexts().value(0);
+    for (const QString& part :
+         {QStringLiteral("ZAV Setting " ZAV_PRODUCT_VERSION), QString::fromStdString(ProgramFolder()),
+          QStringLiteral("MIT License"), QStringLiteral("ソースコード: ")}) {
+        QVERIFY2(about.contains(part), qPrintable(part));
+    }
+}
+
+// The keyboard's way to the menu on every system (Windows makes it of Shift+F10 itself).
+void ActionListTest::shiftF10OpensTheMenuAtTheCurrentRow() {
+    WindowUnderTest ui(SampleRecord(3));
+    SelectRow(*ui.window->lsvAction, 2);
+
+    PressKeys(*ui.window, QStringLiteral("Shift+F10"));
+
+    QMenu* menu = ListMenu(*ui.window);
+    QTRY_VERIFY(menu->isVisible());
+    const QRect row = ui.window->lsvAction->visualRect(RowIndex(*ui.window->lsvAction, 2));
+    // At the row's left edge (the menu moves up where the screen ends below the row).
+    QCOMPARE(menu->pos().x(), ui.window->lsvAction->viewport()->mapToGlobal(row.bottomLeft()).x());
+    menu->close();
+}
+
 void ActionListTest::menuGreysWhatCannotApply_data() {
     QTest::addColumn<int>("startRows");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("enabled");
 
     // The commands on many rows apply to any row; pasting and reading a file to an empty list too.
+    // The about box, too, whatever the list holds.
     const QStringList bulk{"actCutCells", "actCopyCells", "actPasteCells", "actTimes",
-                           "actReplace",  "actExportCsv", "actImportCsv"};
+                           "actReplace",  "actExportCsv", "actImportCsv",  "actAbout"};
     const QStringList all =
         QStringList{"actMoveUp", "actMoveDown", "actInsert", "actCopy", "actEdit", "actDelete", "actSelectAll"} + bulk;
-    QTest::newRow("empty list: only paste and read a file") << 0 << QStringList{}
-                                                            << QStringList{"actPasteCells", "actImportCsv"};
+    QTest::newRow("empty list: only paste and read a file")
+        << 0 << QStringList{} << QStringList{"actPasteCells", "actImportCsv", "actAbout"};
     QTest::newRow("one row: no move") << 1 << QStringList{}
                                       << QStringList{"actInsert", "actCopy", "actEdit", "actDelete", "actSelectAll"} +
                                              bulk;

@@ -52,7 +52,8 @@ WindowUnderTest::~WindowUnderTest() {
 
 QStringList RowWords(const ActionListModel& model, int row) {
     QStringList words;
-    for (int column = 0; column < model.columnCount(); ++column) words.append(model.index(row, column).data().toString());
+    for (int column = 0; column < model.columnCount(); ++column)
+        words.append(model.index(row, column).data().toString());
     return words;
 }
 

@@ -25,6 +25,7 @@
 #include "FileIo.h"
 #include "ListDialogs.h"
 #include "MessageBox.h"
+#include "Messages.h"
 #include "Output.h"
 
 namespace {
@@ -68,7 +69,7 @@ QStringList SampleRows(int count) {
 void CheckOutput(WindowUnderTest& ui, int startRows, const QStringList& rows) {
     const EncodedOutput expected = EncodeOutput(RecordWithRows(startRows, rows), std::nullopt);
     Output(ui);
-    QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{QStringLiteral("出力しました。")});
+    QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{OutputDoneText(ProgramFolder())});
     QVERIFY(std::holds_alternative<OutputFiles>(expected));
     for (const OutputFile& file : std::get<OutputFiles>(expected).InOrder()) {
         QVERIFY2(FileOrNone(file.path) == file.bytes, file.path.c_str());
@@ -106,7 +107,9 @@ void WithDialog(const std::function<void(Dialog&)>& fill, const std::function<vo
     QVERIFY2(shown, "the dialog did not show");
 }
 
-void ClickOk(QDialog& dialog) { QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdDialogOk")), Qt::LeftButton); }
+void ClickOk(QDialog& dialog) {
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdDialogOk")), Qt::LeftButton);
+}
 
 template <typename T>
 T* Child(QDialog& dialog, const char* name) {
@@ -149,8 +152,8 @@ void ListBulkTest::init() {
 void ListBulkTest::pasteReachesTheFiles_data() {
     QTest::addColumn<int>("selected");  // the row selected before the paste, 0 for none
     QTest::addColumn<QString>("clipboard");
-    QTest::addColumn<QStringList>("rows");     // after the paste; empty: refused
-    QTest::addColumn<QString>("refusal");  // the refusal's line
+    QTest::addColumn<QStringList>("rows");  // after the paste; empty: refused
+    QTest::addColumn<QString>("refusal");   // the refusal's line
 
     const QStringList start = SampleRows(3);
     QTest::newRow("Excel: two rows below the selected one")
@@ -162,15 +165,13 @@ void ListBulkTest::pasteReachesTheFiles_data() {
         << start + QStringList{"a.gif|m|移動しない|7"} << QString();
     // (A double quote in a cell is read too, but the scripts could not hold it: the core's tables
     // show it.)
-    QTest::newRow("quoted cells, a tab in one")
-        << 3 << QStringLiteral("\"a\tb.gif\"\t\"it's\"\t1\t2\r\n")
-        << start + QStringList{"a\tb.gif|it's|移動する|2"} << QString();
+    QTest::newRow("quoted cells, a tab in one") << 3 << QStringLiteral("\"a\tb.gif\"\t\"it's\"\t1\t2\r\n")
+                                                << start + QStringList{"a\tb.gif|it's|移動する|2"} << QString();
     QTest::newRow("three columns, a trailing empty line")
         << 1 << QStringLiteral("x.gif\tm\t\r\n\r\n") << QStringList{start[0], "x.gif|m|移動する|", start[1], start[2]}
         << QString();
-    QTest::newRow("full-width spaces")
-        << 3 << QStringLiteral("　x.gif\t　m　\t　移動しない　\t　9　\r\n")
-        << start + QStringList{"　x.gif|　m　|移動しない|9"} << QString();
+    QTest::newRow("full-width spaces") << 3 << QStringLiteral("　x.gif\t　m　\t　移動しない　\t　9　\r\n")
+                                       << start + QStringList{"　x.gif|　m　|移動しない|9"} << QString();
     QTest::newRow("a line break in a cell refused")
         << 1 << QStringLiteral("a.gif\tok\t1\t1\r\nb.gif\t\"two\nlines\"\t1\t1\r\n") << QStringList{}
         << QStringLiteral("2 行目のメッセージ: 改行があります");
@@ -247,32 +248,38 @@ void ListBulkTest::timesReachTheFiles_data() {
     // The rows' times: 1000, 2000, 3000, (empty), 5000; the common action time is 6000.
     const QString left = QStringLiteral("表示時間が空欄 1 件の行はそのままにしました。");
     QTest::newRow("set, the empty time left and reported")
-        << 1 << 5 << "optTimesSet" << "250" << false << QStringList{"250", "250", "250", "", "250"} << left;
+        << 1 << 5 << "optTimesSet"
+        << "250" << false << QStringList{"250", "250", "250", "", "250"} << left;
     QTest::newRow("set, the empty time included")
-        << 3 << 4 << "optTimesSet" << "250" << true << QStringList{"1000", "2000", "250", "250", "5000"} << QString();
-    QTest::newRow("multiply by 1.5")
-        << 1 << 3 << "optTimesMultiply" << "1.5" << false << QStringList{"1500", "3000", "4500", "", "5000"}
-        << QString();
+        << 3 << 4 << "optTimesSet"
+        << "250" << true << QStringList{"1000", "2000", "250", "250", "5000"} << QString();
+    QTest::newRow("multiply by 1.5") << 1 << 3 << "optTimesMultiply"
+                                     << "1.5" << false << QStringList{"1500", "3000", "4500", "", "5000"} << QString();
     QTest::newRow("multiply, halves to even")
-        << 1 << 2 << "optTimesMultiply" << "0.0005" << false << QStringList{"0", "1", "3000", "", "5000"} << QString();
+        << 1 << 2 << "optTimesMultiply"
+        << "0.0005" << false << QStringList{"0", "1", "3000", "", "5000"} << QString();
     QTest::newRow("multiply, the empty time as 6000")
-        << 4 << 5 << "optTimesMultiply" << "0.5" << true << QStringList{"1000", "2000", "3000", "3000", "2500"}
-        << QString();
+        << 4 << 5 << "optTimesMultiply"
+        << "0.5" << true << QStringList{"1000", "2000", "3000", "3000", "2500"} << QString();
     QTest::newRow("a total of 18 seconds, the empty row lasting its 6000")
-        << 1 << 4 << "optTimesTotal" << "18000" << false << QStringList{"2000", "4000", "6000", "", "5000"} << left;
+        << 1 << 4 << "optTimesTotal"
+        << "18000" << false << QStringList{"2000", "4000", "6000", "", "5000"} << left;
     QTest::newRow("a total of 9 seconds spread by the ratios")
-        << 1 << 3 << "optTimesTotal" << "9000" << false << QStringList{"1500", "3000", "4500", "", "5000"}
-        << QString();
-    QTest::newRow("clear") << 2 << 3 << "optTimesClear" << "" << false << QStringList{"1000", "", "", "", "5000"}
-                           << QString();
+        << 1 << 3 << "optTimesTotal"
+        << "9000" << false << QStringList{"1500", "3000", "4500", "", "5000"} << QString();
+    QTest::newRow("clear") << 2 << 3 << "optTimesClear"
+                           << "" << false << QStringList{"1000", "", "", "", "5000"} << QString();
     QTest::newRow("a result past 2147483647 refused")
-        << 5 << 5 << "optTimesMultiply" << "500000" << false << QStringList{}
+        << 5 << 5 << "optTimesMultiply"
+        << "500000" << false << QStringList{}
         << QStringLiteral("アクション 5 行目の表示時間が 0 ～ 2147483647 の範囲を超えるため、何も変更していません。");
     QTest::newRow("a value that is no number refused")
-        << 1 << 1 << "optTimesSet" << "abc" << false << QStringList{}
+        << 1 << 1 << "optTimesSet"
+        << "abc" << false << QStringList{}
         << QStringLiteral("表示時間は 0 ～ 2147483647 の整数（ミリ秒）で入力してください。");
     QTest::newRow("a negative value refused")
-        << 1 << 1 << "optTimesSet" << "-1" << false << QStringList{}
+        << 1 << 1 << "optTimesSet"
+        << "-1" << false << QStringList{}
         << QStringLiteral("表示時間は 0 ～ 2147483647 の整数（ミリ秒）で入力してください。");
 }
 
@@ -403,8 +410,7 @@ void ListBulkTest::csvOf501RowsComesBackTheSame() {
     ListDialogTesting::QueueFile(file);
     MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
     PressKeys(*ui.window, QStringLiteral("Ctrl+E"));
-    QCOMPARE(MessageBoxTesting::ShownTexts(),
-             QStringList{QStringLiteral("501 件を書き出しました: ") + file});
+    QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{QStringLiteral("501 件を書き出しました: ") + file});
     const std::optional<std::string> bytes = ReadWholeFile(file.toStdString());
     QVERIFY(bytes && bytes->starts_with("\xEF\xBB\xBF画像,メッセージ,移動,表示時間\r\nimg1,msg1,移動する,1000\r\n"));
     QVERIFY(bytes->find("\r\nimg7,\"a, 'quoted' message\",移動する,7000\r\n") != std::string::npos);
@@ -455,7 +461,9 @@ void ListBulkTest::csvImportAsksAndAppends() {
 void ListBulkTest::csvImportRefusesAndChangesNothing() {
     WindowUnderTest ui(SampleRecord(2));
     const QString file = QString::fromStdString(JoinPath(ui.folder.Path(), "broken.csv"));
-    ReplaceFileAtomically(file.toStdString(), "\xEF\xBB\xBF" "a.gif,\"two\r\nlines\",1,1\r\nb.gif,m,はい,1\r\n");
+    ReplaceFileAtomically(file.toStdString(),
+                          "\xEF\xBB\xBF"
+                          "a.gif,\"two\r\nlines\",1,1\r\nb.gif,m,はい,1\r\n");
     const QStringList before = RowTexts(*ui.window->lsvAction);
 
     ListDialogTesting::QueueFile(file);

@@ -1,10 +1,12 @@
 // The output command: what reaches the three files, and that nothing does when a check fails.
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <cerrno>
@@ -31,6 +33,7 @@
 #include "Cp932.h"
 #include "FileIo.h"
 #include "MessageBox.h"
+#include "Messages.h"
 #include "Startup.h"
 #include "basINI.h"
 #include "basMain.h"
@@ -140,11 +143,26 @@ private:
 
 }  // namespace
 
+// Takes the desktop's opening of a folder, so that a test sees which folder would open.
+class FolderOpenings : public QObject {
+    Q_OBJECT
+
+public:
+    FolderOpenings() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~FolderOpenings() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
 class OutputCommandTest : public QObject {
     Q_OBJECT
 
 private slots:
     void filesAfterEditsMatchTheGoldenFiles();
+    void doneBoxNamesTheFolderAndOpensIt();
     void numberConversion_data();
     void numberConversion();
     void unencodableText_data();
@@ -197,13 +215,33 @@ void OutputCommandTest::filesAfterEditsMatchTheGoldenFiles() {
 
     Output(ui);
 
-    ExpectOnlyBox(MessageKind::Information, QStringLiteral("出力しました。"));
+    ExpectOnlyBox(MessageKind::Information, OutputDoneText(ProgramFolder()));
     QCOMPARE(FileOrNone(ui.File("zav_setting.ini")), TestData("commands_zav_setting.ini"));
     QCOMPARE(FileOrNone(ui.File("zav_const.js")), TestData("commands_zav_const.js"));
     QCOMPARE(FileOrNone(ui.File("zav_action.js")), TestData("commands_zav_action.js"));
     QCOMPARE(ui.record.ZAV_Pet_Name, std::string("ぴよ"));
     QCOMPARE(int(ui.record.ZAV_Pet_Action_Count), 3);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+// The box's first line as it was; the second names the folder and the three files at once,
+// and its button opens the folder.
+void OutputCommandTest::doneBoxNamesTheFolderAndOpensIt() {
+    WindowUnderTest ui(SampleRecord(3));
+    FolderOpenings openings;
+    MessageBoxTesting::Reset();
+    MessageBoxTesting::QueueAnswer(MessageAnswer::Extra);
+
+    Click(ui.window->cmdCreateScript);
+
+    const QStringList lines = MessageBoxTesting::ShownTexts().value(0).split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral("出力しました。"));
+    for (const QString& part : {QString::fromStdString(ProgramFolder()), QStringLiteral("zav_setting.ini"),
+                                QStringLiteral("zav_const.js"), QStringLiteral("zav_action.js")}) {
+        QVERIFY2(lines[1].contains(part), qPrintable(lines[1]));
+    }
+    QCOMPARE(openings.urls, QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(ProgramFolder()))});
 }
 
 void OutputCommandTest::numberConversion_data() {
@@ -297,7 +335,7 @@ void OutputCommandTest::numberConversion() {
 
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     if (!line.isEmpty()) {
-        ExpectOnlyBox(MessageKind::Information, QStringLiteral("出力しました。"));
+        ExpectOnlyBox(MessageKind::Information, OutputDoneText(ProgramFolder()));
         QVERIFY(HasLine(FileOrNone(ui.File("zav_setting.ini")), line.toStdString()));
         return;
     }
@@ -351,7 +389,7 @@ void OutputCommandTest::allRowsOfTheTableAreStored() {
 
     Output(ui);
 
-    ExpectOnlyBox(MessageKind::Information, QStringLiteral("出力しました。"));
+    ExpectOnlyBox(MessageKind::Information, OutputDoneText(ProgramFolder()));
     QCOMPARE(int(ui.record.ZAV_Pet_Action_Count), kActionSlots);
     const std::string ini = FileOrNone(ui.File("zav_setting.ini"));
     QVERIFY(HasLine(ini, "ZAV_Pet_Action_Count=501"));
@@ -382,7 +420,7 @@ void OutputCommandTest::emptyListKeepsTheSlots() {
 
     Output(ui);
 
-    ExpectOnlyBox(MessageKind::Information, QStringLiteral("出力しました。"));
+    ExpectOnlyBox(MessageKind::Information, OutputDoneText(ProgramFolder()));
     QCOMPARE(int(ui.record.ZAV_Pet_Action_Count), 0);
     for (int n = 1; n <= 3; ++n) QVERIFY(ui.record.ActionTable[static_cast<std::size_t>(n - 1)] == SampleAction(n));
     QVERIFY(HasLine(FileOrNone(ui.File("zav_setting.ini")), "ZAV_Pet_Action_Count=0"));
@@ -570,7 +608,7 @@ void OutputCommandTest::fileThatCouldNotBeCreatedAtStartIsWrittenLater() {
 
     Output(ui);
 
-    ExpectOnlyBox(MessageKind::Information, QStringLiteral("出力しました。"));
+    ExpectOnlyBox(MessageKind::Information, OutputDoneText(ProgramFolder()));
     QVERIFY(HasLine(FileOrNone(ui.File("later/zav_setting.ini")), "ZAV_Pet_Top=60"));
     QCOMPARE(LineCount(FileOrNone(ui.File("later/zav_action.js"))), 32);
 }
@@ -617,7 +655,7 @@ void OutputCommandTest::unparsableScriptLine() {
     Output(ui);
 
     if (start.isEmpty()) {
-        ExpectOnlyBox(MessageKind::Information, QStringLiteral("出力しました。"));
+        ExpectOnlyBox(MessageKind::Information, OutputDoneText(ProgramFolder()));
         return;
     }
     QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Warning});
@@ -687,7 +725,7 @@ void OutputCommandTest::scriptsThatFailWhenThePageRunsThem() {
         QCOMPARE(shown.size(), written ? 2 : 1);
     }
     if (written) {
-        QCOMPARE(shown.last(), QStringLiteral("出力しました。"));
+        QCOMPARE(shown.last(), OutputDoneText(ProgramFolder()));
         const std::string script = FileOrNone(ui.File(box.startsWith(u"row ") ? "zav_action.js" : "zav_const.js"));
         QVERIFY(script.find(EncodeCp932(text.toStdString())) != std::string::npos);
     } else {

@@ -262,8 +262,8 @@ private slots:
         }
         std::vector<CellRefusal> refusals;
         for (int k = 0; k <= int(CellProblem::ColumnCount); ++k) {
-            const auto field = CellProblem(k) == CellProblem::ColumnCount ? std::nullopt
-                                                                         : std::optional(ActionField::Message);
+            const auto field =
+                CellProblem(k) == CellProblem::ColumnCount ? std::nullopt : std::optional(ActionField::Message);
             refusals.push_back({.problem = CellProblem(k), .line = 3, .field = field, .cells = 5});
             QTest::addRow("replace refused %d", k) << ReplaceRefusedText(CellProblem(k), 3, ActionField::Image);
         }
@@ -275,7 +275,8 @@ private slots:
                                              TimesIncludeEmptyText(std::nullopt) + TimeValueProblemText() +
                                              TimeFactorProblemText() + TimeDefaultProblemText() + TimesLeftText(2, 1);
         for (int k = 0; k <= int(TimeProblem::NothingToChange); ++k) {
-            QTest::addRow("times refused %d", k) << TimeRefusedText(TimeProblem(k), 3) + TimeRefusedText(TimeProblem(k), 0);
+            QTest::addRow("times refused %d", k)
+                << TimeRefusedText(TimeProblem(k), 3) + TimeRefusedText(TimeProblem(k), 0);
         }
         QTest::newRow("replace dialog") << ReplaceDialogTitle() + ReplaceCountText(3, 4) + ReplaceNotFoundText() +
                                                ReplaceDoneText(3, 4);
@@ -285,7 +286,7 @@ private slots:
                                     CsvTooLargeText(QStringLiteral("a.csv")) + CsvImportReplaceText() +
                                     CsvImportAppendText();
         QTest::newRow("csv summary") << CsvImportSummaryText(QStringLiteral("a.csv"), 502, true, 3);
-        QTest::newRow("output done") << OutputDoneText();
+        QTest::newRow("output done") << OutputDoneText(folder) + OpenFolderCaption();
         QTest::newRow("exit") << ExitQuestionText();
     }
 
