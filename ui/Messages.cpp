@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include <QHash>
+
 #include "ActionScript.h"
 #include "ConstScript.h"
 #include "Errors.h"
@@ -976,4 +978,79 @@ QStringList CheckWindowColumns() {
 
 QString CheckNothingFoundText() { return QStringLiteral("サイトで困ることは見つかりませんでした。"); }
 
-QString CheckCommandCaption() { return QStringLiteral("点検(&K)..."); }
+QString CheckCommandCaption() { return QStringLiteral("点検…"); }
+
+QString BoxHelpText(const QString& objectName) {
+    static const QHash<QString, QString> texts = {
+        {QStringLiteral("txtZAV_Pet_Name"), QStringLiteral("ペットの名前。")},
+        {QStringLiteral("txtZAV_Pet_Top"), QStringLiteral("ペットを最初に表示する位置。ページの上端からの距離（ピクセル）。")},
+        {QStringLiteral("txtZAV_Pet_Left"), QStringLiteral("ペットを最初に表示する位置。ページの左端からの距離（ピクセル）。")},
+        {QStringLiteral("txtZAV_Cookie_Name"),
+         QStringLiteral("訪問の回数を覚えておくクッキーの名前。サイトごとに違う名前にします。")},
+        {QStringLiteral("cboZAV_Pet_Use_Cookie"), QStringLiteral("クッキーで訪問の回数を数えて、メッセージで知らせるかどうか。")},
+        {QStringLiteral("txtZAV_Pet_Cookie_Date"), QStringLiteral("クッキーを残しておく日数。")},
+        {QStringLiteral("txtZAV_Pet_Default_Image"),
+         QStringLiteral("アクションの合間に表示する画像。ページのあるフォルダーからの相対パス（img/pet.gif）か URL。")},
+        {QStringLiteral("txtZAV_Pet_Default_Time"),
+         QStringLiteral("デフォルト時の画像を表示しておく時間（ミリ秒。1000 で 1 秒）。")},
+        {QStringLiteral("txtZAV_Pet_DD_Image"), QStringLiteral("ペットをドラッグしている間に表示する画像。")},
+        {QStringLiteral("txtZAV_Pet_Message_Top"),
+         QStringLiteral("メッセージ枠を表示する位置。ペットの画像の上端からの距離（ピクセル。負の数で上へ）。")},
+        {QStringLiteral("txtZAV_Pet_Message_Left"),
+         QStringLiteral("メッセージ枠を表示する位置。ペットの画像の左端からの距離（ピクセル）。")},
+        {QStringLiteral("txtZAV_Msg_Border"), QStringLiteral("メッセージ枠の線。CSS の border の値（例: 1px solid black）。")},
+        {QStringLiteral("txtZAV_Msg_BackgroundColor"),
+         QStringLiteral("メッセージ枠の背景色。色の名前か #RRGGBB（例: white、#FFFFCC）。右クリックで色を選べます。")},
+        {QStringLiteral("txtZAV_Msg_FontSize"), QStringLiteral("メッセージの文字の大きさ。単位を付けて書きます（例: 9pt、12px）。")},
+        {QStringLiteral("txtZAV_Msg_Width"), QStringLiteral("メッセージ枠の横幅。単位を付けて書きます（例: 120px）。")},
+        {QStringLiteral("txtZAV_Msg_Height"), QStringLiteral("メッセージ枠の縦幅。単位を付けて書きます（例: 30px）。")},
+        {QStringLiteral("txtZAV_Act_S_time"),
+         QStringLiteral("表示時間を空けたアクションの表示時間（ミリ秒。次のアクションまでの間隔）。")},
+        {QStringLiteral("txtZAV_Move_Spd"),
+         QStringLiteral("マウスポインターへ移動する速さ。小さいほど速く、大きいほどゆっくり動きます。")},
+        {QStringLiteral("txtZAV_NextAct_Pst"),
+         QStringLiteral("アクションの合間にデフォルト時の画像へ戻る割合。100 でアクションとデフォルト時の画像が"
+                        "交互になります。")},
+        {QStringLiteral("txtZAV_Cookie_Count_Msg"),
+         QStringLiteral("クッキーを使うとき、訪問の回数の後ろに表示するメッセージ（<br> で改行）。")},
+        {QStringLiteral("txtZAV_AnchorMsg_Msg"),
+         QStringLiteral("メッセージの種類 1 のとき、ページのリンクの文字の後ろに付けるメッセージ。")},
+        {QStringLiteral("txtZAV_AnchorMsgAft_Msg"),
+         QStringLiteral("メッセージの種類 2 のとき、ページのリンクの文字の前に付けるメッセージ。")},
+        {QStringLiteral("txtAct_Image"), QStringLiteral("このアクションで表示する画像（相対パスか URL）。")},
+        {QStringLiteral("txtAct_Message"),
+         QStringLiteral("このアクションのメッセージ。0 はメッセージなし、1 はリンクの文字とその後ろのメッセージ、"
+                        "2 はその前のメッセージとリンクの文字。ほかの文字はそのまま表示します。")},
+        {QStringLiteral("cboAct_Move"), QStringLiteral("「移動する」で、このアクションの間ペットがマウスポインターの方へ歩きます。")},
+        {QStringLiteral("txtAct_Time"),
+         QStringLiteral("このアクションの表示時間（ミリ秒）。空けておくと基本設定の表示時間になります。")},
+    };
+    return texts.value(objectName);
+}
+
+QString ImagePixelSizeText(int width, int height) { return QStringLiteral("%1 × %2 ピクセル").arg(width).arg(height); }
+
+QString ImageUnreadableText() { return QStringLiteral("この画像は読めませんでした。"); }
+
+QString ChooseColourCaption() { return QStringLiteral("色を選ぶ…"); }
+
+QString ChooseColourTitle() { return QStringLiteral("メッセージ枠の背景色"); }
+
+QString CheckPageCommandCaption() { return QStringLiteral("ページで確認…"); }
+
+QString ChoosePageTitle() { return QStringLiteral("ペットを置く HTML ページを選んでください"); }
+
+QString PageFileFilter() { return QStringLiteral("HTML ページ (*.html *.htm *.shtml *.xhtml);;すべてのファイル (*)"); }
+
+QString PageUnreadableText(const QString& path, const QString& reason) {
+    return QStringLiteral("ページを読めませんでした。\n%1\n%2").arg(path, reason);
+}
+
+QString UnwrittenChangesBeforeBrowserText() {
+    return QStringLiteral("まだスクリプト出力していない変更があります。ブラウザーには、前に出力したスクリプトで"
+                          "表示されます。");
+}
+
+QString BrowserNotOpenedText(const QString& path) {
+    return QStringLiteral("ブラウザーでページを開けませんでした。\n%1").arg(path);
+}

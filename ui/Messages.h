@@ -308,3 +308,23 @@ QString CheckWindowTitle();
 QStringList CheckWindowColumns();
 QString CheckNothingFoundText();
 QString CheckCommandCaption();
+
+// The short help in the tooltip of a box or drop-down, by its objectName; empty for none.
+QString BoxHelpText(const QString& objectName);
+
+// The tooltip's pixel size of a picture ("48 × 32 ピクセル"), and the picture that does not read.
+QString ImagePixelSizeText(int width, int height);
+QString ImageUnreadableText();
+
+// 背景色's context menu and its colour dialog.
+QString ChooseColourCaption();
+QString ChooseColourTitle();
+
+// ページで確認 (Ctrl+B): its command, the dialog that asks for the page, the page that cannot
+// be read, and the note before the browser opens on a window with changes no output wrote.
+QString CheckPageCommandCaption();
+QString ChoosePageTitle();
+QString PageFileFilter();
+QString PageUnreadableText(const QString& path, const QString& reason);
+QString UnwrittenChangesBeforeBrowserText();
+QString BrowserNotOpenedText(const QString& path);

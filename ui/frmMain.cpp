@@ -238,6 +238,7 @@ void BuildControl(frmMain& window, const LayoutRow& row, QStyle* frameStyle, QWi
 frmMain::frmMain(SettingsRecord& record, QWidget* parent) : QWidget(parent), m_record(record) {
     BuildControls();
     Form_Load();
+    BuildSiteCheck();
 }
 
 void frmMain::BuildControls() {

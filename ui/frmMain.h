@@ -15,6 +15,7 @@
 #include "BulkReplace.h"
 #include "BulkTimes.h"
 #include "Errors.h"
+#include "Finding.h"
 #include "SettingsRecord.h"
 
 class QComboBox;
@@ -30,6 +31,8 @@ class QStyle;
 class QUndoStack;
 class QCloseEvent;
 class ActionListView;
+class CheckWindow;
+class SiteCheckRunner;
 struct EditorState;
 struct ListChange;
 
@@ -104,6 +107,15 @@ public:
     // The changes of the list (set, delete, move, insert, copy, drop), for undo and redo.
     QUndoStack* ActionListHistory() const { return m_history; }
 
+    // The site check (frmMainCheck.cpp): the window's values as a record (its texts and rows;
+    // numbers as loaded), the check that follows every change, and its side window 点検,
+    // which is nullptr until it first opens.
+    SettingsRecord CheckedRecord() const;
+    SiteCheckRunner* SiteCheck() const { return m_siteCheck; }
+    CheckWindow* CheckWindowShown() const { return m_checkWindow; }
+    // Whether a box or a row differs from what the last output wrote (or the start read).
+    bool HasUnwrittenChanges() const;
+
 public slots:
     void cmdActSet_Click();
     void cmdActSyusei_Click();
@@ -139,6 +151,14 @@ public:
     // 「選択 12 件・合計 48.0 秒（空欄は 6000 ミリ秒として）」 for the selected rows.
     QString SelectionTimeText() const;
 
+    // F7 and the list's context menu: opens 点検 beside the window, or brings it forward.
+    void ShowCheckWindow();
+    // Ctrl+B: asks for the site's page once (remembered per user and folder), checks it with
+    // the rest, and opens it in the default browser.
+    void CheckInPage();
+    // Shows a finding's place: focuses its box, or selects its action's row.
+    void ShowFindingPlace(const FieldPlace& place);
+
 protected:
     // A close request from the window manager asks the exit question like cmdEnd.
     void closeEvent(QCloseEvent* event) override;
@@ -172,6 +192,9 @@ private:
     bool InsertRowsAt(int position, const ActionRows& rows);
     void PushRowsOverwrite(const std::vector<std::pair<int, ActionEntry>>& rows);
     ReplaceResult FindInList(const ReplaceRequest& request, bool selectedOnly) const;
+    void BuildSiteCheck();
+    void ShowFindings();
+    QString FindingPlaceLabel(const Finding& finding) const;
 
     SettingsRecord& m_record;
     std::vector<FieldControl> m_fieldControls;
@@ -193,4 +216,10 @@ private:
     QAction* m_actAbout = nullptr;  // the about box, by F1 anywhere in the window
     QAction *m_actCutCells = nullptr, *m_actCopyCells = nullptr, *m_actPasteCells = nullptr;
     QAction *m_actTimes = nullptr, *m_actReplace = nullptr, *m_actExportCsv = nullptr, *m_actImportCsv = nullptr;
+
+    SiteCheckRunner* m_siteCheck = nullptr;
+    CheckWindow* m_checkWindow = nullptr;
+    QAction *m_actCheck = nullptr, *m_actCheckPage = nullptr;
+    QString m_pageName;  // the page ページで確認 checked, by its file name; empty before
+    std::vector<Finding> m_pageFindings;
 };

@@ -338,7 +338,10 @@ void ActionListTest::menuShowsCaptionsAndKeys() {
                                "CSV に書き出す…\tCtrl+E",
                                "CSV から読み込む…\tCtrl+O",
                                "-",
-                               "ZAV Setting について\tF1"};
+                               "ZAV Setting について	F1",
+                               "-",
+                               "点検…	F7",
+                               "ページで確認…	Ctrl+B"};
 
     QStringList shown;
     for (QAction* action : ListMenu(*ui.window)->actions()) {
@@ -432,6 +435,8 @@ void ActionListTest::menuGreysWhatCannotApply() {
     }
 
     QStringList shown = EnabledCommands(*ui.window);
+    // The site check's two commands apply whatever the list holds.
+    enabled << QStringLiteral("actCheck") << QStringLiteral("actCheckPage");
     shown.sort();
     enabled.sort();
     QCOMPARE(shown, enabled);
