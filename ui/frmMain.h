@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -115,6 +116,10 @@ public:
     CheckWindow* CheckWindowShown() const { return m_checkWindow; }
     // Whether a box or a row differs from what the last output wrote (or the start read).
     bool HasUnwrittenChanges() const;
+    // How CheckInPage asks for the page (the system's file dialog; tests answer in its place):
+    // the file chosen, or an empty text when the user cancels.
+    using PageChooser = std::function<QString(QWidget* parent, const QString& folder)>;
+    static void SetPageChooser(PageChooser chooser);
 
 public slots:
     void cmdActSet_Click();

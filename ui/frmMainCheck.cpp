@@ -41,11 +41,20 @@ QString PageKey(const std::string& folder) {
     return QStringLiteral("pages/") + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(folder)));
 }
 
+frmMain::PageChooser& Chooser() {
+    static frmMain::PageChooser chooser = [](QWidget* parent, const QString& folder) {
+        return QFileDialog::getOpenFileName(parent, ChoosePageTitle(), folder, PageFileFilter());
+    };
+    return chooser;
+}
+
 bool IsImageKey(const SettingKey* key) {
     return key && (key->name == "ZAV_Pet_Default_Image" || key->name == "ZAV_Pet_DD_Image");
 }
 
 }  // namespace
+
+void frmMain::SetPageChooser(PageChooser chooser) { Chooser() = std::move(chooser); }
 
 SettingsRecord frmMain::CheckedRecord() const {
     SettingsRecord record = m_record;
@@ -222,7 +231,7 @@ void frmMain::CheckInPage() {
     QSettings settings = UserSettings();
     QString page = settings.value(PageKey(folder)).toString();
     if (page.isEmpty() || !QFileInfo(page).isFile()) {
-        page = QFileDialog::getOpenFileName(this, ChoosePageTitle(), QString::fromStdString(folder), PageFileFilter());
+        page = Chooser()(this, QString::fromStdString(folder));
         if (page.isEmpty()) return;
         settings.setValue(PageKey(folder), page);
     }
