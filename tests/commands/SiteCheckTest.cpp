@@ -176,7 +176,7 @@ void SiteCheckTest::findingsFollowTheBoxesAndTheList() {
 
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*check),
                               (QStringList{QStringLiteral("メッセージ枠 横幅|CSS の値"),
-                                           QStringLiteral("アクション 2 の画像|ファイルがない")}),
+                                           QStringLiteral("アクション 2 行目の画像|ファイルがない")}),
                               20000);
 }
 
