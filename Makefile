@@ -2,7 +2,7 @@
 # make test    - install what the tests need too, build everything, the whole suite via CTest
 # make package - the Debian package of the installed files (build/zav-setting_*.deb)
 # make bench - optimised build, every benchmark beside its baseline as a ratio
-# make fuzz  - libFuzzer (clang) on the settings reader and the import for a bounded time
+# make fuzz  - libFuzzer (clang) on the settings reader, the import and the spreadsheet cells for a bounded time
 # make windows      - build/windows/zav_setting.exe (static, cross-built) and its zip
 # make test-windows - the Windows build of every test program, run under Wine
 #                     (make bench also times the Windows build under Wine: make bench-windows)
