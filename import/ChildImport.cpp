@@ -188,12 +188,6 @@ private:
         while (run < std::numeric_limits<int>::max() && m_actionLines.contains(run + 1)) ++run;
         if (run == 0) return false;
         const int count = std::min(run, kActionSlots);
-        std::vector<std::optional<ActionEntry>> plain(static_cast<std::size_t>(count));
-        int engineLines = 0;
-        for (int n = 1; n <= count; ++n) {
-            plain[static_cast<std::size_t>(n - 1)] = WrittenAction(ActionLine(n), n, true);
-            if (!plain[static_cast<std::size_t>(n - 1)]) ++engineLines;
-        }
         const long long beyond = std::count_if(m_actionLines.begin(), m_actionLines.end(),
                                                [run](const auto& entry) { return entry.first > run; });
         if (beyond > 0) Note(ListFinding(Kind::Gap, run + 1), std::to_string(beyond), IntegerToText(count));
@@ -204,13 +198,13 @@ private:
         bool told = false;
         for (int n = 1; n <= count; ++n) {
             ActionEntry& entry = record().ActionTable[static_cast<std::size_t>(n - 1)];
-            if (const std::optional<ActionEntry>& written = plain[static_cast<std::size_t>(n - 1)]) {
+            const std::string_view line = ActionLine(n);
+            if (const std::optional<ActionEntry> written = WrittenAction(line, n, true)) {
                 entry = *written;
                 SendAction(n);
                 continue;
             }
-            const std::string_view line = ActionLine(n);
-            heap.SetDeadline(LineDeadline(engineLines--));
+            heap.SetDeadline(LineDeadline(count - n + 1));
             std::variant<ActionValues, JsFailure> read = ReadActionLine(heap, n, line);
             if (const auto* values = std::get_if<ActionValues>(&read)) {
                 ReadAction(heap, *values, n, line);
@@ -235,9 +229,9 @@ private:
 
     std::string_view ActionLine(int n) { return m_lines[m_actionLines[n].back()]; }
 
-    // When a line run on its own is stopped, with lines lines still to run: its share of the
-    // time left, and never less than kLineTime of it, so that a pause of the system does not
-    // stop a line that ends at once.
+    // When a line run on its own is stopped, with lines lines still to read (this one among
+    // them): its share of the time left, and never less than kLineTime of it, so that a pause of
+    // the system does not stop a line that ends at once.
     JsHeap::Clock::time_point LineDeadline(int lines) const {
         constexpr std::chrono::milliseconds kLineTime{100};
         const auto now = JsHeap::Clock::now();
