@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <variant>
 
 #include "ChoiceLists.h"
+#include "Controls.h"
 #include "Messages.h"
 
 const QString ActionListModel::kRowsMimeType = QStringLiteral("application/x-zav-setting-action-rows");
@@ -46,8 +48,41 @@ QVariant ActionListModel::data(const QModelIndex& index, int role) const {
                 return bold;
             }
             return {};
-        case Qt::AccessibleDescriptionRole: return edited ? EditedRowDescription() : QVariant();
+        case Qt::ToolTipRole:
+        case Qt::AccessibleDescriptionRole: {
+            const QString place = ActionRowLabel(index.row() + 1);
+            return edited ? place + QStringLiteral("、") + EditedRowDescription() : place;
+        }
+        case kHintRole: return Hint(index);
+        case Qt::AccessibleTextRole: {
+            const QString shown = data(index, Qt::DisplayRole).toString();
+            const QString hint = Hint(index);
+            const QString text = shown.isEmpty() ? EmptyCellName() : shown;
+            return hint.isEmpty() ? text : text + QLatin1Char(' ') + hint;
+        }
         default: return {};
+    }
+}
+
+QString ActionListModel::Hint(const QModelIndex& index) const {
+    const ActionEntry& row = Row(index.row());
+    switch (FieldOfColumn(index.column())) {
+        case ActionField::Time:
+            return row.Time.empty() && !m_defaultTime.isEmpty() ? DefaultTimeHint(m_defaultTime) : QString();
+        case ActionField::Message: return MessageCodeHint(row.Message);
+        default: return {};
+    }
+}
+
+void ActionListModel::SetDefaultTime(const QString& text) {
+    const auto parsed = ParseInteger(text.toStdString(), IntWidth::Int32, DecimalSeparator());
+    const auto* value = std::get_if<std::int32_t>(&parsed);
+    const QString time = value ? QString::fromStdString(IntegerToText(*value)) : QString();
+    if (time == m_defaultTime) return;
+    m_defaultTime = time;
+    if (Count() > 0) {
+        const int column = ColumnOf(ActionField::Time);
+        emit dataChanged(index(0, column), index(Count() - 1, column), {Qt::DisplayRole, kHintRole});
     }
 }
 

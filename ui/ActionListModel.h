@@ -42,12 +42,18 @@ public:
     static constexpr int ColumnOf(ActionField field) { return static_cast<int>(field); }
     static constexpr ActionField FieldOfColumn(int column) { return static_cast<ActionField>(column); }
     static constexpr int kColumns = 4;
+    // What a cell means beside its text, shown greyed after it (ActionListView): the time an
+    // empty 表示時間 takes, "(6000)", and the meaning of the message codes 0, 1 and 2. Empty for
+    // the others. The stored texts are unchanged.
+    static constexpr int kHintRole = Qt::UserRole + 1;
 
     ActionListModel(const QStringList& headers, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
-    // The display words: texts as they are, the move as 移動する or 移動しない.
+    // The display words: texts as they are, the move as 移動する or 移動しない. Every cell's
+    // tooltip and accessible description name its row as the messages do (アクション 5 行目);
+    // its accessible text is 空欄 for an empty cell, with the greyed hint after it.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // Rows can be dragged; drops land between rows (or below the last), never on a row.
@@ -65,6 +71,8 @@ public:
     // The tooltip of the column captions, asked for when it shows (the window tells how long the
     // selected rows last).
     void SetHeaderToolTip(std::function<QString()> tip) { m_headerTip = std::move(tip); }
+    // The text of アクション時表示時間 as the window has it: an empty 表示時間 takes its number.
+    void SetDefaultTime(const QString& text);
 
     // Replaces every row at once (the window's filling); no row is edited then.
     void SetRows(ActionRows rows);
@@ -78,6 +86,7 @@ public:
     int EditedRow() const { return m_editedRow; }
 
 private:
+    QString Hint(const QModelIndex& index) const;
     void RemoveRows(const std::vector<RowAt>& rows);
     void InsertRows(const std::vector<RowAt>& rows);
     bool ReplaceInPlace(const std::vector<RowAt>& removed, const std::vector<RowAt>& inserted);
@@ -86,4 +95,5 @@ private:
     ActionRows m_rows;
     int m_editedRow = -1;
     std::function<QString()> m_headerTip;
+    QString m_defaultTime;  // the common time as an integer's text, empty while the box holds none
 };

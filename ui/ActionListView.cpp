@@ -1,6 +1,9 @@
 #include "ActionListView.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -12,7 +15,40 @@
 
 #include <algorithm>
 
-ActionListView::ActionListView(QWidget* parent) : QTreeView(parent) {}
+namespace {
+
+// Paints a cell as usual, then its hint (ActionListModel::kHintRole) greyed right after the
+// text, or at the start of an empty cell.
+class HintDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QString hint = index.data(ActionListModel::kHintRole).toString();
+        if (hint.isEmpty()) return;
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QWidget* widget = item.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+        const QFontMetrics metrics(item.font);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int used = item.text.isEmpty() ? 0 : metrics.horizontalAdvance(item.text + QLatin1Char(' '));
+        room.adjust(margin + used, 0, -margin, 0);
+        if (room.width() <= 0) return;
+        painter->save();
+        painter->setFont(item.font);
+        painter->setPen(item.palette.color(QPalette::Disabled, QPalette::Text));
+        painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                          metrics.elidedText(hint, Qt::ElideRight, room.width()));
+        painter->restore();
+    }
+};
+
+}  // namespace
+
+ActionListView::ActionListView(QWidget* parent) : QTreeView(parent) { setItemDelegate(new HintDelegate(this)); }
 
 int ActionListView::CurrentRow() const {
     if (!model() || model()->rowCount() == 0) return -1;

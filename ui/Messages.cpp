@@ -494,6 +494,17 @@ QString NumberProblemText(const QString& label, const QString& text, NumberProbl
 
 QString ActionListFullText() { return QStringLiteral("アクションは最大 %1 件まで設定できます。").arg(kActionSlots); }
 
+QString DefaultTimeHint(const QString& time) { return QStringLiteral("(%1)").arg(time); }
+
+QString MessageCodeHint(const std::string& message) {
+    if (message == "0") return QStringLiteral("(メッセージなし)");
+    if (message == "1") return QStringLiteral("(アンカーの後ろのメッセージ)");
+    if (message == "2") return QStringLiteral("(アンカーの前のメッセージ)");
+    return {};
+}
+
+QString EmptyCellName() { return QStringLiteral("空欄"); }
+
 QString EditedRowDescription() { return QStringLiteral("編集中"); }
 
 QString ListCommandCaption(ListCommand command) {

@@ -152,6 +152,14 @@ QString NumberProblemText(const QString& label, const QString& text, NumberProbl
 // "セット" on a full list: no row is added.
 QString ActionListFullText();
 
+// The list's greyed hints: "(6000)", the time an empty 表示時間 takes; the meaning of the
+// message codes "0", "1" and "2" (empty for any other text).
+QString DefaultTimeHint(const QString& time);
+QString MessageCodeHint(const std::string& message);
+
+// 「空欄」: what a screen reader says for an empty cell.
+QString EmptyCellName();
+
 // 「編集中」: the accessible description of the row that the editor was loaded from.
 QString EditedRowDescription();
 

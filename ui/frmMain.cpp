@@ -284,6 +284,8 @@ void frmMain::BuildControls() {
     BuildAccessibleNames();
     BuildTabOrder();
     BuildListCommands();
+    // An empty 表示時間 in the list shows the time it takes from アクション時表示時間 as it stands.
+    connect(txtZAV_Act_S_time, &QLineEdit::textChanged, lsvAction->Rows(), &ActionListModel::SetDefaultTime);
 
     connect(cmdActSet, &QPushButton::clicked, this, &frmMain::cmdActSet_Click);
     connect(cmdActSyusei, &QPushButton::clicked, this, &frmMain::cmdActSyusei_Click);

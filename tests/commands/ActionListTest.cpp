@@ -172,6 +172,7 @@ private slots:
     void operationsReachTheFiles();
     void menuShowsCaptionsAndKeys();
     void f1ShowsTheAboutBox();
+    void cellsSayTheirPlaceAndWhatTheyMean();
     void shiftF10OpensTheMenuAtTheCurrentRow();
     void menuGreysWhatCannotApply_data();
     void menuGreysWhatCannotApply();
@@ -354,6 +355,42 @@ void ActionListTest::menuShowsCaptionsAndKeys() {
     QCOMPARE(shown, expected);
 }
 
+// Each row names its place as the messages do; an empty time shows, greyed, the common time it
+// takes, and the message codes their meaning; a screen reader hears 空欄 for an empty cell.
+void ActionListTest::cellsSayTheirPlaceAndWhatTheyMean() {
+    WindowUnderTest ui(SampleRecord(3));
+    ActionListModel& rows = *ui.window->lsvAction->Rows();
+    rows.SetRows({{"a.gif", "1", "1", ""},
+                  {"", "hello", "0", "500"},
+                  {"c.gif", "0", "0", ""},
+                  {"d.gif", "2", "1", "100"},
+                  {"e.gif", "00", "1", ""}});
+    ui.window->txtZAV_Act_S_time->setText(QStringLiteral("6000"));
+    const auto cell = [&rows](int row, ActionField field, int role) {
+        return rows.index(row - 1, ActionListModel::ColumnOf(field)).data(role).toString();
+    };
+
+    QCOMPARE(cell(5, ActionField::Image, Qt::ToolTipRole), QStringLiteral("アクション 5 行目"));
+    QCOMPARE(cell(2, ActionField::Time, Qt::AccessibleDescriptionRole), QStringLiteral("アクション 2 行目"));
+    QCOMPARE(cell(1, ActionField::Time, ActionListModel::kHintRole), QStringLiteral("(6000)"));
+    QCOMPARE(cell(2, ActionField::Time, ActionListModel::kHintRole), QString());
+    QCOMPARE(cell(1, ActionField::Message, ActionListModel::kHintRole), QStringLiteral("(アンカーの後ろのメッセージ)"));
+    QCOMPARE(cell(3, ActionField::Message, ActionListModel::kHintRole), QStringLiteral("(メッセージなし)"));
+    QCOMPARE(cell(4, ActionField::Message, ActionListModel::kHintRole), QStringLiteral("(アンカーの前のメッセージ)"));
+    QCOMPARE(cell(5, ActionField::Message, ActionListModel::kHintRole), QString());
+    QCOMPARE(cell(2, ActionField::Image, Qt::AccessibleTextRole), QStringLiteral("空欄"));
+    QCOMPARE(cell(1, ActionField::Time, Qt::AccessibleTextRole), QStringLiteral("空欄 (6000)"));
+    // The stored texts stay as they are.
+    QCOMPARE(cell(1, ActionField::Time, Qt::DisplayRole), QString());
+    QCOMPARE(rows.Row(0).Time, std::string());
+
+    // The hint follows the box as the user types, rounded as the output reads it; no number, no hint.
+    ui.window->txtZAV_Act_S_time->setText(QStringLiteral("2500.5"));
+    QCOMPARE(cell(3, ActionField::Time, ActionListModel::kHintRole), QStringLiteral("(2500)"));
+    ui.window->txtZAV_Act_S_time->setText(QStringLiteral("abc"));
+    QCOMPARE(cell(3, ActionField::Time, ActionListModel::kHintRole), QString());
+}
+
 // F1 anywhere in the window: the version, the folder, the licence and where the source is.
 void ActionListTest::f1ShowsTheAboutBox() {
     WindowUnderTest ui(SampleRecord(3));
@@ -451,7 +488,8 @@ void ActionListTest::editedRowIsMarkedWhereverItGoes() {
         for (int row = 0; row < rows.Count(); ++row) {
             const bool bold = rows.index(row, 1).data(Qt::FontRole).value<QFont>().bold();
             const QString description = rows.index(row, 0).data(Qt::AccessibleDescriptionRole).toString();
-            if (bold != (description == u"編集中")) return QList<int>{-1};
+            const QString place = QStringLiteral("アクション %1 行目").arg(row + 1);
+            if (description != (bold ? place + QStringLiteral("、編集中") : place)) return QList<int>{-1};
             if (bold) found.append(row + 1);
         }
         return found;
@@ -466,8 +504,10 @@ void ActionListTest::editedRowIsMarkedWhereverItGoes() {
     // What a screen reader is told of the row's cells.
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(ui.window->lsvAction);
     QVERIFY(table && table->tableInterface());
-    QCOMPARE(table->tableInterface()->cellAt(2, 0)->text(QAccessible::Description), QStringLiteral("編集中"));
-    QCOMPARE(table->tableInterface()->cellAt(1, 0)->text(QAccessible::Description), QString());
+    QCOMPARE(table->tableInterface()->cellAt(2, 0)->text(QAccessible::Description),
+             QStringLiteral("アクション 3 行目、編集中"));
+    QCOMPARE(table->tableInterface()->cellAt(1, 0)->text(QAccessible::Description),
+             QStringLiteral("アクション 2 行目"));
     RunStep(*ui.window, QStringLiteral("set"));
     QCOMPARE(marked(), QList<int>{});
     RunStep(*ui.window, QStringLiteral("key Ctrl+Z"));
