@@ -34,7 +34,7 @@ std::string Utf8(const QString& text) { return text.toStdString(); }
 // The per-user place of the last folder a CSV file was read from or written to.
 QSettings UserSettings() {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zav_setting"),
-                     QStringLiteral("zav_setting"));
+                     QStringLiteral("window"));
 }
 
 QString LastCsvFolder() {
