@@ -13,7 +13,7 @@ if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
 endif()
 
 # The zip for users: the executable, how to use it and where its source and Qt's come from
-# (CP932, CR LF), the program's licence, Qt's licence folder whole and the compiler runtime's
+# (CP932, CR LF), this program's source archive, the program's licence, Qt's licence folder whole and the compiler runtime's
 # licences. Written by CMake's own archiver under a UTF-8 locale, which marks every name as
 # UTF-8 (flag 0x800), so that Japanese extractors do not read 使い方.txt as CP932.
 function(zav_add_windows_package target)
@@ -30,6 +30,19 @@ function(zav_add_windows_package target)
     string(REPLACE "qt6-base " "" ZAV_QT_SOURCE_VERSION "${qt_package}")
     list(TRANSFORM qt_source PREPEND "  ")
     list(JOIN qt_source "\n" ZAV_QT_BUILD_OPTIONS)
+    # This program's own source, as the commit the build is made from holds it: git archive of
+    # HEAD. A tree that is no git checkout (the unpacked archive itself) is packed as it stands.
+    set(ZAV_SOURCE_ARCHIVE zav_setting-${version}-source.tar.gz)
+    find_package(Git QUIET)
+    if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+        set(pack_source ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} archive --format=tar.gz
+            --prefix=zav_setting-${version}/ -o ${stage}/${ZAV_SOURCE_ARCHIVE} HEAD)
+    else()
+        file(GLOB source_entries RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/*)
+        list(REMOVE_ITEM source_entries build .git)
+        set(pack_source ${CMAKE_COMMAND} -E chdir ${PROJECT_SOURCE_DIR}
+            ${CMAKE_COMMAND} -E tar czf ${stage}/${ZAV_SOURCE_ARCHIVE} ${source_entries})
+    endif()
     set(source_note ${CMAKE_BINARY_DIR}/package/ソースコード.txt)
     configure_file(${PROJECT_SOURCE_DIR}/resources/windows/ソースコード.txt ${source_note} @ONLY)
     add_custom_command(
@@ -37,6 +50,7 @@ function(zav_add_windows_package target)
         COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage} ${zip}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/licenses
         COMMAND ${CMAKE_STRIP} -o ${stage}/zav_setting.exe $<TARGET_FILE:${target}>
+        COMMAND ${pack_source}
         COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/resources/windows/使い方.txt
                 -DOUT=${stage}/使い方.txt -P ${PROJECT_SOURCE_DIR}/cmake/Cp932Text.cmake
         COMMAND ${CMAKE_COMMAND} -DIN=${source_note} -DOUT=${stage}/ソースコード.txt

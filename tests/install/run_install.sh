@@ -27,6 +27,13 @@ wmclass=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/$id.desktop
 [ -n "$wmclass" ] || fail "the desktop entry has no StartupWMClass"
 menu="$prefix/share/kio/servicemenus/$id.desktop"
 [ -f "$menu" ] || fail "no KDE service menu"
+# The program's one name, as its boxes are titled, in every language of the menu entries.
+names=$(sed -n 's/^Name\(\[[a-z_]*\]\)\?=//p' "$prefix/share/applications/$id.desktop" | sort -u)
+[ "$names" = "ZAV Setting" ] || fail "the desktop entry names the program otherwise: $names"
+sed -n 's/^Name\(\[[a-z_]*\]\)\?=//p' "$menu" | grep -v 'ZAV Setting' &&
+    fail "the service menu names the program otherwise"
+names=$(sed -n 's|^  <name[^>]*>\(.*\)</name>$|\1|p' "$prefix/share/metainfo/$id.metainfo.xml" | sort -u)
+[ "$names" = "ZAV Setting" ] || fail "the metainfo names the program otherwise: $names"
 grep -qx 'MimeType=inode/directory;' "$menu" || fail "the service menu is not offered on folders"
 action=$(sed -n 's/^Actions=\([^;]*\);$/\1/p' "$menu")
 [ -n "$action" ] && sed -n "/^\[Desktop Action $action\]/,/^\[/p" "$menu" | grep -qx 'Exec=zav_setting %f' ||

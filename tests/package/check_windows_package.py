@@ -2,14 +2,17 @@
 """The Windows zip as a user unpacks it, checked on its stored bytes: every name stored as
 UTF-8 and flagged so (bit 11, 0x800) in both the local and the central header; the files a user
 needs, in CP932 with CR LF; Qt's licence folder whole; and, inside the executable, a manifest for
-Windows 10 and 11 only and a version block with the copyright and the company.
+Windows 10 and 11 only and a version block with the copyright and the company; this program's
+own source archive, which ソースコード.txt names, and the sections of 使い方.txt.
 
 Usage: check_windows_package.py <zip> <Qt's licence folder> <Qt's source note> <authors> <maintainer>
 """
+import io
 import os
 import re
 import struct
 import sys
+import tarfile
 import zipfile
 
 UTF8_FLAG = 0x800
@@ -59,7 +62,9 @@ for name, flags, local_flags in entries:
         fail(f"{text} is not flagged as UTF-8 (central 0x{flags:04x}, local 0x{local_flags:04x})")
 
 top = os.path.basename(zip_path)[: -len(".zip")] + "/"
-needed = ["zav_setting.exe", "使い方.txt", "ソースコード.txt", "LICENSE.txt",
+version = os.path.basename(zip_path).split("-")[1]
+source_archive = f"zav_setting-{version}-source.tar.gz"
+needed = ["zav_setting.exe", "使い方.txt", "ソースコード.txt", "LICENSE.txt", source_archive,
           "licenses/mingw-w64-runtime.txt", "licenses/gcc-runtime.txt"]
 needed += ["licenses/Qt/" + f for f in sorted(os.listdir(qt_licences))]
 for part in needed:
@@ -97,10 +102,29 @@ if top + "ソースコード.txt" in names:
     source = windows_text("ソースコード.txt")
     with open(qt_note, encoding="utf-8") as f:
         note = f.read().split("\n")
-    version = note[0].removeprefix("qt6-base ")
-    for part in [f"qt6-base=" + version, "make windows", maintainer] + [o for o in note[1:] if o]:
+    qt_version = note[0].removeprefix("qt6-base ")
+    for part in [f"qt6-base=" + qt_version, "make windows", source_archive] + [o for o in note[1:] if o]:
         if part not in source:
             fail(f"ソースコード.txt does not name {part}")
+    # The offer points at something in hand, not at an address.
+    if "example.org" in source or maintainer in source:
+        fail("ソースコード.txt points to an address, not to the source in the zip")
+if top + source_archive in names:
+    # This program's own source: a gzip tar under one folder, with what a rebuild needs.
+    with tarfile.open(fileobj=io.BytesIO(archive.read(members[top + source_archive])), mode="r:gz") as tar:
+        files = set(tar.getnames())
+    for part in ["CMakeLists.txt", "Makefile", "LICENSE", "app/main.cpp", "tools/build-qt-windows",
+                 "resources/windows/ソースコード.txt"]:
+        if f"zav_setting-{version}/{part}" not in files:
+            fail(f"{source_archive} lacks {part}")
+    if any(not f.startswith(f"zav_setting-{version}") for f in files):
+        fail(f"{source_archive} has files outside zav_setting-{version}/")
+if top + "使い方.txt" in names:
+    guide = windows_text("使い方.txt")
+    for part in ["ショートカット", "リンク先", "から設定を読み込みますか",
+                 "Shift+F10", "Ctrl+Z", "アップロードする", "zav_setting.exe と zav_setting.ini は"]:
+        if part not in guide:
+            fail(f"使い方.txt does not say {part}")
 if top + "LICENSE.txt" in names:
     licence = windows_text("LICENSE.txt")
     for part in ["MIT License", f"Copyright (c) 2026 {authors}", "Permission is hereby granted"]:
