@@ -88,6 +88,10 @@ public:
     ImportResult Take() {
         SettingsRecord& record = m_result.record;
         if (m_counted && m_actions < record.ZAV_Pet_Action_Count) {
+            // A finding about an action that did not come is about nothing the record holds.
+            std::erase_if(m_result.findings, [this](const ImportFinding& f) {
+                return f.script == ScriptFile::Action && !f.actionList && f.action > m_actions;
+            });
             const SettingsRecord firstRun = TemplateRecord();
             record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(m_actions);
             if (m_actions == 0) {

@@ -847,6 +847,25 @@ TEST(ImportRequest, ReadsBackOrIsRefused) {
     for (const auto& c : refused) EXPECT_EQ(ReadRequest(c.text), std::nullopt) << c.name;
 }
 
+// A child ended between a finding about an action and the action itself: the record keeps the
+// actions that came, and the notice tells nothing about one it does not hold.
+TEST(ImportAnswer, AFindingAboutAnActionThatDidNotComeIsDropped) {
+    SettingsRecord record = Distinct();
+    AnswerWriter answer;
+    answer.Settings(record);
+    answer.Count(3);
+    answer.Action(1, record.ActionTable[0]);
+    std::size_t sent = 0;
+    answer.Findings({Finding(Kind::WrongKind, A, "Action2", "5", "", 2, "Time")}, sent);
+
+    const ImportResult read = ReadAnswer({ChildOutcome::End::TimedOut, 0, answer.Message()});
+
+    EXPECT_EQ(read.record.ZAV_Pet_Action_Count, 1);
+    EXPECT_EQ(read.record.ActionTable[0], record.ActionTable[0]);
+    ASSERT_EQ(read.findings.size(), 1u) << Describe(read.findings);
+    EXPECT_EQ(read.findings.front().kind, Kind::ReaderTimedOut);
+}
+
 // The child sends what it read as it goes: ended at the deadline, the parent keeps every part
 // that came before.
 TEST(ImportAnswer, WhatWasReadBeforeTheChildIsEndedIsKept) {
