@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -106,7 +107,8 @@ std::optional<Dimension> ReadDimension(std::string_view word) {
         !std::all_of(unit.begin(), unit.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
         return std::nullopt;
     }
-    return Dimension{std::stod(std::string(word.substr(0, length))), unit};
+    // strtod, not stod: a huge exponent ("4e999px") is a huge value, never an exception.
+    return Dimension{std::strtod(std::string(word.substr(0, length)).c_str(), nullptr), unit};
 }
 
 // A function with its parentheses paired and something in them: name(…).

@@ -48,13 +48,15 @@ struct Tag {
     }
 };
 
-// The start tag at text[at] ("<" first), as the browser's tokenizer reads its attributes.
+// The start tag at text[at] ("<" first), as the browser's tokenizer reads its attributes; a tag
+// with no name (end 0) when no tag starts there; nullopt when the text ends inside the tag,
+// which then holds the rest of the page.
 std::optional<Tag> ReadTag(std::string_view text, std::size_t at) {
     std::size_t i = at + 1;
     Tag tag;
     while (i < text.size() && !IsBlank(text[i]) && text[i] != '>' && text[i] != '/') tag.name += text[i++];
     tag.name = Lower(tag.name);
-    if (tag.name.empty()) return std::nullopt;
+    if (tag.name.empty()) return tag;
     while (i < text.size()) {
         while (i < text.size() && (IsBlank(text[i]) || text[i] == '/')) ++i;
         if (i >= text.size()) break;
@@ -144,7 +146,8 @@ PageEncoding PageEncodingOf(std::string_view bytes) {
     const std::string lower = Lower(head);
     for (std::size_t at = lower.find("<meta"); at != std::string::npos; at = lower.find("<meta", at + 1)) {
         const std::optional<Tag> tag = ReadTag(head, at);
-        if (!tag || tag->name != "meta") continue;
+        if (!tag) break;
+        if (tag->name != "meta") continue;
         const std::optional<std::string> charset = MetaCharset(*tag);
         if (!charset) continue;
         if (IsShiftJisLabel(*charset)) return PageEncoding::ShiftJis;
@@ -176,7 +179,9 @@ std::vector<Finding> CheckPage(std::string_view pageBytes) {
             continue;
         }
         const std::optional<Tag> tag = ReadTag(text, at);
-        if (!tag) {
+        // The rest of the page is inside one tag: nothing after it loads a script.
+        if (!tag) break;
+        if (tag->name.empty()) {
             ++at;
             continue;
         }

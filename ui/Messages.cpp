@@ -165,11 +165,11 @@ QString HelpText(const QString& appId, DefaultFolderRule rule) {
                "                  省略すると今のフォルダー。zav_setting.ini を起動時と同じように読み、\n"
                "                  ないときは zav_const.js と zav_action.js から読みます。何も書き込みません。\n"
                "                  終了コードは、見つからなければ 0、見つかれば 1、読めなければ 2。\n"
-               "  --page PAGE     --check で、サイトの HTML ページ PAGE も点検します（スクリプトの\n"
+               "  --page PAGE     サイトの HTML ページ PAGE も点検します（--check と一緒に。スクリプトの\n"
                "                  読み込みの有無・順・charset）。画像のパスは PAGE のフォルダーから見ます。\n"
                "\n"
                "種類: missing, case, backslash, local-path, insecure, placeholder, css, not-image,\n"
-               "      page-no-script, page-order, page-charset\n")
+               "page-no-script, page-order, page-charset\n")
         .arg(DefaultFolderHelpText(appId, rule));
 }
 

@@ -10,7 +10,6 @@
 
 #include "FileError.h"
 #include "FileIo.h"
-#include "ImageFile.h"
 #include "Messages.h"
 #include "SiteCheck.h"
 
@@ -32,11 +31,11 @@ QString DataUrl(const QImage& image) {
 std::optional<ImagePreview> PreviewOf(const std::string& path) {
     std::optional<std::string> bytes;
     try {
-        bytes = ReadWholeFile(path, kImageReadLimit);
+        bytes = ReadWholeFile(path, kPreviewReadLimit);
     } catch (const FileError&) {
         return std::nullopt;
     }
-    if (!bytes || bytes->size() > kImageReadLimit) return std::nullopt;
+    if (!bytes || bytes->size() > kPreviewReadLimit) return std::nullopt;
     QByteArray data(bytes->data(), static_cast<qsizetype>(bytes->size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);

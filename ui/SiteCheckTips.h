@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSize>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,8 +29,9 @@ struct TipContent {
 inline constexpr int kPreviewSide = 128;
 
 // The picture of a local image file at most kPreviewSide pixels wide and high, and its own
-// size; nullopt when the file is no picture Qt reads. The file is read at most up to
-// kImageReadLimit bytes, and only a regular file.
+// size; nullopt when the file is no picture Qt reads. Only a regular file is read, and only
+// one of at most kPreviewReadLimit bytes.
+inline constexpr std::size_t kPreviewReadLimit = std::size_t(32) << 20;
 struct ImagePreview {
     QImage image;
     QSize pixels;

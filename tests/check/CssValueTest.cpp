@@ -22,4 +22,12 @@ TEST(CssValue, EmptyIsNoFinding) {
     }
 }
 
+// A number beyond a double's range is a value like any other, not a failure of the check.
+TEST(CssValue, HugeNumbersAreNoFailure) {
+    for (const CssProperty property : {W, H, F, C, B}) {
+        EXPECT_NO_THROW(IsCssValue(property, "4e2222222222222222222222px"));
+        EXPECT_NO_THROW(IsCssValue(property, "1e-99999px solid rgb(1e999, 0, 0)"));
+    }
+}
+
 }  // namespace

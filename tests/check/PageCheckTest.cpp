@@ -72,6 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                  Page(kUtf8Meta, R"(<script>document.write('<script src="zav_const.js"></scr' + 'ipt>');</script>)" +
                                      std::string(kActionTag)),
                  {{Kind::PageNoScript, "zav_const.js"}}},
+        PageCase{"AnUnclosedValueHoldsTheRest",
+                 "<meta charset=\"utf-8\"><div class='pet" + std::string(kConstTag) + std::string(kActionTag),
+                 {{Kind::PageNoScript, "zav_const.js"}, {Kind::PageNoScript, "zav_action.js"}}},
         PageCase{"UpperCaseTagsAndSingleQuotes",
                  Page(kUtf8Meta, "<SCRIPT SRC='zav_const.js' CHARSET='shift_jis'></SCRIPT><SCRIPT SRC=zav_action.js "
                                  "CHARSET=Shift_JIS></SCRIPT>"),
@@ -101,6 +104,14 @@ TEST(PageCheck, AMetaFarDownIsNotSeen) {
     const std::string page = Page(std::string(1100, ' ') + kSjisMeta, std::string(kConstTag) + std::string(kActionTag));
 
     EXPECT_EQ(PageEncodingOf(page), PageEncoding::Utf8);
+}
+
+// A page of unfinished tags is read once through, not once per "<".
+TEST(PageCheck, ManyUnfinishedTagsAreReadOnce) {
+    std::string page;
+    for (int i = 0; i < 200000; ++i) page += "<a title='x ";
+
+    EXPECT_EQ(CheckPage(page).size(), 2u);
 }
 
 TEST(PageCheck, UnfinishedMarkupEndsTheScan) {
