@@ -41,7 +41,7 @@ bool IsWholeScriptFailure(const ImportFinding& finding) {
         case Kind::Syntax:
         case Kind::Thrown:
         case Kind::Timeout:
-        case Kind::OutOfMemory: return !finding.key && (finding.action == 0 || finding.actionList);
+        case Kind::OutOfMemory: return !finding.place.key && (finding.place.action == 0 || finding.actionList);
         default: return false;
     }
 }

@@ -24,13 +24,13 @@ struct Finding {
     };
     Kind kind;
     // The setting or the action's field; for a page finding, none (script names the script).
-    FieldPlace place;
-    std::string value;  // the text concerned: the field's value, or the script's file name
+    FieldPlace place{};
+    std::string value{};  // the text concerned: the field's value, or the script's file name
     // Case: the path with the names as the folder holds them. Backslash: the page's reading
     // (nullopt: the page cannot read the line at all); for an image also the proposed form.
-    std::string found;
-    std::optional<std::string> reading;
-    std::string proposal;
+    std::string found{};
+    std::optional<std::string> reading{};
+    std::string proposal{};
 
     bool operator==(const Finding&) const = default;
 };

@@ -133,7 +133,7 @@ std::string ScriptFileName(std::string_view src) {
 }
 
 Finding PageFinding(Finding::Kind kind, std::string_view script) {
-    return Finding{kind, FieldPlace{}, std::string(script), {}, std::nullopt, {}};
+    return Finding{.kind = kind, .value = std::string(script)};
 }
 
 }  // namespace

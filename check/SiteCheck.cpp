@@ -201,7 +201,7 @@ std::optional<std::string> DiskPath(std::string_view image) {
 }
 
 Finding At(Kind kind, const FieldPlace& place, std::string_view value) {
-    return Finding{kind, place, std::string(value), {}, std::nullopt, {}};
+    return Finding{.kind = kind, .place = place, .value = std::string(value)};
 }
 
 struct Checker {

@@ -51,7 +51,7 @@ ImportResult Checked(const ChildOutcome& outcome) {
         Require(entry.Move == "0" || entry.Move == "1", "a move that is no code");
     }
     for (const ImportFinding& f : read.findings) {
-        Require(!f.key || (f.key >= kSettingKeys.data() && f.key < kSettingKeys.data() + kSettingKeys.size()),
+        Require(!f.place.key || (f.place.key >= kSettingKeys.data() && f.place.key < kSettingKeys.data() + kSettingKeys.size()),
                 "no key");
         Require(SanitizeUtf8(f.found) == f.found && SanitizeUtf8(f.used) == f.used, "a finding's text is no UTF-8");
     }

@@ -58,7 +58,7 @@ std::optional<Kind> IntegerProblem(const Value& value, IntWidth width) {
 
 // A finding about a script as a whole.
 ImportFinding ScriptFinding(Kind kind, ScriptFile script) {
-    return {kind, script, nullptr, 0, std::nullopt, false, {}, {}};
+    return {.kind = kind, .script = script};
 }
 
 // Whether a text as it stands in a line may go to the parent, which cuts what the settings file
@@ -218,7 +218,8 @@ private:
                 failure.kind == JsFailure::Kind::Timeout ? std::nullopt : WrittenAction(line, n, false);
             entry = raw ? *raw : TemplateAction();
             const Kind kind = raw ? Kind::AsWritten : FailureKind(failure.kind);
-            Note({kind, ScriptFile::Action, nullptr, n, std::nullopt, false, {}, {}}, failure.message, "");
+            Note({.kind = kind, .script = ScriptFile::Action, .place = FieldPlace::Action(n, std::nullopt)}, failure.message,
+                 "");
             SendAction(n);
         }
         heap.SetDeadline(m_times.actionEnd);
@@ -249,9 +250,9 @@ private:
                 for (const char* time : {"\x03", ""}) {
                     const Layout layout(ActionLineText(ActionEntry{"\x01", message, move, time}, n));
                     const auto texts = MatchLayout(line, layout, [plainOnly](int hole, std::string_view text) {
-                        // A message "0", "1" or "2" is written as its code, an empty time as the default.
-                        if (hole == 2 && (text == "0" || text == "1" || text == "2")) return false;
-                        if (hole == 3 && text.empty()) return false;
+                        // A selector message and an empty time are written as codes, not in a hole.
+                        if (hole == 2 && IsMessageSelector(text)) return false;
+                        if (hole == 3 && IsDefaultTime(text)) return false;
                         return !plainOnly || !TextNeedsEngine(text, hole == 3 ? StoredForm::Bare : StoredForm::Quoted);
                     });
                     if (!texts) continue;
@@ -269,10 +270,13 @@ private:
     }
 
     static ImportFinding ListFinding(Kind kind, int action = 0) {
-        return {kind, ScriptFile::Action, nullptr, action, std::nullopt, true, {}, {}};
+        return {.kind = kind,
+                .script = ScriptFile::Action,
+                .place = FieldPlace::Action(action, std::nullopt),
+                .actionList = true};
     }
     static ImportFinding SettingFinding(Kind kind, const SettingKey& key) {
-        return {kind, ScriptFile::Const, &key, 0, std::nullopt, false, {}, {}};
+        return {.kind = kind, .script = ScriptFile::Const, .place = FieldPlace::Setting(key)};
     }
 
     void ActionsUnread(Kind kind, std::string found) {
@@ -345,7 +349,8 @@ private:
         entry = TemplateAction();
         if (!values.object) {
             const Kind kind = values.self.tag == Tag::Undefined ? Kind::Missing : Kind::WrongKind;
-            Note({kind, ScriptFile::Action, nullptr, n, std::nullopt, false, {}, {}}, FoundText(values.self), "");
+            Note({.kind = kind, .script = ScriptFile::Action, .place = FieldPlace::Action(n, std::nullopt)},
+                 FoundText(values.self), "");
             return;
         }
         const Value& image = values.image;
@@ -435,7 +440,7 @@ private:
 
     void FieldProblem(int n, ActionField field, const Value& value, const std::string& used) {
         const Kind kind = value.tag == Tag::Undefined ? Kind::Missing : Kind::WrongKind;
-        Note({kind, ScriptFile::Action, nullptr, n, field, false, {}, {}}, FoundText(value), used);
+        Note({.kind = kind, .script = ScriptFile::Action, .place = FieldPlace::Action(n, field)}, FoundText(value), used);
     }
 
     // The count of zav_const.js is the page's too; tell when it is not the number of actions.

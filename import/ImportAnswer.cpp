@@ -118,7 +118,7 @@ private:
             return true;
         }
         std::string& target = m_result.record.*key.text;
-        Text(r.fields[1], target, {Kind::BadText, ScriptFile::Const, &key, 0, std::nullopt, false, {}, {}}, key.form);
+        Text(r.fields[1], target, {.kind = Kind::BadText, .script = ScriptFile::Const, .place = FieldPlace::Setting(key)}, key.form);
         return true;
     }
 
@@ -142,7 +142,9 @@ private:
             std::string& target = entry.*key.member;
             target = std::string(key.templateValue);
             Text(f[1 + k], target,
-                 {Kind::BadText, ScriptFile::Action, nullptr, m_actions, static_cast<ActionField>(k), false, {}, {}},
+                 {.kind = Kind::BadText,
+                  .script = ScriptFile::Action,
+                  .place = FieldPlace::Action(m_actions, static_cast<ActionField>(k))},
                  key.form);
         }
         return true;
@@ -157,16 +159,12 @@ private:
         const auto field = f[4] == "-" ? std::optional<long long>(-1) : r.Number(4, 0, kActionKeys.size() - 1);
         const auto list = r.Number(5, 0, 1);
         if (!kind || !script || !key || !action || !field || !list) return false;
-        ImportFinding finding{static_cast<Kind>(*kind),
-                              static_cast<ScriptFile>(*script),
-                              nullptr,
-                              static_cast<int>(*action),
-                              std::nullopt,
-                              *list == 1,
-                              {},
-                              {}};
-        if (*key >= 0) finding.key = &kSettingKeys[static_cast<std::size_t>(*key)];
-        if (*field >= 0) finding.field = static_cast<ActionField>(*field);
+        ImportFinding finding{.kind = static_cast<Kind>(*kind),
+                              .script = static_cast<ScriptFile>(*script),
+                              .place = FieldPlace::Action(static_cast<int>(*action), std::nullopt),
+                              .actionList = *list == 1};
+        if (*key >= 0) finding.place.key = &kSettingKeys[static_cast<std::size_t>(*key)];
+        if (*field >= 0) finding.place.field = static_cast<ActionField>(*field);
         finding.found = SanitizeUtf8(CutUtf8(f[6], kAnswerTextBytes));
         finding.used = SanitizeUtf8(CutUtf8(f[7], kAnswerTextBytes));
         Note(std::move(finding));
@@ -281,14 +279,14 @@ void AnswerWriter::Findings(const std::vector<ImportFinding>& findings, std::siz
     for (; sent < findings.size(); ++sent) {
         const ImportFinding& f = findings[sent];
         m_writer.Begin("F").Number(static_cast<long long>(f.kind)).Number(static_cast<long long>(f.script));
-        if (f.key) {
-            m_writer.Number(IndexIn(kSettingKeys, f.key));
+        if (f.place.key) {
+            m_writer.Number(IndexIn(kSettingKeys, f.place.key));
         } else {
             m_writer.Text("-");
         }
-        m_writer.Number(f.action);
-        if (f.field) {
-            m_writer.Number(static_cast<int>(*f.field));
+        m_writer.Number(f.place.action);
+        if (f.place.field) {
+            m_writer.Number(static_cast<int>(*f.place.field));
         } else {
             m_writer.Text("-");
         }
@@ -342,7 +340,7 @@ ImportResult ReadAnswer(const ChildOutcome& outcome) {
         }
     }
     if (const std::optional<Kind> kind = EndKind(outcome, read && in.Complete())) {
-        reader.Note({*kind, ScriptFile::Action, nullptr, 0, std::nullopt, false, {}, {}});
+        reader.Note({.kind = *kind, .script = ScriptFile::Action});
     }
     return reader.Take();
 }

@@ -27,11 +27,11 @@
 // from itself, so that a slow file counts within the deadline; the steady clock's time at which
 // the import began (the clock is the system's, the same in both processes) and its deadline.
 struct ImportRequest {
-    std::optional<std::string> constBytes;
-    std::optional<std::string> actionBytes;
-    std::optional<std::string> constPath;  // when given, constBytes is read from here
-    std::optional<std::string> actionPath;
-    std::chrono::steady_clock::time_point start;
+    std::optional<std::string> constBytes{};
+    std::optional<std::string> actionBytes{};
+    std::optional<std::string> constPath{};  // when given, constBytes is read from here
+    std::optional<std::string> actionPath{};
+    std::chrono::steady_clock::time_point start{};
     std::chrono::milliseconds deadline{};
 };
 

@@ -14,7 +14,7 @@ using Kind = ImportFinding::Kind;
 
 std::optional<std::string> ReadScriptFile(const std::string& path, ScriptFile script,
                                           std::vector<ImportFinding>& findings) {
-    ImportFinding finding{Kind::Unreadable, script, nullptr, 0, std::nullopt, false, {}, {}};
+    ImportFinding finding{.kind = Kind::Unreadable, .script = script};
     try {
         std::optional<std::string> bytes = ReadWholeFile(path, kMaxScriptBytes);
         if (!bytes) findings.push_back(finding);
@@ -42,16 +42,17 @@ ImportResult RunImport(ImportRequest request) {
 
 ImportResult ImportScripts(std::optional<std::string_view> constBytes, std::optional<std::string_view> actionBytes,
                            std::chrono::milliseconds deadline) {
-    ImportRequest request{std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::chrono::steady_clock::now(),
-                          deadline};
+    ImportRequest request{.start = std::chrono::steady_clock::now(), .deadline = deadline};
     if (constBytes) request.constBytes = std::string(*constBytes);
     if (actionBytes) request.actionBytes = std::string(*actionBytes);
     return RunImport(std::move(request));
 }
 
 ImportResult ImportScriptFiles(std::chrono::milliseconds deadline) {
-    return RunImport(
-        {std::nullopt, std::nullopt, ConstScriptPath(), ActionScriptPath(), std::chrono::steady_clock::now(), deadline});
+    return RunImport({.constPath = ConstScriptPath(),
+                      .actionPath = ActionScriptPath(),
+                      .start = std::chrono::steady_clock::now(),
+                      .deadline = deadline});
 }
 
 ImportOffer OfferedImport() {

@@ -54,16 +54,16 @@ struct ImportFinding {
 
     Kind kind;
     ScriptFile script;
-    const SettingKey* key = nullptr;   // the setting, for a finding about one
-    int action = 0;                    // the action number (1-based), for one action or its field
-    std::optional<ActionField> field;  // the action's field, for a finding about one
-    bool actionList = false;           // about the action list as a whole (BeActions)
+    // The setting, or the action (1-based) and its field, that the finding is about; nothing
+    // for a finding about a whole file.
+    FieldPlace place{};
+    bool actionList = false;  // about the action list as a whole (BeActions)
     // What stood there: a string in double quotes, a number's text, a marker's name
     // ("ZAV_Type_Move"), "null", "true", "object", "function", "symbol"; for Gap the number of
     // actions left out, for TooMany and CountDiffers the number found; for a failed run the
     // engine's message; empty for Missing.
-    std::string found;
-    std::string used;  // the value used instead, as the record holds it
+    std::string found{};
+    std::string used{};  // the value used instead, as the record holds it
 
     bool operator==(const ImportFinding&) const = default;
 };

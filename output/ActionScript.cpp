@@ -62,7 +62,6 @@ const std::string& ClosingBytes() {
 
 // Builds action line n from its pieces. text(value, field) gives a field's text as it goes
 // into the line: CP932 for the file, or UTF-8 as it stands.
-// Only the exact one-character texts are selectors; " 0", "00" or "０" are messages.
 template <typename Text>
 void AppendActionPieces(std::string& out, const ActionEntry& entry, int n, Text text) {
     out += "   this.Action";
@@ -70,19 +69,17 @@ void AppendActionPieces(std::string& out, const ActionEntry& entry, int n, Text 
     out += " = new BeAction(\"";
     out += text(entry.Image, ActionField::Image);
     out += "\", ";
-    if (entry.Message == "0") {
-        out += "ZAV_Type_NoMessage, ";
-    } else if (entry.Message == "1") {
-        out += "ZAV_Type_AnchorMsg, ";
-    } else if (entry.Message == "2") {
-        out += "ZAV_Type_AnchorMsgAft, ";
+    if (IsMessageSelector(entry.Message)) {
+        constexpr std::string_view kSelectors[] = {"ZAV_Type_NoMessage, ", "ZAV_Type_AnchorMsg, ",
+                                                   "ZAV_Type_AnchorMsgAft, "};
+        out += kSelectors[static_cast<std::size_t>(entry.Message[0] - '0')];
     } else {
         out += '"';
         out += text(entry.Message, ActionField::Message);
         out += "\", ";
     }
     out += entry.Move == "0" ? "ZAV_Type_NoMove, " : "ZAV_Type_Move, ";
-    if (entry.Time.empty()) {
+    if (IsDefaultTime(entry.Time)) {
         out += "ZAV_Act_S_time);";
     } else {
         out += text(entry.Time, ActionField::Time);
@@ -98,6 +95,20 @@ void AppendActionLine(std::string& out, const ActionEntry& entry, int n) {
 }
 
 }  // namespace
+
+bool IsMessageSelector(std::string_view message) { return message == "0" || message == "1" || message == "2"; }
+
+bool IsDefaultTime(std::string_view time) { return time.empty(); }
+
+bool IsWrittenAsText(ActionField field, std::string_view text) {
+    switch (field) {
+        case ActionField::Image: return true;
+        case ActionField::Message: return !IsMessageSelector(text);
+        case ActionField::Move: return false;
+        case ActionField::Time: return !IsDefaultTime(text);
+    }
+    return false;
+}
 
 std::string BuildActionLine(const ActionEntry& entry, int n) {
     std::string line;

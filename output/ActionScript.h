@@ -28,6 +28,18 @@ std::string BuildActionLine(const ActionEntry& entry, int n);
 // writes, before encoding.
 std::string ActionLineText(const ActionEntry& entry, int n);
 
+// How the writer puts an action's texts into its line, the rules every reader of the line
+// shares. Only the exact one-character texts are selectors; " 0", "00" or "０" are messages.
+// A message "0", "1" or "2" is a selector, written as its code (ZAV_Type_NoMessage,
+// ZAV_Type_AnchorMsg, ZAV_Type_AnchorMsgAft).
+bool IsMessageSelector(std::string_view message);
+// An empty time is written as the default, ZAV_Act_S_time.
+bool IsDefaultTime(std::string_view time);
+// Whether the field's text goes into the line as it stands: not the move, which is written as
+// a code (ZAV_Type_NoMove for "0", else ZAV_Type_Move), nor a selector message, nor an empty
+// time.
+bool IsWrittenAsText(ActionField field, std::string_view text);
+
 // Replaces ActionScriptPath() with BuildActionScript(record), atomically. Throws EncodeError,
 // ActionCountError or FileError; the old file is then left as it was. The program itself
 // writes through Output; this serves tests and benchmarks of the script alone.

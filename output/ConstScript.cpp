@@ -31,7 +31,7 @@ constexpr ConstLine Comment(std::string_view text) { return {LineKind::Comment, 
 constexpr ConstLine Empty() { return {LineKind::Empty, {}}; }
 // The key is found when compiling: a name that is no setting does not compile.
 consteval ConstLine Setting(std::string_view name, int spaces, std::string_view comment) {
-    return {LineKind::Setting, name, {}, spaces, comment, &SettingKeyNamed(name)};
+    return {.kind = LineKind::Setting, .name = name, .spaces = spaces, .comment = comment, .key = &SettingKeyNamed(name)};
 }
 constexpr ConstLine Fixed(std::string_view name, std::string_view value, int spaces = kNoComment,
                           std::string_view comment = {}) {

@@ -25,9 +25,7 @@ constexpr std::string_view kReadAnswerKind = "zav-read 2";
 
 // What each probe is about.
 struct Probe {
-    const SettingKey* key = nullptr;
-    int action = 0;
-    std::optional<ActionField> field;
+    FieldPlace place;
     std::string text;
     std::string line;  // UTF-8
 };
@@ -38,26 +36,24 @@ std::vector<Probe> Probes(const SettingsRecord& record) {
     std::vector<Probe> probes;
     for (const SettingKey& key : kSettingKeys) {
         if (key.type != FieldType::Text || !TextNeedsEngine(record.*key.text, key.form)) continue;
-        probes.push_back({&key, 0, std::nullopt, record.*key.text, ConstLineText(key, record.*key.text)});
+        probes.push_back({FieldPlace::Setting(key), record.*key.text, ConstLineText(key, record.*key.text)});
     }
     for (int n = 1; n <= record.ZAV_Pet_Action_Count && n <= kActionSlots; ++n) {
         const ActionEntry& entry = record.ActionTable[static_cast<std::size_t>(n - 1)];
         for (std::size_t k = 0; k < kActionKeys.size(); ++k) {
             const ActionKey& key = kActionKeys[k];
             const std::string& text = entry.*key.member;
-            if (key.member == &ActionEntry::Move) continue;  // written as a code
-            if (key.member == &ActionEntry::Time && text.empty()) continue;
-            if (key.member == &ActionEntry::Message && (text == "0" || text == "1" || text == "2")) continue;
+            if (!IsWrittenAsText(FieldOf(key), text)) continue;
             if (!TextNeedsEngine(text, key.form == StoredForm::Bare ? StoredForm::Bare : StoredForm::Quoted)) continue;
             ActionEntry alone{{}, {}, entry.Move, {}};
             alone.*key.member = text;
-            probes.push_back({nullptr, n, static_cast<ActionField>(k), text, ActionLineText(alone, n)});
+            probes.push_back({FieldPlace::Action(n, static_cast<ActionField>(k)), text, ActionLineText(alone, n)});
         }
     }
     return probes;
 }
 
-PageRunProblem Only(PageRunProblem::Kind kind) { return {kind, nullptr, 0, std::nullopt, {}, {}}; }
+PageRunProblem Only(PageRunProblem::Kind kind) { return {.kind = kind}; }
 
 // The answer: one record "R" with the result, and for "throws" the probe's index or "-" and
 // the engine's message.
@@ -206,9 +202,7 @@ std::optional<PageRunProblem> RunAsPage(const SettingsRecord& record, std::strin
     std::optional<PageRunProblem> problem = answer.problem;
     if (problem && answer.probe) {
         const Probe& probe = probes[*answer.probe];
-        problem->key = probe.key;
-        problem->action = probe.action;
-        problem->field = probe.field;
+        problem->place = probe.place;
         problem->text = probe.text;
     }
     return problem;

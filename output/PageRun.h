@@ -22,11 +22,10 @@ struct PageRunProblem {
         Crashed       // the child ended abnormally or its answer does not read
     };
     Kind kind;
-    const SettingKey* key = nullptr;   // Throws: the setting whose line throws by itself
-    int action = 0;                    // Throws: the action whose field throws by itself
-    std::optional<ActionField> field;  // with action
-    std::string text;                  // the text of that setting or field
-    std::string reason;                // Throws: the engine's message
+    // Throws: the setting whose line throws by itself, or the action and its field that does.
+    FieldPlace place{};
+    std::string text{};    // the text of that setting or field
+    std::string reason{};  // Throws: the engine's message
 
     bool operator==(const PageRunProblem&) const = default;
 };

@@ -38,11 +38,8 @@ private:
 
 bool ActionNeedsEngine(const ActionEntry& entry) {
     for (const ActionKey& key : kActionKeys) {
-        if (key.member == &ActionEntry::Move) continue;  // written as a code, never as text
         const std::string& text = entry.*key.member;
-        // An empty time is written as ZAV_Act_S_time, a selector message as its code.
-        if (key.member == &ActionEntry::Time && text.empty()) continue;
-        if (key.member == &ActionEntry::Message && (text == "0" || text == "1" || text == "2")) continue;
+        if (!IsWrittenAsText(FieldOf(key), text)) continue;
         if (TextNeedsEngine(text, key.form == StoredForm::Bare ? StoredForm::Bare : StoredForm::Quoted)) return true;
     }
     return false;

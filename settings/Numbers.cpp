@@ -61,7 +61,3 @@ std::variant<std::int32_t, NumberProblem> ParseInteger(std::string_view text, In
 }
 
 std::string IntegerToText(std::int32_t value) { return std::to_string(value); }
-
-std::string RangeText(IntWidth width) {
-    return width == IntWidth::Int16 ? "-32768 ～ 32767" : "-2147483648 ～ 2147483647";
-}

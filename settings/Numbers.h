@@ -24,6 +24,3 @@ std::variant<std::int32_t, NumberProblem> ParseInteger(std::string_view text, In
 
 // Plain decimal digits, "-" before a negative number, nothing else (60, -60, 10000).
 std::string IntegerToText(std::int32_t value);
-
-// The allowed range of a width, as text for messages: "-32768 ～ 32767".
-std::string RangeText(IntWidth width);

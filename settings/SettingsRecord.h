@@ -96,15 +96,17 @@ namespace settings_detail {
 
 constexpr SettingKey Text(std::string_view name, StoredForm form, std::string_view value,
                           std::string SettingsRecord::*member) {
-    return SettingKey{name, FieldType::Text, form, value, member, nullptr, nullptr};
+    return SettingKey{.name = name, .type = FieldType::Text, .form = form, .templateValue = value, .text = member};
 }
 
 constexpr SettingKey Int16(std::string_view name, std::string_view value, std::int16_t SettingsRecord::*member) {
-    return SettingKey{name, FieldType::Int16, StoredForm::Decimal, value, nullptr, member, nullptr};
+    return SettingKey{
+        .name = name, .type = FieldType::Int16, .form = StoredForm::Decimal, .templateValue = value, .int16 = member};
 }
 
 constexpr SettingKey Int32(std::string_view name, std::string_view value, std::int32_t SettingsRecord::*member) {
-    return SettingKey{name, FieldType::Int32, StoredForm::Decimal, value, nullptr, nullptr, member};
+    return SettingKey{
+        .name = name, .type = FieldType::Int32, .form = StoredForm::Decimal, .templateValue = value, .int32 = member};
 }
 
 using R = SettingsRecord;

@@ -321,9 +321,9 @@ namespace {
 
 // Where the finding is: the variable, the action and its field, or the script.
 QString Place(const ImportFinding& f) {
-    if (f.action > 0 && f.field) return ActionRowLabel(f.action, *f.field);
-    if (f.action > 0 && !f.actionList) return ActionRowLabel(f.action);
-    if (f.key) return QString::fromUtf8(f.key->name);
+    if (f.place.action > 0 && f.place.field) return ActionRowLabel(f.place.action, *f.place.field);
+    if (f.place.action > 0 && !f.actionList) return ActionRowLabel(f.place.action);
+    if (f.place.key) return QString::fromUtf8(f.place.key->name);
     return ScriptName(f.script);
 }
 
@@ -338,7 +338,7 @@ QString Found(const ImportFinding& f) {
 }
 
 QString Used(const ImportFinding& f) {
-    if (f.action > 0 && !f.field && !f.actionList) return QStringLiteral("初期設定のアクション");
+    if (f.place.action > 0 && !f.place.field && !f.actionList) return QStringLiteral("初期設定のアクション");
     return f.used.empty() ? QStringLiteral("（空）") : Shown(f.used);
 }
 
@@ -347,7 +347,7 @@ QString Line(const ImportFinding& f) {
     const QString script = ScriptName(f.script);
     const QString actions = QStringLiteral("アクションは初期設定の %1 件です。").arg(Shown(f.used));
     const bool list = f.actionList;
-    const bool oneAction = f.action > 0 && !list && !f.field;
+    const bool oneAction = f.place.action > 0 && !list && !f.place.field;
     if (oneAction &&
         (f.kind == Kind::Syntax || f.kind == Kind::Thrown || f.kind == Kind::Timeout || f.kind == Kind::OutOfMemory)) {
         return Place(f) + QStringLiteral(": ") + Found(f) + QStringLiteral(" → ") + Used(f);
@@ -375,7 +375,7 @@ QString Line(const ImportFinding& f) {
             return QStringLiteral(
                        "zav_action.js に Action%1 がないため、その後ろの %2 件のアクションは読み込みませんでした"
                        "（%3 件を読み込みました）")
-                .arg(f.action)
+                .arg(f.place.action)
                 .arg(Shown(f.found), Shown(f.used));
         case Kind::TooMany:
             return QStringLiteral("アクションが %1 件あります。最初の %2 件を読み込みました")
@@ -466,7 +466,7 @@ QString ImportTextProblemText(const ImportFinding& f) {
 
 QString ImportAsWrittenText(const ImportFinding& f) {
     return QStringLiteral("%1はページで実行するとエラーになります（%2）。行に書かれたままの値を読み込みました")
-        .arg(ActionRowLabel(f.action), Shown(f.found));
+        .arg(ActionRowLabel(f.place.action), Shown(f.found));
 }
 
 QString ImportTooLargeText(ScriptFile script) {
@@ -774,7 +774,7 @@ QString PageThrowsQuestionText(const PageRunProblem& problem, const QString& lab
     if (!label.isEmpty()) what = QStringLiteral("「%1」の「%2」は、").arg(label, text);
     // A time is written as it stands, as code; every other text goes inside double quotes.
     const QString advice =
-        problem.field == ActionField::Time ? QStringLiteral("数値（ミリ秒）か、空欄にしてください。") : QuoteAdvice();
+        problem.place.field == ActionField::Time ? QStringLiteral("数値（ミリ秒）か、空欄にしてください。") : QuoteAdvice();
     return what + QStringLiteral("ページで実行するとエラーになります。\n") + advice +
            QStringLiteral("\nこのまま出力しますか？\n\n理由: ") +
            CutText(FromUtf8(problem.reason), kEngineMessageChars);

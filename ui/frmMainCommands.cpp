@@ -176,11 +176,11 @@ void frmMain::cmdCreateScript_Click() {
         // The page's run throws: the page may define what the scripts use, so the user decides.
         busy.Release();
         const PageRunProblem& run = question->problem;
-        if (run.action > 0 && run.action <= lsvAction->Rows()->Count()) {
-            lsvAction->setCurrentIndex(lsvAction->model()->index(run.action - 1, 0));
+        if (run.place.action > 0 && run.place.action <= lsvAction->Rows()->Count()) {
+            lsvAction->setCurrentIndex(lsvAction->model()->index(run.place.action - 1, 0));
         }
         QString label;
-        FieldProblem(*this, FieldPlace{run.key, run.action, run.field}, label);
+        FieldProblem(*this, run.place, label);
         if (ShowMessage(this, MessageKind::Question, PageThrowsQuestionText(run, label), MessageAnswer::No) !=
             MessageAnswer::Yes) {
             return;

@@ -39,16 +39,16 @@ ImportResult Import(const Scripts& scripts, std::chrono::milliseconds deadline =
 }
 
 std::string NameOf(const ImportFinding& f) {
-    if (f.key) return std::string(f.key->name);
+    if (f.place.key) return std::string(f.place.key->name);
     if (f.actionList) return "BeActions";
-    return f.action > 0 ? "Action" + std::to_string(f.action) : "";
+    return f.place.action > 0 ? "Action" + std::to_string(f.place.action) : "";
 }
 
 std::string Describe(const std::vector<ImportFinding>& findings) {
     std::string text;
     for (const ImportFinding& f : findings) {
-        text += "kind " + std::to_string(static_cast<int>(f.kind)) + " " + NameOf(f) + " " + std::to_string(f.action) +
-                " " + (f.field ? std::string(KeyOf(*f.field).field) : std::string()) + " found [" +
+        text += "kind " + std::to_string(static_cast<int>(f.kind)) + " " + NameOf(f) + " " + std::to_string(f.place.action) +
+                " " + (f.place.field ? std::string(KeyOf(*f.place.field).field) : std::string()) + " found [" +
                 f.found.substr(0, 200) + "] used [" + f.used.substr(0, 200) + "]\n";
     }
     return text;
@@ -273,11 +273,14 @@ TEST_P(ImportFailure, TemplateValueAndANotice) {
 // list, "ActionN" for an action, and the field's name.
 ImportFinding Finding(Kind kind, ScriptFile script, std::string_view name, std::string found, std::string used,
                       int action = 0, std::string_view field = {}) {
-    ImportFinding finding{
-        kind,           script, FindSettingKey(name), action, std::nullopt, name == "BeActions", std::move(found),
-        std::move(used)};
+    ImportFinding finding{.kind = kind,
+                          .script = script,
+                          .place = {FindSettingKey(name), action, std::nullopt},
+                          .actionList = name == "BeActions",
+                          .found = std::move(found),
+                          .used = std::move(used)};
     for (std::size_t i = 0; i < kActionKeys.size(); ++i) {
-        if (!field.empty() && kActionKeys[i].field == field) finding.field = static_cast<ActionField>(i);
+        if (!field.empty() && kActionKeys[i].field == field) finding.place.field = static_cast<ActionField>(i);
     }
     return finding;
 }
@@ -754,7 +757,7 @@ TEST(ImportAnswer, TextsAreCheckedAndCut) {
         EXPECT_EQ(kinds, c.kind == Kind::Missing ? std::vector<Kind>{} : std::vector<Kind>{c.kind})
             << c.name.substr(0, 40);
         if (!read.findings.empty()) {
-            EXPECT_EQ(read.findings.front().key, &SettingKeyNamed("ZAV_Pet_Name"));
+            EXPECT_EQ(read.findings.front().place.key, &SettingKeyNamed("ZAV_Pet_Name"));
         }
     }
 }
@@ -921,7 +924,7 @@ TEST(ImportLineByLine, PlainLinesAreReadWhateverTheOthersTake) {
         return k;
     }();
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Timeout})) << Describe(imported.findings);
-    EXPECT_EQ(imported.findings.front().action, 3);
+    EXPECT_EQ(imported.findings.front().place.action, 3);
 }
 
 TEST(ImportLineByLine, MoreThan501LinesAreTooMany) {

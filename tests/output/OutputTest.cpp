@@ -173,8 +173,8 @@ TEST_F(Output, PrepareEndsInOneOutcome) {
     ASSERT_TRUE(std::holds_alternative<OutputQuestion>(question));
     const OutputQuestion& asked = std::get<OutputQuestion>(question);
     EXPECT_EQ(asked.problem.kind, PageRunProblem::Kind::Throws);
-    EXPECT_EQ(asked.problem.action, 3);
-    EXPECT_EQ(asked.problem.field, ActionField::Time);
+    EXPECT_EQ(asked.problem.place.action, 3);
+    EXPECT_EQ(asked.problem.place.field, ActionField::Time);
     EXPECT_EQ(asked.files.settings.bytes, Encode(throws).settings.bytes);
     EXPECT_EQ(asked.files.actionScript.bytes, Encode(throws).actionScript.bytes);
     ASSERT_TRUE(std::holds_alternative<OutputRefusal>(refusal));

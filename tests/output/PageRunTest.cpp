@@ -62,24 +62,24 @@ INSTANTIATE_TEST_SUITE_P(
         PageRunCase{"TimeThatUsesASetting", [](SettingsRecord& r) { r.ActionTable[1].Time = "ZAV_Pet_Top * 2"; },
                     std::nullopt, ""},
         PageRunCase{"LettersForATime", [](SettingsRecord& r) { r.ActionTable[2].Time = "abc"; },
-                    PageRunProblem{Kind::Throws, nullptr, 3, ActionField::Time, "abc", ""}, "ReferenceError"},
+                    PageRunProblem{Kind::Throws, FieldPlace::Action(3, ActionField::Time), "abc", ""}, "ReferenceError"},
         PageRunCase{"AMessageThatCallsWhatIsNotThere",
                     [](SettingsRecord& r) { r.ActionTable[3].Message = "\" + missing() + \""; },
-                    PageRunProblem{Kind::Throws, nullptr, 4, ActionField::Message, "\" + missing() + \"", ""},
+                    PageRunProblem{Kind::Throws, FieldPlace::Action(4, ActionField::Message), "\" + missing() + \"", ""},
                     "ReferenceError"},
         PageRunCase{"ANameThatThrows",
                     [](SettingsRecord& r) {
                         r.ZAV_Pet_Name = "\" + (function () { throw new Error('no'); })() + \"";
                         r.ActionTable[2].Time = "abc";
                     },
-                    PageRunProblem{Kind::Throws, Name(), 0, std::nullopt,
+                    PageRunProblem{Kind::Throws, FieldPlace::Setting(*Name()),
                                    "\" + (function () { throw new Error('no'); })() + \"", ""},
                     "Error: no"},
         PageRunCase{"ATimeWithoutEnd", [](SettingsRecord& r) { r.ActionTable[0].Time = "(function(){for(;;){}})()"; },
-                    PageRunProblem{Kind::TimedOut, nullptr, 0, std::nullopt, "", ""}, ""},
+                    PageRunProblem{.kind = Kind::TimedOut}, ""},
         PageRunCase{"ATimeThatTakesAllMemory",
                     [](SettingsRecord& r) { r.ActionTable[0].Time = "(function(){var s='x';for(;;)s+=s;})()"; },
-                    PageRunProblem{Kind::OutOfMemory, nullptr, 0, std::nullopt, "", ""}, ""}),
+                    PageRunProblem{.kind = Kind::OutOfMemory}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The parent's reading of the child's answer: whatever the child wrote, one outcome, and an

@@ -65,8 +65,11 @@ private slots:
         std::vector<ImportFinding> findings;
         const std::string longValue(4000, 'x');
         for (int n = 1; n <= 40; ++n) {
-            findings.push_back({ImportFinding::Kind::WrongKind, ScriptFile::Action, nullptr, n, ActionField::Message,
-                                false, "\"" + longValue + "\"", longValue});
+            findings.push_back({.kind = ImportFinding::Kind::WrongKind,
+                                .script = ScriptFile::Action,
+                                .place = FieldPlace::Action(n, ActionField::Message),
+                                .found = "\"" + longValue + "\"",
+                                .used = longValue});
         }
         QRect shownAt;
         QRect available;

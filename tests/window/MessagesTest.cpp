@@ -10,7 +10,7 @@
 namespace {
 
 OutputRefusal Refusal(OutputRefusal::Kind kind, std::string text) {
-    OutputRefusal refusal{kind, {}, std::move(text), {}, 0, 0, {}, {}};
+    OutputRefusal refusal{.kind = kind, .text = std::move(text)};
     if (kind == OutputRefusal::Kind::ScriptSyntax) {
         refusal.script = "zav_action.js";
         refusal.line = 21;
@@ -88,13 +88,13 @@ private slots:
     void everyMessageNamesAnActionAsTheListDoes_data() {
         QTest::addColumn<QString>("text");
         ImportFinding missing = ImportFindingOf(ImportFinding::Kind::Missing, ScriptFile::Action);
-        missing.action = 2;
-        missing.field = ActionField::Image;
+        missing.place.action = 2;
+        missing.place.field = ActionField::Image;
         missing.used = "a.gif";
         QTest::newRow("import") << ImportNoticeText({missing});
         PageRunProblem thrown = Problem(PageRunProblem::Kind::Throws);
-        thrown.action = 2;
-        thrown.field = ActionField::Image;
+        thrown.place.action = 2;
+        thrown.place.field = ActionField::Image;
         thrown.text = "x";
         QTest::newRow("page run") << PageThrowsQuestionText(thrown, ActionRowLabel(2, ActionField::Image));
         OutputRefusal refusal = Refusal(OutputRefusal::Kind::LineBreak, "\n");
@@ -113,8 +113,8 @@ private slots:
     // The page's throw says where as the list does, what to type, and the engine's words last.
     void pageThrowSaysWhatToTypeAndEndsInTheEnginesWords() {
         PageRunProblem problem = Problem(PageRunProblem::Kind::Throws);
-        problem.action = 2;
-        problem.field = ActionField::Time;
+        problem.place.action = 2;
+        problem.place.field = ActionField::Time;
         problem.text = "abc";
         problem.reason = "ReferenceError: abc undefined";
 
@@ -190,11 +190,11 @@ private slots:
                 ImportFinding f = ImportFindingOf(IK(k), shape % 2 ? ScriptFile::Action : ScriptFile::Const);
                 f.found = "12";
                 f.used = "3";
-                if (shape == 1) f.action = 4;
-                if (shape == 2) f.key = &kSettingKeys[1];
+                if (shape == 1) f.place.action = 4;
+                if (shape == 2) f.place.key = &kSettingKeys[1];
                 if (shape == 3) {
-                    f.action = 4;
-                    f.field = ActionField::Time;
+                    f.place.action = 4;
+                    f.place.field = ActionField::Time;
                 }
                 f.actionList = shape == 1 && k % 2;
                 findings.push_back(f);
@@ -233,7 +233,7 @@ private slots:
             QTest::addRow("page run %d", int(kind)) << PageRunRefusalText(kind);
         }
         PageRunProblem thrown = Problem(PK::Throws);
-        thrown.key = &kSettingKeys[2];
+        thrown.place.key = &kSettingKeys[2];
         thrown.text = "\" + x + \"";
         QTest::newRow("page throw, setting") << PageThrowsQuestionText(thrown, QStringLiteral("名前"));
         QTest::newRow("page throw, script") << PageThrowsQuestionText(Problem(PK::Throws), QString());
