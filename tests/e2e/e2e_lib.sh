@@ -53,9 +53,7 @@ expect_clean_end() {
 # Outputs the scripts, closes the "done" box, leaves with Esc and Yes, and waits for the end.
 output_and_leave() {
     xdotool key alt+p
-    focus_window "ZAV Setting"
-    xdotool key Return
-    sleep "$settle"
+    answer_window "ZAV Setting" Return
     focus_window ZAV_Setting
     xdotool key Escape
     focus_window "ZAV Setting"

@@ -44,12 +44,8 @@ cp "$work/earlier/zav_const.js" "$work/earlier/zav_action.js" "$program/"
 start_program "$program/$name"
 # The question comes before the window; Return takes its default answer, Yes. The box that
 # says the settings are only in the window until the output comes next; Return closes it.
-focus_window "ZAV Setting"
-xdotool key Return
-sleep "$settle"
-focus_window "ZAV Setting"
-xdotool key Return
-sleep "$settle"
+answer_window "ZAV Setting" Return
+answer_window "ZAV Setting" Return
 focus_window ZAV_Setting
 output_and_leave
 

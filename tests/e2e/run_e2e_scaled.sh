@@ -57,9 +57,7 @@ click_from_corner() {
 }
 [ -n "${ZAV_SCREENSHOT:-}" ] && xwd -root -silent >"$ZAV_SCREENSHOT"
 click_from_corner 164 26  # スクリプト出力(P)
-focus_window "ZAV Setting"
-xdotool key Return
-sleep "$settle"
+answer_window "ZAV Setting" Return
 for f in zav_setting.ini zav_const.js zav_action.js; do
     [ -f "$folder/$f" ] || fail "$f is not in ペット😀: $(cat "$work/program.log")"
 done

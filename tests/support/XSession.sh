@@ -74,6 +74,9 @@ frame_and_work_area() {
     return 0
 }
 
+# The X id of the window that focus_window gave the focus last.
+focused_window=
+
 # The newest window with exactly this title, waited for up to 20 seconds, and given the focus
 # (no window manager runs to do that). Wine leaves a closed box's window mapped for a while.
 focus_window() {
@@ -87,7 +90,21 @@ focus_window() {
         sleep 0.2
     done
     [ -n "$id" ] || fail "no window \"$1\""
+    focused_window=$id
     sleep "$settle"
+}
+
+# Whether the window $1 no longer shows (closed, or unmapped at last under Wine).
+window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+
+# Answers the box titled $1 with the key $2, and waits up to a minute until that box is gone:
+# what the answer leads to (an import, the next box) is then what the next step finds, however
+# long it takes on a busy machine.
+answer_window() {
+    focus_window "$1"
+    local id=$focused_window
+    xdotool key "$2"
+    wait_for 600 window_gone "$id" || fail "the window \"$1\" stayed after $2"
 }
 
 program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
