@@ -13,6 +13,7 @@
 #include "FolderLock.h"
 #include "MessageBox.h"
 #include "Messages.h"
+#include "Output.h"
 #include "ScriptImport.h"
 #include "basINI.h"
 #include "frmMain.h"
@@ -120,6 +121,9 @@ std::unique_ptr<frmMain> Main(SettingsRecord& record, bool tellFolder) {
     // the folder's state no longer matters: the one problem worth telling is the file.
     if (!folder.problem.isEmpty() && !settings.failure) problems << folder.problem;
     problems << settings.notices;
+    if (const std::vector<LeavingLink> links = LinksLeavingFolder(); !links.empty()) {
+        problems << LeavingLinksNoticeText(links);
+    }
     const bool informationOnly = settings.informationOnly && problems.size() == 1;
     const MessageKind kind = informationOnly || problems.isEmpty() ? MessageKind::Information : MessageKind::Warning;
     if (tellFolder && firstStart) problems.prepend(FolderIntroText(ProgramFolder()));

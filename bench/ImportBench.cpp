@@ -58,8 +58,8 @@ void ImportOurs(benchmark::State& state) {
 
 void ImportBaseline(benchmark::State& state) {
     Shared();
-    const std::string constText = DecodeCp932(*ReadWholeFile(ConstScriptPath()));
-    const std::string actionText = DecodeCp932(*ReadWholeFile(ActionScriptPath()));
+    const std::string constText = DecodeCp932(*ReadWholeFile(ConstScriptPath(), kMaxScriptBytes));
+    const std::string actionText = DecodeCp932(*ReadWholeFile(ActionScriptPath(), kMaxScriptBytes));
     for (auto _ : state) {
         JsHeap heap;
         if (heap.Evaluate(constText) || heap.Evaluate(actionText) || heap.Evaluate("new BeActions();")) {

@@ -48,7 +48,7 @@ void OutputOurs(benchmark::State& state) {
 
 void OutputBaseline(benchmark::State& state) {
     std::vector<std::string> bytes;
-    for (const std::string& name : kOutputFiles) bytes.push_back(ReadWholeFile(g_ui->File(name)).value_or(""));
+    for (const std::string& name : kOutputFiles) bytes.push_back(ReadWholeFile(g_ui->File(name), kTestFileLimit).value_or(""));
     for (auto _ : state) {
         for (std::size_t i = 0; i < kOutputFiles.size(); ++i)
             ReplaceFileAtomically(g_ui->File(kOutputFiles[i]), bytes[i]);

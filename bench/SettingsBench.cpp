@@ -5,6 +5,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #ifdef _WIN32
 #include <windows.h>
@@ -42,7 +45,7 @@ struct Setup {
     Setup() : record(FullRecord()) {
         SetProgramFolder(folder.Path());
         SaveSettings(record);
-        fileBytes = *ReadWholeFile(IniFilePath());
+        fileBytes = *ReadSettingsFile();
         fileText = DecodeCp932(fileBytes);
         WarmUp();
     }
@@ -77,11 +80,15 @@ void LoadOurs(benchmark::State& state) {
     }
 }
 
+// One plain read of the whole file, with none of the load's checks of what it is and how large,
+// and its decoding.
 void LoadBaseline(benchmark::State& state) {
     Shared();
-    const std::string path = IniFilePath();
+    const std::filesystem::path path = PathOf(IniFilePath());
     for (auto _ : state) {
-        const std::string text = DecodeCp932(*ReadWholeFile(path));
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text = DecodeCp932(bytes);
         benchmark::DoNotOptimize(text.data());
     }
 }

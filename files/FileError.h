@@ -3,6 +3,7 @@
 // and the window words them (ui/Messages).
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -31,8 +32,14 @@ public:
         DiskFull,            // the disk that holds the folder has no room left
         QuotaExceeded,       // the user's share of that disk is used up
         FolderMissing,       // the folder is not there (removed or renamed), or is not a folder
-        InUse                // another program holds the file
+        InUse,               // another program holds the file
+        TooLarge,            // larger than its limit (Size(), Limit()): not read at all
+        LinkLeavesFolder     // a symbolic link (Windows: a reparse point) whose target lies outside
+                             // the file's folder (LinkTarget()): not written through
     };
+
+    // What stands under the name, for Kind::NotRegularFile.
+    enum class Form { Other, Folder, Fifo, Device, Socket, SystemFile };
 
     // path: the file concerned; reason: the system's own reason (strerror or the like);
     // action: whether reading or writing it failed, for the message; folder: set when what
@@ -50,10 +57,48 @@ public:
     // The folder the failure is about; empty when it is about the file Path().
     const std::string& Folder() const { return m_folder; }
 
+    // Kind::TooLarge: the limit the file passed, in bytes, and its size, or 0 when only the
+    // limit is known (a file that grew while it was read).
+    static FileError TooLarge(std::string path, std::uint64_t size, std::uint64_t limit) {
+        FileError error(std::move(path), "larger than " + std::to_string(limit) + " bytes", Action::Read,
+                        Kind::TooLarge);
+        error.m_size = size;
+        error.m_limit = limit;
+        return error;
+    }
+    std::uint64_t Size() const { return m_size; }
+    std::uint64_t Limit() const { return m_limit; }
+
+    // Kind::NotRegularFile: what stands under the name.
+    static FileError NotRegular(std::string path, std::string reason, Action action, Form form) {
+        FileError error(std::move(path), std::move(reason), action, Kind::NotRegularFile);
+        error.m_form = form;
+        return error;
+    }
+    Form GetForm() const { return m_form; }
+
+    // Kind::LinkLeavesFolder: where the link finally leads.
+    static FileError LinkLeaves(std::string path, std::string target) {
+        FileError error(path, "link leads out of its folder to " + target, Action::Write, Kind::LinkLeavesFolder);
+        error.m_linkTarget = std::move(target);
+        return error;
+    }
+    const std::string& LinkTarget() const { return m_linkTarget; }
+
+    friend bool operator==(const FileError& a, const FileError& b) {
+        return a.m_path == b.m_path && a.m_reason == b.m_reason && a.m_action == b.m_action && a.m_kind == b.m_kind &&
+               a.m_folder == b.m_folder && a.m_size == b.m_size && a.m_limit == b.m_limit && a.m_form == b.m_form &&
+               a.m_linkTarget == b.m_linkTarget;
+    }
+
 private:
     std::string m_path;
     std::string m_reason;
     Action m_action;
     Kind m_kind;
     std::string m_folder;
+    std::uint64_t m_size = 0;
+    std::uint64_t m_limit = 0;
+    Form m_form = Form::Other;
+    std::string m_linkTarget;
 };

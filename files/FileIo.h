@@ -15,13 +15,13 @@ void SetProgramFolder(std::string folder);
 // folder joined with name by exactly one separator, also when folder is a root ("/", "C:\").
 std::string JoinPath(std::string_view folder, std::string_view name);
 
-// The whole file, or nullopt when it does not exist. Throws FileError when it exists but
-// cannot be read: Kind::NotRegularFile for a folder, FIFO, device or socket under the name
-// (never opened in a way that could wait), Kind::LinkLoop for symbolic links that lead round
-// in a circle. With a limit, at most limit + 1 bytes are read, so that a caller can tell a file
-// over its limit without holding all of it.
-inline constexpr std::size_t kWholeFile = static_cast<std::size_t>(-1) - 1;
-std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit = kWholeFile);
+// The whole file, or nullopt when it does not exist. Every read names the limit fit for its
+// file. Throws FileError when it exists but cannot be read: Kind::TooLarge for a file larger
+// than limit bytes (refused by its size before any byte is read, or once limit + 1 bytes have
+// come from a file that grew), Kind::NotRegularFile for a folder, FIFO, device, socket or a
+// file of the system's own (/proc, /sys) under the name, checked on the opened file, which is
+// opened so that it cannot wait; Kind::LinkLoop for symbolic links that lead round in a circle.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit);
 
 bool FileExists(const std::string& path);
 
@@ -30,13 +30,24 @@ bool FileExists(const std::string& path);
 // when folder is no folder or cannot be read. Never throws FileError.
 std::optional<std::vector<std::string>> ListFolder(const std::string& folder);
 
+// Where the symbolic links (Windows: reparse points) at path finally lead, when that lies
+// outside the folder that holds path (FolderOf(path), both with their links resolved); nullopt
+// for a file that is no link, a link that stays inside that folder or beneath it, a missing
+// file, and a link into a folder that does not exist (nothing can be written there). A link
+// whose target folder cannot be resolved for another reason counts as leading out. Never
+// throws FileError.
+std::optional<std::string> LinkTargetOutsideFolder(const std::string& path);
+
+// Whether ReplaceFileAtomically may write through a link that leads out of the file's folder.
+enum class OutsideLink { Refuse, Follow };
+
 // Throws FileError when ReplaceFileAtomically(path) would be refused, and changes nothing:
 // Kind::ReadOnly (a file its owner or root could make writable), Kind::NoPermission (a folder
 // this user may not write into, or another user's file this user may not write),
-// Kind::NotRegularFile (a folder, FIFO or device), Kind::LinkLoop, or Kind::OwnerNotKept (an
-// owner or group this user cannot give a new file). A missing file is no problem. Lets a
+// Kind::NotRegularFile (a folder, FIFO or device), Kind::LinkLoop, Kind::LinkLeavesFolder (see
+// ReplaceFileAtomically), or Kind::OwnerNotKept (an owner or group this user cannot give a new file). A missing file is no problem. Lets a
 // caller that replaces several files refuse before the first write.
-void CheckReplaceable(const std::string& path);
+void CheckReplaceable(const std::string& path, OutsideLink outside = OutsideLink::Refuse);
 
 // Makes what was renamed into folder durable (POSIX: fsync of the folder). Throws FileError.
 void SyncFolder(const std::string& folder);
@@ -54,9 +65,13 @@ std::string WithoutTrailingSeparators(std::string path);
 // Replaces the file (a symbolic link's target) with exactly these bytes, keeping what the old
 // file carries (owner, permissions, ACL, attributes), or leaves it as it was: CheckReplaceable,
 // then a temporary file (".zav_tmp_" and six letters or digits) beside it, written, flushed to
-// disk and put in its place. Throws FileError with CheckReplaceable's kinds, Kind::OwnerNotKept
-// or Kind::AttributesNotKept when something could not be kept, else Kind::System.
-void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+// disk and put in its place. A link that leads out of the file's folder (LinkTargetOutsideFolder)
+// is written through only with OutsideLink::Follow, else refused with Kind::LinkLeavesFolder
+// before anything is written. Throws FileError with CheckReplaceable's kinds,
+// Kind::LinkLeavesFolder, Kind::OwnerNotKept or Kind::AttributesNotKept when something could not
+// be kept, else Kind::System.
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                           OutsideLink outside = OutsideLink::Refuse);
 
 // Removes the temporary files that a replacement cut short (a crash, a power cut) left in
 // folder: regular files named exactly as ReplaceFileAtomically names them, nothing else, never through

@@ -10,11 +10,17 @@
 #include <attr/libattr.h>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 #include <utility>
 #include <vector>
 
@@ -24,8 +30,53 @@ using namespace file_io;
 
 namespace {
 
+FileError::Form FormOf(mode_t mode) {
+    if (S_ISDIR(mode)) return FileError::Form::Folder;
+    if (S_ISFIFO(mode)) return FileError::Form::Fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return FileError::Form::Device;
+    if (S_ISSOCK(mode)) return FileError::Form::Socket;
+    return FileError::Form::Other;
+}
+
 FileError NotRegularFile(const std::string& path, mode_t mode, FileError::Action action) {
-    return FileError(path, SystemReason(S_ISDIR(mode) ? EISDIR : EINVAL), action, FileError::Kind::NotRegularFile);
+    return FileError::NotRegular(path, SystemReason(S_ISDIR(mode) ? EISDIR : EINVAL), action, FormOf(mode));
+}
+
+// The files of /proc and /sys say they are regular, yet they are the system's view of itself:
+// some are endless (/proc/self/pagemap), some have effects when read.
+bool IsSystemsOwnFile(int fd) {
+#ifdef __linux__
+    struct statfs fs {};
+    if (fstatfs(fd, &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case PROC_SUPER_MAGIC:
+        case SYSFS_MAGIC:
+        case DEBUGFS_MAGIC:
+        case TRACEFS_MAGIC:
+        case SECURITYFS_MAGIC:
+        case CGROUP_SUPER_MAGIC:
+        case CGROUP2_SUPER_MAGIC:
+        case EFIVARFS_MAGIC: return true;
+        default: return false;
+    }
+#else
+    (void)fd;
+    return false;
+#endif
+}
+
+// The path with its links and "." and ".." resolved by the system; nullopt when it cannot be.
+std::optional<std::string> RealPath(const std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real) return std::nullopt;
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
+bool IsWithin(const std::string& path, const std::string& folder) {
+    if (folder == "/") return true;
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
 }
 
 // The file a path names, with symbolic links followed, so that replacing a linked settings
@@ -191,11 +242,18 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
     };
     if (fstat(fd, &st) != 0) fail(readError(errno));
     if (!S_ISREG(st.st_mode)) fail(NotRegularFile(path, st.st_mode, FileError::Action::Read));
+    if (IsSystemsOwnFile(fd)) {
+        fail(FileError::NotRegular(path, SystemReason(EINVAL), FileError::Action::Read, FileError::Form::SystemFile));
+    }
+    // A sparse file may claim any size: it is refused by the size it claims, before a byte.
+    if (static_cast<std::uint64_t>(st.st_size) > limit) {
+        fail(FileError::TooLarge(path, static_cast<std::uint64_t>(st.st_size), limit));
+    }
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) fail(readError(errno));
 
     std::string content;
-    if (st.st_size > 0) content.reserve(std::min(static_cast<std::size_t>(st.st_size), limit + 1));
+    if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     while (content.size() <= limit) {
         const ssize_t n = read(fd, buffer, std::min(sizeof buffer, limit + 1 - content.size()));
@@ -207,13 +265,39 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
         content.append(buffer, static_cast<std::size_t>(n));
     }
     close(fd);
+    // It grew while it was read.
+    if (content.size() > limit) throw FileError::TooLarge(path, 0, limit);
     return content;
+}
+
+std::optional<std::string> LinkTargetOutsideFolder(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::nullopt;
+    std::string target;
+    try {
+        target = ResolveLinks(path);
+    } catch (const FileError&) {
+        return std::nullopt;  // a loop: nothing is written through it at all
+    }
+    const std::optional<std::string> folder = RealPath(FolderOf(path));
+    if (!folder) return std::nullopt;  // no folder to write in at all
+    const std::optional<std::string> targetFolder = RealPath(FolderOf(target));
+    // A folder that is not there takes no file: the replacement fails and says so.
+    if (!targetFolder) return errno == ENOENT || errno == ENOTDIR ? std::nullopt : std::optional<std::string>(target);
+    const std::size_t cut = target.find_last_of('/');
+    const std::string resolved = JoinPath(*targetFolder, cut == std::string::npos ? target : target.substr(cut + 1));
+    if (IsWithin(resolved, *folder)) return std::nullopt;
+    return resolved;
 }
 
 // Read-only: no write bit at all (also for root) or no write permission for this user, who
 // owns the file; another user's file is not this user's to write. The owner is not kept for
 // another user's file or a group the user is not in; root keeps any.
-void CheckReplaceable(const std::string& path) {
+void CheckReplaceable(const std::string& path, OutsideLink outside) {
+    if (outside == OutsideLink::Refuse) {
+        if (const std::optional<std::string> target = LinkTargetOutsideFolder(path))
+            throw FileError::LinkLeaves(path, *target);
+    }
     const auto refuse = [&path](int code, FileError::Kind kind) {
         throw FileError(path, SystemReason(code), FileError::Action::Write, kind);
     };
@@ -254,8 +338,8 @@ void SyncFolder(const std::string& folder) {
 
 // The temporary file takes the old file's owner, group, permissions, ACL and extended
 // attributes and is renamed over it.
-void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-    CheckReplaceable(path);
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes, OutsideLink outside) {
+    CheckReplaceable(path, outside);
     const std::string target = ResolveLinks(path);
     std::string temp =
         JoinPath(FolderOf(target), std::string(kTemporaryPrefix) + std::string(kTemporaryRandomChars, 'X'));

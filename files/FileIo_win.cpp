@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -122,29 +121,112 @@ bool FileExists(const std::string& path) {
     return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+namespace {
+
+// The file a path finally names, symbolic links and junctions followed; the path itself when
+// nothing exists under it.
+std::wstring FinalPath(const std::wstring& path) {
+    const HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return path;
+    std::wstring final(MAX_PATH, L'\0');
+    DWORD n = GetFinalPathNameByHandleW(h, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+    if (n >= final.size()) {
+        final.resize(n + 1);
+        n = GetFinalPathNameByHandleW(h, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+    }
+    CloseHandle(h);
+    if (n == 0 || n >= final.size()) return path;
+    final.resize(n);
+    return final;
+}
+
+// A final path as the user knows it: without the \\?\ that the system puts before it.
+std::string ShownPath(const std::wstring& path) {
+    if (path.starts_with(L"\\\\?\\UNC\\")) return Narrow(L"\\\\" + path.substr(8));
+    if (path.starts_with(L"\\\\?\\")) return Narrow(path.substr(4));
+    return Narrow(path);
+}
+
+bool IsWithin(const std::wstring& path, const std::wstring& folder) {
+    if (path.size() <= folder.size()) return false;
+    const bool endsInSeparator = !folder.empty() && folder.back() == L'\\';
+    if (!endsInSeparator && path[folder.size()] != L'\\') return false;
+    // File names match regardless of case on Windows.
+    return CompareStringOrdinal(path.c_str(), static_cast<int>(folder.size()), folder.c_str(),
+                                static_cast<int>(folder.size()), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
 std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit) {
     const auto readError = [&path](DWORD code) { return SystemError(path, code, {}, FileError::Action::Read); };
-    if (!FileExists(path)) return std::nullopt;
-    if (GetFileAttributesW(WidePath(path).c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
-        throw FileError(path, SystemReason(ERROR_DIRECTORY), FileError::Action::Read, FileError::Kind::NotRegularFile);
+    const auto notRegular = [&path](DWORD code, FileError::Form form) {
+        return FileError::NotRegular(path, SystemReason(code), FileError::Action::Read, form);
+    };
+    // Backup semantics let a folder open too, so that it is told by what it is; a pipe or a
+    // device opens without waiting and is refused before a byte is read.
+    const HANDLE h = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+        if (error == ERROR_CANT_RESOLVE_FILENAME) {
+            throw FileError(path, SystemReason(error), FileError::Action::Read, FileError::Kind::LinkLoop);
+        }
+        throw readError(error);
     }
-    std::ifstream in(WidePath(path).c_str(), std::ios::binary);
-    if (!in) throw readError(GetLastError());
+    const auto fail = [h](const FileError& error) {
+        CloseHandle(h);
+        throw error;
+    };
+    const DWORD type = GetFileType(h);
+    if (type == FILE_TYPE_PIPE) fail(notRegular(ERROR_INVALID_FUNCTION, FileError::Form::Fifo));
+    if (type == FILE_TYPE_CHAR) fail(notRegular(ERROR_INVALID_FUNCTION, FileError::Form::Device));
+    if (type != FILE_TYPE_DISK) fail(notRegular(ERROR_INVALID_FUNCTION, FileError::Form::Other));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info)) fail(readError(GetLastError()));
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) fail(notRegular(ERROR_DIRECTORY, FileError::Form::Folder));
+    const std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    if (size > limit) fail(FileError::TooLarge(path, size, limit));
+
     std::string content;
+    content.reserve(static_cast<std::size_t>(size));
     char buffer[65536];
-    while (content.size() <= limit && in) {
-        in.read(buffer, static_cast<std::streamsize>(std::min(sizeof buffer, limit + 1 - content.size())));
-        content.append(buffer, static_cast<std::size_t>(in.gcount()));
+    while (content.size() <= limit) {
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min(sizeof buffer, limit + 1 - content.size()));
+        if (!ReadFile(h, buffer, want, &got, nullptr)) fail(readError(GetLastError()));
+        if (got == 0) break;
+        content.append(buffer, got);
     }
-    if (in.bad()) throw readError(GetLastError());
+    CloseHandle(h);
+    if (content.size() > limit) throw FileError::TooLarge(path, 0, limit);
     return content;
 }
 
-void CheckReplaceable(const std::string& path) {
+std::optional<std::string> LinkTargetOutsideFolder(const std::string& path) {
+    const std::wstring wide = WidePath(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return std::nullopt;
+    const std::wstring target = FinalPath(wide);
+    // A link to nothing: the replacement puts a file in the link's own place.
+    if (target == wide) return std::nullopt;
+    const std::wstring folder = FinalPath(WidePath(FolderOf(path)));
+    if (IsWithin(target, folder)) return std::nullopt;
+    return ShownPath(target);
+}
+
+void CheckReplaceable(const std::string& path, OutsideLink outside) {
+    if (outside == OutsideLink::Refuse) {
+        if (const std::optional<std::string> target = LinkTargetOutsideFolder(path))
+            throw FileError::LinkLeaves(path, *target);
+    }
     const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        throw FileError(path, SystemReason(ERROR_DIRECTORY), FileError::Action::Write, FileError::Kind::NotRegularFile);
+        throw FileError::NotRegular(path, SystemReason(ERROR_DIRECTORY), FileError::Action::Write,
+                                    FileError::Form::Folder);
     }
     if (attributes & FILE_ATTRIBUTE_READONLY) {
         throw FileError(path, SystemReason(ERROR_ACCESS_DENIED), FileError::Action::Write, FileError::Kind::ReadOnly);
@@ -182,24 +264,6 @@ DWORD WithBriefRetry(Step step) {
         Sleep(kPauseMs);
     }
     return error;
-}
-
-// The file a path finally names, symbolic links followed; the path itself when nothing
-// exists under it.
-std::wstring FinalPath(const std::wstring& path) {
-    const HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return path;
-    std::wstring final(MAX_PATH, L'\0');
-    DWORD n = GetFinalPathNameByHandleW(h, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
-    if (n >= final.size()) {
-        final.resize(n + 1);
-        n = GetFinalPathNameByHandleW(h, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
-    }
-    CloseHandle(h);
-    if (n == 0 || n >= final.size()) return path;
-    final.resize(n);
-    return final;
 }
 
 // Whether no other program holds the file in a way that stops its replacement, asked by opening
@@ -242,8 +306,8 @@ HANDLE CreateTemporaryFile(const std::wstring& folder, std::wstring* name) {
 // ReplaceFileW over an existing file (its attributes, ACL and streams kept), MoveFileExW with
 // write-through for a new one, each tried again for about a second while another program holds
 // the file; long paths work.
-void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-    CheckReplaceable(path);
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes, OutsideLink outside) {
+    CheckReplaceable(path, outside);
     const std::wstring target = FinalPath(WidePath(path));
     const DWORD oldAttributes = GetFileAttributesW(target.c_str());
     const bool exists = oldAttributes != INVALID_FILE_ATTRIBUTES;

@@ -18,14 +18,11 @@ std::optional<std::string> ReadScriptFile(const std::string& path, ScriptFile sc
     try {
         std::optional<std::string> bytes = ReadWholeFile(path, kMaxScriptBytes);
         if (!bytes) findings.push_back(finding);
-        if (bytes && bytes->size() > kMaxScriptBytes) {
-            finding.kind = Kind::TooLarge;
-            findings.push_back(finding);
-            return std::nullopt;
-        }
         return bytes;
     } catch (const FileError& error) {
+        if (error.GetKind() == FileError::Kind::TooLarge) finding.kind = Kind::TooLarge;
         finding.found = error.Reason();
+        finding.file = error;
         findings.push_back(finding);
         return std::nullopt;
     }
@@ -57,7 +54,7 @@ ImportResult ImportScriptFiles(std::chrono::milliseconds deadline) {
 
 ImportOffer OfferedImport() {
     if (!FileExists(ConstScriptPath()) || !FileExists(ActionScriptPath())) return ImportOffer::None;
-    const std::optional<std::string> settings = ReadWholeFile(IniFilePath());
+    const std::optional<std::string> settings = ReadSettingsFile();
     if (!settings) return ImportOffer::NoSettingsFile;
     if (*settings != DefaultIniBytes()) return ImportOffer::None;
     // Scripts written from the template itself hold nothing the template file does not.

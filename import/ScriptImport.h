@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Errors.h"
 #include "ScriptChild.h"
 #include "SettingsRecord.h"
 
@@ -29,7 +30,7 @@ inline constexpr std::size_t kMaxScriptBytes = std::size_t(16) << 20;
 // One thing that could not be read as it stood, and what is used in its place.
 struct ImportFinding {
     enum class Kind {
-        Unreadable,         // the file could not be read; found is the system's reason
+        Unreadable,         // the file could not be read (file says why; none: it is missing)
         BadBytes,           // the file holds bytes that are not CP932; they read as U+FFFD
         Syntax,             // the script does not compile; found is the engine's message
         Thrown,             // running it threw; found is the engine's message
@@ -44,7 +45,7 @@ struct ImportFinding {
         CountDiffers,       // ZAV_Pet_Action_Count is not the number of actions BeActions gives
         BadText,            // a string that is no valid text or holds a character CP932 cannot hold
         TooLong,            // a text longer than the settings file keeps; used is its cut form
-        TooLarge,           // the file is larger than kMaxScriptBytes and was not read
+        TooLarge,           // the file is larger than kMaxScriptBytes and was not read (file: its size)
         AsWritten,          // the action's line does not run (found: why); its texts are taken as
                             // they stand in the writer's layout
         ReaderTimedOut,     // the reading as a whole passed the deadline and was ended
@@ -64,6 +65,8 @@ struct ImportFinding {
     // engine's message; empty for Missing.
     std::string found{};
     std::string used{};  // the value used instead, as the record holds it
+    // Unreadable and TooLarge: why the file could not be read.
+    std::optional<FileError> file = std::nullopt;
 
     bool operator==(const ImportFinding&) const = default;
 };

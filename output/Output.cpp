@@ -40,6 +40,16 @@ OutputRefusal SyntaxRefusal(const SettingsRecord& record, const ScriptProblem& p
 
 }  // namespace
 
+std::array<std::string, 3> OutputPaths() { return {IniFilePath(), ConstScriptPath(), ActionScriptPath()}; }
+
+std::vector<LeavingLink> LinksLeavingFolder() {
+    std::vector<LeavingLink> links;
+    for (const std::string& path : OutputPaths()) {
+        if (std::optional<std::string> target = LinkTargetOutsideFolder(path)) links.push_back({path, *std::move(target)});
+    }
+    return links;
+}
+
 EncodedOutput EncodeOutput(const SettingsRecord& record, const std::optional<FileError>& loadFailure) {
     if (loadFailure) {
         OutputRefusal refusal = Refusal(OutputRefusal::Kind::LoadFailed);
@@ -88,10 +98,10 @@ PreparedOutput PrepareOutput(const SettingsRecord& record, const std::optional<F
     return refusal;
 }
 
-OutputReport WriteOutput(const OutputFiles& files) {
+OutputReport WriteOutput(const OutputFiles& files, OutsideLink outside) {
     OutputReport report;
     try {
-        for (const OutputFile& file : files.InOrder()) CheckReplaceable(file.path);
+        for (const OutputFile& file : files.InOrder()) CheckReplaceable(file.path, outside);
     } catch (const FileError& error) {
         report.stage = OutputReport::Stage::Check;
         report.failure = error;
@@ -100,7 +110,7 @@ OutputReport WriteOutput(const OutputFiles& files) {
     std::vector<std::string> folders;
     for (const OutputFile& file : files.InOrder()) {
         try {
-            ReplaceFileAtomically(file.path, file.bytes);
+            ReplaceFileAtomically(file.path, file.bytes, outside);
         } catch (const FileError& error) {
             report.stage = OutputReport::Stage::Replace;
             report.failure = error;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Errors.h"
+#include "FileIo.h"
 #include "PageRun.h"
 #include "ScriptCheck.h"
 #include "ScriptChild.h"
@@ -36,6 +37,23 @@ struct OutputFiles {
         return {settings, constScript, actionScript};
     }
 };
+
+// The paths of those three files in ProgramFolder(), in the order they are replaced.
+std::array<std::string, 3> OutputPaths();
+
+// One of the three files that is a symbolic link (Windows: a reparse point) leading out of the
+// folder, and the file it finally leads to.
+struct LeavingLink {
+    std::string path;
+    std::string target;
+
+    bool operator==(const LeavingLink&) const = default;
+};
+
+// The files of OutputPaths() whose links lead out of their folder (LinkTargetOutsideFolder), in
+// order; empty when every one is a file of the folder. The window asks before the output writes
+// through one; the start tells them.
+std::vector<LeavingLink> LinksLeavingFolder();
 
 // Why the output writes nothing.
 struct OutputRefusal {
@@ -109,5 +127,7 @@ struct OutputReport {
 // Writes what PrepareOutput built: CheckReplaceable on all three files before the first write;
 // then ReplaceFileAtomically on each in order (InOrder), stopping at the first failure; then,
 // once after the last rename, SyncFolder on each folder they were renamed in (ReplacedFolder),
-// so that "done" is never told before the files are durable. Never throws FileError.
-OutputReport WriteOutput(const OutputFiles& files);
+// so that "done" is never told before the files are durable. A link that leads out of the
+// folder is written through only with OutsideLink::Follow (the user said so); else it stops the
+// output at the check with nothing written (Kind::LinkLeavesFolder). Never throws FileError.
+OutputReport WriteOutput(const OutputFiles& files, OutsideLink outside = OutsideLink::Refuse);

@@ -19,15 +19,17 @@ void AppendLine(std::string& text, std::initializer_list<std::string_view> parts
 
 std::string IniFilePath() { return JoinPath(ProgramFolder(), kIniFileName); }
 
+std::optional<std::string> ReadSettingsFile() { return ReadWholeFile(IniFilePath(), kMaxSettingsFileBytes); }
+
 std::string ReadIni(const std::string& section, const std::string& key, const std::string& defaultValue) {
-    std::optional<std::string> bytes = ReadWholeFile(IniFilePath());
+    std::optional<std::string> bytes = ReadSettingsFile();
     if (!bytes) return defaultValue;
     return SettingsText(*std::move(bytes)).Read(section, key).value_or(defaultValue);
 }
 
 void WriteIni(const std::string& section, const std::string& key, const std::string& value) {
     const std::string path = IniFilePath();
-    SettingsText text(ReadWholeFile(path).value_or(std::string()));
+    SettingsText text(ReadSettingsFile().value_or(std::string()));
     // A key of section SETTING is one of the record's texts; any other is the file's own.
     text.Write(section, key, value,
                FieldPlace{section == kSettingSection ? FindSettingKey(key) : nullptr, 0, std::nullopt});

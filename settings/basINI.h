@@ -3,6 +3,8 @@
 // byte-order mark.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,15 @@ inline constexpr std::string_view kIniFileName = "zav_setting.ini";
 
 // JoinPath(ProgramFolder(), "zav_setting.ini").
 std::string IniFilePath();
+
+// The largest settings file that is read. The largest the program writes (501 actions and every
+// text at the 1,024 bytes a value keeps) is about 2.1 MB in CP932, twice that in UTF-16 and three
+// times in UTF-8 when the texts are half-width katakana; a larger file is none of this program's.
+inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t(8) << 20;
+
+// The settings file's bytes, or nullopt when there is none. Throws FileError when it cannot be
+// read, is larger than kMaxSettingsFileBytes or is no regular file (ReadWholeFile).
+std::optional<std::string> ReadSettingsFile();
 
 // The value of key in section (see SettingsText::Read) as UTF-8; the default when the file,
 // the section or the key is missing. Reads the file on every call.

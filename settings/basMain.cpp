@@ -93,7 +93,7 @@ void WriteRecord(SettingsText& text, const SettingsRecord& record) {
     }
 }
 
-std::string CurrentFileBytes() { return ReadWholeFile(IniFilePath()).value_or(std::string()); }
+std::string CurrentFileBytes() { return ReadSettingsFile().value_or(std::string()); }
 
 SettingsLoad LoadText(const SettingsText& text, bool mayBeUtf8, SettingsRecord& record,
                       std::string_view decimalSeparator) {

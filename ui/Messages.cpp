@@ -7,6 +7,7 @@
 #include "Errors.h"
 #include "Profile.h"
 
+#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
@@ -21,8 +22,16 @@ QString QuoteAdvice() {
     return QStringLiteral("文字としての「\"」は「\\\"」と書いてください。最後の「\\」は閉じる「\"」を打ち消します。");
 }
 
-// value cut to chars characters, "…" after a cut; a surrogate pair is never split.
-QString CutText(const QString& value, qsizetype chars) {
+// text on one line, its line breaks (CR LF, CR, LF, U+2028 and the like) shown as "⏎", cut to
+// chars characters, "…" after a cut; a surrogate pair is never split.
+QString CutText(const QString& text, qsizetype chars) {
+    // A line break of the script's would start a line of the box that looks like the box's own.
+    QString value = text;
+    value.replace(QStringLiteral("\r\n"), QStringLiteral("⏎"));
+    for (const QChar c : {QChar(u'\r'), QChar(u'\n'), QChar(u'\v'), QChar(u'\f'), QChar(0x85), QChar(0x2028),
+                          QChar(0x2029)}) {
+        value.replace(c, QStringLiteral("⏎"));
+    }
     if (value.size() <= chars) return value;
     qsizetype cut = chars;
     if (value.at(cut - 1).isHighSurrogate()) --cut;
@@ -67,9 +76,32 @@ QString ScriptName(ScriptFile script) {
     return QString::fromUtf8(script == ScriptFile::Const ? kConstScriptName : kActionScriptName);
 }
 
+QString NotRegularText(FileError::Form form) {
+    switch (form) {
+        case FileError::Form::Folder: return QStringLiteral("ファイルではなくフォルダーです。");
+        case FileError::Form::Fifo: return QStringLiteral("通常のファイルではなく名前付きパイプ（FIFO）です。");
+        case FileError::Form::Device: return QStringLiteral("通常のファイルではなくデバイスです。");
+        case FileError::Form::Socket: return QStringLiteral("通常のファイルではなくソケットです。");
+        case FileError::Form::SystemFile:
+            return QStringLiteral("システムが情報を見せるための特殊なファイル（/proc や /sys のもの）です。");
+        case FileError::Form::Other: break;
+    }
+    return QStringLiteral("通常のファイルではありません（フォルダーや名前付きパイプなど）。");
+}
+
 }  // namespace
 
 // ---- Shared by several screens ----
+
+QString SizeText(std::uint64_t bytes) {
+    const QString exact = QStringLiteral("%1 バイト").arg(
+        QLocale(QLocale::Japanese, QLocale::Japan).toString(static_cast<qulonglong>(bytes)));
+    constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
+    constexpr std::uint64_t kGiB = std::uint64_t(1) << 30;
+    if (bytes >= kGiB) return QStringLiteral("%1 GiB（%2）").arg(double(bytes) / double(kGiB), 0, 'f', 1).arg(exact);
+    if (bytes >= kMiB) return QStringLiteral("%1 MiB（%2）").arg(double(bytes) / double(kMiB), 0, 'f', 1).arg(exact);
+    return exact;
+}
 
 QString FileErrorReasonText(const FileError& error) {
     const QString system = QString::fromStdString(error.Reason());
@@ -106,8 +138,17 @@ QString FileErrorReasonText(const FileError& error) {
                 "ほかのプログラムがこのファイルを使っています。そのプログラムを閉じてからやり直してください。");
         case FileError::Kind::ReadOnly:
             return QStringLiteral("読み取り専用のファイルです。書き込むには読み取り専用を解除してください。");
-        case FileError::Kind::NotRegularFile:
-            return QStringLiteral("通常のファイルではありません（フォルダーや名前付きパイプなど）。");
+        case FileError::Kind::NotRegularFile: return NotRegularText(error.GetForm());
+        case FileError::Kind::TooLarge:
+            if (error.Size() == 0) {
+                return QStringLiteral("ファイルが大きすぎるため読み込みません（読み込むのは %1 までです）。")
+                    .arg(SizeText(error.Limit()));
+            }
+            return QStringLiteral("ファイルが大きすぎるため読み込みません（%1。読み込むのは %2 までです）。")
+                .arg(SizeText(error.Size()), SizeText(error.Limit()));
+        case FileError::Kind::LinkLeavesFolder:
+            return QStringLiteral("フォルダーの外のファイル「%1」を指すシンボリックリンクです。")
+                .arg(FromUtf8(error.LinkTarget()));
         case FileError::Kind::LinkLoop:
             return QStringLiteral("シンボリックリンクが循環していて、ファイルにたどり着けません。");
         case FileError::Kind::OwnerNotKept:
@@ -354,10 +395,10 @@ QString Line(const ImportFinding& f) {
     }
     switch (f.kind) {
         case Kind::AsWritten: return ImportAsWrittenText(f);
-        case Kind::TooLarge: return ImportTooLargeText(f.script);
+        case Kind::TooLarge: return ImportTooLargeText(f);
         case Kind::Unreadable:
             return QStringLiteral("%1 を読み込めませんでした: %2")
-                .arg(script, f.found.empty() ? QStringLiteral("ファイルがありません") : FromUtf8(f.found));
+                .arg(script, f.file ? FileErrorReasonText(*f.file) : QStringLiteral("ファイルがありません"));
         case Kind::BadBytes:
             return QStringLiteral("%1: CP932 として読めないバイトがありました（\uFFFD として読み込みました）")
                 .arg(script);
@@ -469,10 +510,14 @@ QString ImportAsWrittenText(const ImportFinding& f) {
         .arg(ActionRowLabel(f.place.action), Shown(f.found));
 }
 
-QString ImportTooLargeText(ScriptFile script) {
-    return QStringLiteral("%1 は大きすぎるため読み込みませんでした（%2 MiB まで）")
-        .arg(ScriptName(script))
-        .arg(kMaxScriptBytes >> 20);
+QString ImportTooLargeText(const ImportFinding& finding) {
+    const std::uint64_t size = finding.file ? finding.file->Size() : 0;
+    const QString limit = SizeText(kMaxScriptBytes);
+    if (size == 0) {
+        return QStringLiteral("%1 は大きすぎるため読み込みませんでした（%2 まで）").arg(ScriptName(finding.script), limit);
+    }
+    return QStringLiteral("%1 は大きすぎるため読み込みませんでした（%2。%3 まで）")
+        .arg(ScriptName(finding.script), SizeText(size), limit);
 }
 
 // ---- The window: its number boxes ----
@@ -830,6 +875,34 @@ QString AboutText(const std::string& folder) {
                           "ライセンス: MIT License\n"
                           "ソースコード: %2")
         .arg(FromUtf8(folder), source);
+}
+
+namespace {
+
+// "zav_const.js → /home/user/.bashrc", one line per link.
+QString LeavingLinkLines(const std::vector<LeavingLink>& links) {
+    QString lines;
+    for (const LeavingLink& link : links) {
+        lines += QStringLiteral("\n%1 → %2").arg(FileName(link.path), FromUtf8(link.target));
+    }
+    return lines;
+}
+
+}  // namespace
+
+QString LeavingLinksQuestionText(const std::vector<LeavingLink>& links) {
+    return QStringLiteral("次のファイルは、フォルダーの外のファイルを指すシンボリックリンクです。") +
+           LeavingLinkLines(links) +
+           QStringLiteral(
+               "\n\n出力すると、リンクの先にあるフォルダーの外のファイルを書き換えます。"
+               "受け取ったフォルダーでは、ほかのファイルを壊すために仕組まれていることがあります。\n"
+               "リンクの先に書き込みますか？（「いいえ」ではどのファイルも書き込みません）");
+}
+
+QString LeavingLinksNoticeText(const std::vector<LeavingLink>& links) {
+    return QStringLiteral("次のファイルは、フォルダーの外のファイルを指すシンボリックリンクです。") +
+           LeavingLinkLines(links) +
+           QStringLiteral("\nスクリプト出力のときは、リンクの先に書き込むかどうかを確かめてから書き込みます。");
 }
 
 // ---- The exit ----

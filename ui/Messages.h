@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 #include "BulkReplace.h"
@@ -32,6 +33,9 @@
 class FileError;
 
 // ---- Shared by several screens ----
+
+// A file's size for the user: bytes with grouping, and MiB or GiB beside a large one.
+QString SizeText(std::uint64_t bytes);
 
 // Why a file operation failed, without the file's name: the kind's own sentence, naming the
 // folder when the failure is the folder's, or the system's own reason in parentheses
@@ -51,8 +55,9 @@ QString ActionRowLabel(int row, ActionField field);
 inline constexpr std::size_t kNoticeLines = 20;
 inline constexpr qsizetype kNoticeValueChars = 40;
 
-// value cut to kNoticeValueChars characters, "…" after a cut.
-QString NoticeValueText(const QString& value);
+// text with its line breaks (CR LF, CR, LF, U+2028 and the like) shown as "⏎", cut to
+// kNoticeValueChars characters, "…" after a cut.
+QString NoticeValueText(const QString& text);
 
 // ---- The command line (lines for standard output and standard error) ----
 
@@ -137,8 +142,8 @@ QString ImportReaderText(ImportFinding::Kind kind);
 QString ImportTextProblemText(const ImportFinding& finding);
 // an action whose line does not run, read from the line as it stands (AsWritten);
 QString ImportAsWrittenText(const ImportFinding& finding);
-// a script larger than the import reads (TooLarge).
-QString ImportTooLargeText(ScriptFile script);
+// A script larger than the import reads (TooLarge), with its size when it is known.
+QString ImportTooLargeText(const ImportFinding& finding);
 
 // ---- The window: its number boxes ----
 
@@ -274,6 +279,13 @@ QString OpenFolderCaption();
 
 // The program's name and version, the folder of its files, its licence and where its source is.
 QString AboutText(const std::string& folder);
+
+// Asked before the output writes through links that lead out of the folder: each file and where
+// it leads; the default answer writes nothing.
+QString LeavingLinksQuestionText(const std::vector<LeavingLink>& links);
+
+// The start found files of the folder that are links leading out of it.
+QString LeavingLinksNoticeText(const std::vector<LeavingLink>& links);
 
 // ---- The exit ----
 

@@ -200,7 +200,18 @@ void frmMain::cmdCreateScript_Click() {
         }
         return;
     }
-    const OutputReport report = WriteOutput(std::get<OutputFiles>(prepared));
+    // A link out of the folder (a received folder may hold one aimed at the user's own files) is
+    // written through only when the user says so.
+    OutsideLink outside = OutsideLink::Refuse;
+    if (const std::vector<LeavingLink> links = LinksLeavingFolder(); !links.empty()) {
+        busy.Release();
+        if (ShowMessage(this, MessageKind::Question, LeavingLinksQuestionText(links), MessageAnswer::No) !=
+            MessageAnswer::Yes) {
+            return;
+        }
+        outside = OutsideLink::Follow;
+    }
+    const OutputReport report = WriteOutput(std::get<OutputFiles>(prepared), outside);
     busy.Release();
     if (report.stage != OutputReport::Stage::Done) {
         ShowMessage(this, MessageKind::Critical, WriteFailureText(report));

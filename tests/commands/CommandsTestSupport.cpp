@@ -127,10 +127,10 @@ void Output(WindowUnderTest& ui) {
 }
 
 std::string TestData(const std::string& name) {
-    return ReadWholeFile(TestDataPath(name)).value_or("(no golden file " + name + ")");
+    return ReadWholeFile(TestDataPath(name), kTestFileLimit).value_or("(no golden file " + name + ")");
 }
 
 std::string FileOrNone(const std::string& path) {
     if (std::filesystem::is_directory(PathOf(path))) return "(folder)";
-    return ReadWholeFile(path).value_or("(none)");
+    return ReadWholeFile(path, kTestFileLimit).value_or("(none)");
 }

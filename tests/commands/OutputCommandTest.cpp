@@ -462,7 +462,7 @@ void OutputCommandTest::unreplaceableFileStopsBeforeTheFirstWrite_data() {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("written");
     const QString none = QStringLiteral("書き込み済みのファイルはありません。");
-    const QString folder = QStringLiteral(" に書き込めませんでした。\n理由: 通常のファイルではありません");
+    const QString folder = QStringLiteral(" に書き込めませんでした。\n理由: ファイルではなくフォルダーです。");
     const QString readOnly = QStringLiteral(" に書き込めませんでした。\n理由: 読み取り専用のファイルです。");
     // The settings file is read before anything is written, so a folder in its place stops the
     // output there.

@@ -151,7 +151,7 @@ TEST(ReadWholeFile, FolderIsAReadError) {
     fs::create_directory(PathOf(folder.File("zav_setting.ini")));
 
     try {
-        ReadWholeFile(folder.File("zav_setting.ini"));
+        ReadWholeFile(folder.File("zav_setting.ini"), kTestFileLimit);
         FAIL() << "no FileError";
     } catch (const FileError& e) {
         EXPECT_EQ(e.Path(), folder.File("zav_setting.ini"));
@@ -162,18 +162,26 @@ TEST(ReadWholeFile, FolderIsAReadError) {
 TEST(ReadWholeFile, MissingFileIsNoFile) {
     TempFolder folder;
 
-    EXPECT_EQ(ReadWholeFile(folder.File("none")), std::nullopt);
+    EXPECT_EQ(ReadWholeFile(folder.File("none"), kTestFileLimit), std::nullopt);
 }
 
-// A caller with a limit (the import's largest script) must not hold a huge file whole.
-TEST(ReadWholeFile, WithALimitReadsOneByteMoreAtMost) {
+// A file over its limit is refused by the size it has, never read whole; one at its limit is read.
+TEST(ReadWholeFile, LargerThanItsLimitIsRefusedWithItsSize) {
     TempFolder folder;
     const std::string bytes(200000, 'x');
     ReplaceFileAtomically(folder.File("big.js"), bytes);
 
-    EXPECT_EQ(ReadWholeFile(folder.File("big.js"), 70000), std::string(70001, 'x'));
     EXPECT_EQ(ReadWholeFile(folder.File("big.js"), 200000), bytes);
-    EXPECT_EQ(ReadWholeFile(folder.File("big.js")), bytes);
+    try {
+        ReadWholeFile(folder.File("big.js"), 199999);
+        FAIL() << "no FileError";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.GetKind(), FileError::Kind::TooLarge);
+        EXPECT_EQ(e.GetAction(), FileError::Action::Read);
+        EXPECT_EQ(e.Path(), folder.File("big.js"));
+        EXPECT_EQ(e.Size(), 200000u);
+        EXPECT_EQ(e.Limit(), 199999u);
+    }
 }
 
 TEST(ReplaceFileAtomically, WritesExactlyTheBytes) {
@@ -183,7 +191,7 @@ TEST(ReplaceFileAtomically, WritesExactlyTheBytes) {
     ReplaceFileAtomically(folder.File("f"), bytes);
     ReplaceFileAtomically(folder.File("f"), bytes + bytes);
 
-    EXPECT_EQ(ReadWholeFile(folder.File("f")), bytes + bytes);
+    EXPECT_EQ(ReadWholeFile(folder.File("f"), kTestFileLimit), bytes + bytes);
     EXPECT_EQ(std::distance(fs::directory_iterator(PathOf(folder.Path())), {}), 1);
 }
 
@@ -198,7 +206,7 @@ TEST(ReplaceFileAtomically, ReplacesTheTargetOfALink) {
     ReplaceFileAtomically(folder.File("link"), "new");
 
     EXPECT_TRUE(fs::is_symlink(PathOf(folder.File("link"))));
-    EXPECT_EQ(ReadWholeFile(folder.File("target")), "new");
+    EXPECT_EQ(ReadWholeFile(folder.File("target"), kTestFileLimit), "new");
 }
 
 TEST(ReplaceFileAtomically, FailureLeavesNoTemporaryFile) {
@@ -257,7 +265,7 @@ TEST(ReplaceFileAtomically, KeepsTheHiddenMark) {
 
     ReplaceFileAtomically(folder.File("f"), "new");
 
-    EXPECT_EQ(ReadWholeFile(folder.File("f")), "new");
+    EXPECT_EQ(ReadWholeFile(folder.File("f"), kTestFileLimit), "new");
     EXPECT_NE(Attributes(folder.File("f")) & FILE_ATTRIBUTE_HIDDEN, 0u);
     EXPECT_EQ(EntryCount(folder), 1u) << Entries(folder);
 }
@@ -277,7 +285,7 @@ TEST(ReplaceFileAtomically, RefusesAReadOnlyFileNamingIt) {
     }
 
     SetFileAttributesW(WidePath(folder.File("f")).c_str(), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(ReadWholeFile(folder.File("f")), "old");
+    EXPECT_EQ(ReadWholeFile(folder.File("f"), kTestFileLimit), "old");
     EXPECT_EQ(EntryCount(folder), 1u) << Entries(folder);
 }
 
@@ -290,7 +298,7 @@ TEST(ReplaceFileAtomically, LeftoversOfOtherSavesDoNotBlockIt) {
     ReplaceFileAtomically(folder.File("f"), "new");
     ReplaceFileAtomically(folder.File("f"), "newer");
 
-    EXPECT_EQ(ReadWholeFile(folder.File("f")), "newer");
+    EXPECT_EQ(ReadWholeFile(folder.File("f"), kTestFileLimit), "newer");
     EXPECT_EQ(EntryCount(folder), 3u) << Entries(folder);
 }
 
@@ -313,7 +321,7 @@ TEST(ReplaceFileAtomically, WaitsForAProgramThatHoldsTheFileForAMoment) {
     EXPECT_NO_THROW(ReplaceFileAtomically(folder.File("f"), "new"));
 
     release.join();
-    EXPECT_EQ(ReadWholeFile(folder.File("f")), "new");
+    EXPECT_EQ(ReadWholeFile(folder.File("f"), kTestFileLimit), "new");
     EXPECT_EQ(EntryCount(folder), 1u) << Entries(folder);
 }
 
@@ -332,7 +340,7 @@ TEST(ReplaceFileAtomically, FileHeldForLongFailsAndKeepsTheOldFile) {
     }
 
     CloseHandle(held);
-    EXPECT_EQ(ReadWholeFile(folder.File("f")), "old");
+    EXPECT_EQ(ReadWholeFile(folder.File("f"), kTestFileLimit), "old");
     EXPECT_EQ(EntryCount(folder), 1u) << Entries(folder);
 }
 
@@ -351,7 +359,7 @@ TEST(ReplaceFileAtomically, PathsOfMoreThan260Characters) {
     ReplaceFileAtomically(file, "new");
 
     EXPECT_TRUE(FileExists(file));
-    EXPECT_EQ(ReadWholeFile(file), "new");
+    EXPECT_EQ(ReadWholeFile(file, kTestFileLimit), "new");
     // Removed here: the folder's own clean-up goes through functions limited to 260 characters.
     EXPECT_TRUE(DeleteFileW(WidePath(file).c_str()));
     for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveDirectoryW(WidePath(*it).c_str());
@@ -418,7 +426,7 @@ TEST_P(OddFileCases, IsNeitherReadNorReplaced) {
     ASSERT_EQ(lstat(path.c_str(), &before), 0);
 
     const auto read =
-        RunInChild([&path] { return Outcome([&path] { ReadWholeFile(path); }); }, std::chrono::seconds(5));
+        RunInChild([&path] { return Outcome([&path] { ReadWholeFile(path, kTestFileLimit); }); }, std::chrono::seconds(5));
     const auto check =
         RunInChild([&path] { return Outcome([&path] { CheckReplaceable(path); }); }, std::chrono::seconds(5));
     const auto replace = RunInChild([&path] { return Outcome([&path] { ReplaceFileAtomically(path, "new"); }); },
@@ -558,7 +566,7 @@ TEST_P(LinkLoopCases, AreReportedAndKept) {
     for (const auto& [name, target] : GetParam().links) fs::create_symlink(target, folder.File(name));
     const std::string path = folder.File(GetParam().links.front().first);
 
-    EXPECT_EQ(Outcome([&path] { ReadWholeFile(path); }), Refused(FileError::Kind::LinkLoop));
+    EXPECT_EQ(Outcome([&path] { ReadWholeFile(path, kTestFileLimit); }), Refused(FileError::Kind::LinkLoop));
     EXPECT_EQ(Outcome([&path] { CheckReplaceable(path); }), Refused(FileError::Kind::LinkLoop));
     EXPECT_EQ(Outcome([&path] { ReplaceFileAtomically(path, "new"); }), Refused(FileError::Kind::LinkLoop));
 

@@ -629,7 +629,11 @@ TEST_F(ImportFiles, AScriptLargerThanTheImportReadsIsNotRead) {
     const ImportResult imported = ImportScriptFiles();
 
     ASSERT_FALSE(imported.findings.empty());
-    EXPECT_EQ(imported.findings.front(), Finding(Kind::TooLarge, A, "", "", ""));
+    const ImportFinding& finding = imported.findings.front();
+    EXPECT_EQ(finding.kind, Kind::TooLarge);
+    EXPECT_EQ(finding.script, A);
+    ASSERT_TRUE(finding.file);
+    EXPECT_EQ(finding.file->Size(), kMaxScriptBytes + 1);
     EXPECT_EQ(imported.record.ZAV_Pet_Top, 70) << "the other script is read";
     EXPECT_EQ(imported.record.ActionTable[0], TemplateRecord().ActionTable[0]);
 }

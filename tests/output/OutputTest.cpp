@@ -251,7 +251,7 @@ TEST_F(Output, FolderThatCannotBeSyncedIsReported) {
 
     const std::optional<int> result = RunInChild([&files, &folder, asRoot] {
         if (asRoot && !BecomeNobody()) return 127;
-        const OutputReport report = WriteOutput(files);
+        const OutputReport report = WriteOutput(files, OutsideLink::Follow);
         if (report.stage != OutputReport::Stage::Sync) return 1;
         if (report.written.size() != 3) return 2;
         return report.failure && report.failure->Path() == folder ? 0 : 3;
@@ -286,7 +286,7 @@ TEST_F(Output, FolderOfALinkedFileIsTheOneSynced) {
 
     const std::optional<int> result = RunInChild([&files, &elsewhere, asRoot] {
         if (asRoot && !BecomeNobody()) return 127;
-        const OutputReport report = WriteOutput(files);
+        const OutputReport report = WriteOutput(files, OutsideLink::Follow);
         if (report.stage != OutputReport::Stage::Sync) return 1;
         return report.failure && report.failure->Path() == elsewhere ? 0 : 2;
     });

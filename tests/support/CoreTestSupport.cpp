@@ -13,7 +13,7 @@ void PutFile(const std::string& path, std::string_view bytes) {
 }
 
 std::string FileBytes(const std::string& path) {
-    const std::optional<std::string> bytes = ReadWholeFile(path);
+    const std::optional<std::string> bytes = ReadWholeFile(path, kTestFileLimit);
     if (!bytes) ADD_FAILURE() << "missing " << path;
     return bytes.value_or(std::string());
 }

@@ -2,8 +2,12 @@
 // conversions between the program's UTF-8 path strings and std::filesystem paths.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
+
+// The limit with which tests read back what they wrote: above any file of theirs.
+inline constexpr std::size_t kTestFileLimit = std::size_t(64) << 20;
 
 // The file system path of a UTF-8 path string. A std::string converts through the C locale
 // (the ANSI code page on Windows), which misreads every non-ASCII UTF-8 name.

@@ -97,7 +97,7 @@ private slots:
         const std::unique_ptr<frmMain> window = Main(m_record);
         QCoreApplication::processEvents();
 
-        QCOMPARE(ReadWholeFile(m_folder->File("zav_setting.ini")), std::optional<std::string>(DefaultIniBytes()));
+        QCOMPARE(ReadWholeFile(m_folder->File("zav_setting.ini"), kTestFileLimit), std::optional<std::string>(DefaultIniBytes()));
         QVERIFY(window->isVisible());
         QCOMPARE(window->txtZAV_Pet_Top->text(), QStringLiteral("60"));
         QCOMPARE(window->txtZAV_Cookie_Name->text(), QStringLiteral("hoge_lumino_counter"));
@@ -218,7 +218,7 @@ private slots:
     void settingsFileThatIsNoFileOpensTheTemplate_data() {
         QTest::addColumn<QString>("odd");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("fifo") << QStringLiteral("fifo") << QStringLiteral("通常のファイルではありません");
+        QTest::newRow("fifo") << QStringLiteral("fifo") << QStringLiteral("名前付きパイプ（FIFO）です。");
         QTest::newRow("linkToItself") << QStringLiteral("link") << QStringLiteral("シンボリックリンクが循環");
     }
 
@@ -274,8 +274,8 @@ private slots:
         QCOMPARE(window->txtZAV_Pet_Top->text(), QStringLiteral("75"));
         QCOMPARE(window->lsvAction->Rows()->Count(), 2);
         // Nothing but what a first start writes: the template.
-        QCOMPARE(ReadWholeFile(m_folder->File("zav_setting.ini")), std::optional<std::string>(DefaultIniBytes()));
-        QCOMPARE(ReadWholeFile(m_folder->File("zav_const.js")), std::optional<std::string>(BuildConstScript(written)));
+        QCOMPARE(ReadWholeFile(m_folder->File("zav_setting.ini"), kTestFileLimit), std::optional<std::string>(DefaultIniBytes()));
+        QCOMPARE(ReadWholeFile(m_folder->File("zav_const.js"), kTestFileLimit), std::optional<std::string>(BuildConstScript(written)));
     }
 
     // A start that read the scripts and ended without an output left only the template: the
@@ -541,7 +541,7 @@ private slots:
         QCOMPARE(MessageBoxTesting::ShownKinds().first(), MessageKind::Question);
         if (!answerYes) QCOMPARE(MessageBoxTesting::ShownKinds().last(), MessageKind::Information);
         QCOMPARE(window->txtZAV_Pet_Name->text(), name);
-        QCOMPARE(ReadWholeFile(path), std::optional<std::string>(file));
+        QCOMPARE(ReadWholeFile(path, kTestFileLimit), std::optional<std::string>(file));
         // The save the output makes keeps the encoding chosen here.
         m_record.ZAV_Pet_Name = "ねこ";
         const std::string saved = EncodeSettingsFile(m_record);
