@@ -76,6 +76,8 @@ MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text
 
     QMessageBox box(parent);
     box.setWindowTitle(QStringLiteral("ZAV Setting"));
+    // The texts carry values and engine messages from the site's files: never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (kind) {
         case MessageKind::Information: box.setIcon(QMessageBox::Information); break;

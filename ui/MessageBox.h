@@ -10,7 +10,7 @@ class QWidget;
 enum class MessageKind { Information, Warning, Critical, Question };
 enum class MessageAnswer { Ok, Yes, No, Extra };
 
-// Shows a modal box. Information, Warning and Critical have one "OK" button; Question has
+// Shows a modal box, its text as plain text (a value holding "<h1>" shows as it stands). Information, Warning and Critical have one "OK" button; Question has
 // "はい" and "いいえ", defaultAnswer (Yes or No) being the one Enter presses. Returns the
 // button pressed (Esc on a question is No). extra: the caption of one more button before OK
 // on a box that is no question, which closes it with Extra ("フォルダーを開く").

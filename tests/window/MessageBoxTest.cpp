@@ -1,5 +1,6 @@
 // The one message box function: its question's default button, pressed with Enter.
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -94,6 +95,41 @@ private slots:
                                 .arg(shownAt.height())
                                 .arg(available.width())
                                 .arg(available.height())));
+    }
+
+    // A value or an engine message from a site's script may hold markup; the box shows it as
+    // the characters it is, in every kind of box.
+    void markupInATextShowsAsItStands_data() {
+        QTest::addColumn<MessageKind>("kind");
+        QTest::newRow("information") << MessageKind::Information;
+        QTest::newRow("warning") << MessageKind::Warning;
+        QTest::newRow("critical") << MessageKind::Critical;
+        QTest::newRow("question") << MessageKind::Question;
+    }
+
+    void markupInATextShowsAsItStands() {
+        QFETCH(MessageKind, kind);
+        const QString text = QStringLiteral("Action1 の「<h1>出力しました</h1><!--」はページで実行するとエラーになります");
+        Qt::TextFormat format = Qt::RichText;
+        QString shown;
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [timer, &format, &shown] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            timer->stop();
+            timer->deleteLater();
+            format = box->textFormat();
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                shown = label->textFormat() == Qt::PlainText ? label->text() : QString();
+            }
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        timer->start(10);
+
+        ShowMessage(nullptr, kind, text);
+
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(shown, text);
     }
 
     void queuedDefaultAnswerIsTheCallersDefault() {
