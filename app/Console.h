@@ -7,6 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+// Opens the null device (/dev/null; Windows: NUL) onto each of the standard descriptors 0, 1
+// and 2 that is closed, so that no file, pipe or connection the program opens later takes one of
+// their numbers and receives what is meant for standard input, output or error. Call it first in
+// main, before anything opens a descriptor (the scripts' child inherits the result). Uses no Qt.
+void OpenClosedStandardDescriptors();
+
 // The arguments, the program's name first, aligned with argv. Linux: argv in the locale's
 // encoding. Windows: the command line in UTF-16 (CommandLineToArgvW), so that a folder named
 // outside the code page (ペット😀) arrives whole; argv decoded by the code page only where the

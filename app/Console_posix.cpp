@@ -2,7 +2,21 @@
 
 #include <QtGlobal>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+void OpenClosedStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // Without O_CLOEXEC: the child's descriptor is the null device too.
+        const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened < 0 || opened == fd) continue;
+        dup2(opened, fd);
+        close(opened);
+    }
+}
 
 QStringList ProgramArguments(int argc, char** argv) {
     QStringList arguments;

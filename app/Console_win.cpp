@@ -5,6 +5,22 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+
+// The runtime keeps descriptors 0 to 2 of a window program open even without a handle behind
+// them; those without one write into nothing, now the null device. The system's standard
+// handles stay as they are: ShowConsoleText tells by them whether the parent gave any.
+void OpenClosedStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        const intptr_t handle = _get_osfhandle(fd);
+        if (handle != -1 && handle != -2) continue;
+        const int opened = _open("NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
+        if (opened < 0 || opened == fd) continue;
+        _dup2(opened, fd);
+        _close(opened);
+    }
+}
 
 QStringList ProgramArguments(int argc, char** argv) {
     QStringList arguments;

@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <optional>
 
 #include "Controls.h"
@@ -43,6 +46,37 @@ private:
 };
 
 }  // namespace
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowUnexpectedEnd(std::current_exception());
+        // The handler was cut short, and the window may hold half a change: the files stay as
+        // the last output left them.
+        std::_Exit(1);
+    }
+}
+
+void ShowUnexpectedEnd(std::exception_ptr error) noexcept {
+    try {
+        bool outOfMemory = false;
+        std::string detail;
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        } catch (const std::exception& e) {
+            detail = e.what();
+        } catch (...) {
+        }
+        const QString text = UnexpectedEndText(outOfMemory, detail);
+        std::fputs(ProgramLineText(text).toLocal8Bit().constData(), stderr);
+        if (QCoreApplication::instance()) ShowStartProblem(text);
+    } catch (...) {
+        std::fputs("zav_setting: ended by an unexpected error\n", stderr);
+    }
+}
 
 void SetDesktopIdentity() {
     QCoreApplication::setApplicationName(QStringLiteral("zav_setting"));

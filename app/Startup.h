@@ -1,9 +1,11 @@
 // Start-up of the program: the folder's lock, the settings record and the main window.
 #pragma once
 
+#include <QApplication>
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -21,6 +23,20 @@ void SetDesktopIdentity();
 // A reason the program cannot start, in an error box when the window system shows windows
 // (not on Qt's offscreen or minimal platforms, where nobody could close it). Needs QApplication.
 void ShowStartProblem(const QString& text);
+
+// The program's QApplication: an exception that escapes the handling of an event (std::bad_alloc
+// among them) ends the program with status 1 after ShowUnexpectedEnd, never through
+// std::terminate.
+class GuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The last handler's words: why the program ends, on standard error and in an error box when a
+// QApplication is there to show one (ShowStartProblem). Call it from a catch block with
+// std::current_exception(); it throws nothing.
+void ShowUnexpectedEnd(std::exception_ptr error) noexcept;
 
 // The program's folder as the start found it.
 struct FolderStart {

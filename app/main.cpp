@@ -55,11 +55,7 @@ void FatalEndsWithStatus2(QtMsgType type, const QMessageLogContext& context, con
     if (type == QtFatalMsg) std::_Exit(2);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    // Started as the scripts' child, the program answers its request and ends here.
-    EnterScriptChildIfAsked();
+int Run(int argc, char** argv) {
     // Everything that needs no window is settled before the window system starts, so that
     // --help, --version and a wrong argument work without a display.
     const QStringList arguments = ProgramArguments(argc, argv);
@@ -75,14 +71,14 @@ int main(int argc, char** argv) {
         // Started from a desktop, nobody reads standard error: the reason goes in a box too.
         if (HasDisplay()) {
             g_qtMessages = qInstallMessageHandler(FatalEndsWithStatus2);
-            QApplication app(argc, argv);
+            GuardedApplication app(argc, argv);
             SetDesktopIdentity();
             ShowStartProblem(problem);
         }
         return 2;
     }
 
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     SetDesktopIdentity();
     if (line.qtOption) {
         // Without the options QApplication took.
@@ -103,4 +99,30 @@ int main(int argc, char** argv) {
     const std::unique_ptr<frmMain> window = Main(record, chosenForUser);
     if (!window) return 1;  // another instance has this folder open
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Before anything opens a descriptor: a closed standard error would otherwise be the next
+    // file or the X connection, and the folder line or a child's words would go into it.
+    OpenClosedStandardDescriptors();
+    // Started as the scripts' child, the program answers its request and ends here.
+    EnterScriptChildIfAsked();
+    // The last handler: nothing that is thrown ends the program without a word. An exception
+    // from an event's handler is GuardedApplication's; one from the start before the event loop,
+    // or from the loop's end, is this one's, with a new application to show the box when the
+    // one that was there is gone.
+    try {
+        return Run(argc, argv);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        if (!QCoreApplication::instance() && HasDisplay()) {
+            GuardedApplication app(argc, argv);
+            ShowUnexpectedEnd(error);
+        } else {
+            ShowUnexpectedEnd(error);
+        }
+        return 1;
+    }
 }

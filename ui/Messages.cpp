@@ -890,6 +890,13 @@ QString LeavingLinkLines(const std::vector<LeavingLink>& links) {
 
 }  // namespace
 
+QString UnexpectedEndText(bool outOfMemory, const std::string& detail) {
+    if (outOfMemory) return QStringLiteral("メモリーが足りなくなったため、ZAV Setting を終了します。");
+    if (detail.empty()) return QStringLiteral("予期しないエラーが起きたため、ZAV Setting を終了します。");
+    return QStringLiteral("予期しないエラーが起きたため、ZAV Setting を終了します（%1）。")
+        .arg(NoticeValueText(QString::fromStdString(detail)));
+}
+
 QString LeavingLinksQuestionText(const std::vector<LeavingLink>& links) {
     return QStringLiteral("次のファイルは、フォルダーの外のファイルを指すシンボリックリンクです。") +
            LeavingLinkLines(links) +

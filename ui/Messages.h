@@ -104,6 +104,10 @@ QString FolderIntroText(const std::string& folder);
 // Another instance holds the folder.
 QString FolderInUseText(const std::string& folder);
 
+// The program ends on an error it could not handle: memory ran out, or detail (English, from the
+// system or a library; may be empty) says what went wrong.
+QString UnexpectedEndText(bool outOfMemory, const std::string& detail);
+
 // The folder could not be locked or cleaned up; locked: the lock was taken all the same.
 QString FolderPreparationText(const FileError& error, bool locked);
 

@@ -2,11 +2,18 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "ChildProcess.h"
+#endif
 
 #include <filesystem>
 #include <fstream>
 
 #include "CommandLine.h"
+#include "Console.h"
 #include "FileIo.h"
 #include "Messages.h"
 #include "ScopedProgramFolder.h"
@@ -21,6 +28,38 @@ class CommandLineTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Started with a standard descriptor closed (zav_setting 2>&-): the null device takes its
+    // number, and the next file the program opens gets a number of its own.
+    void closedStandardDescriptorBecomesTheNullDevice_data() {
+        QTest::addColumn<int>("closed");
+        QTest::newRow("standard input") << 0;
+        QTest::newRow("standard output") << 1;
+        QTest::newRow("standard error") << 2;
+    }
+
+    void closedStandardDescriptorBecomesTheNullDevice() {
+#ifdef _WIN32
+        QSKIP("a window program's runtime keeps descriptors 0 to 2 open (without a handle)");
+#else
+        QFETCH(int, closed);
+        TempFolder folder;
+        const std::string file = folder.File("zav_setting.ini");
+        std::ofstream(file) << "x";
+
+        const std::optional<int> result = RunInChild([closed, &file] {
+            close(closed);
+            OpenClosedStandardDescriptors();
+            struct stat nullDevice {}, standard {};
+            if (stat("/dev/null", &nullDevice) != 0 || fstat(closed, &standard) != 0) return 1;
+            if (standard.st_rdev != nullDevice.st_rdev || !S_ISCHR(standard.st_mode)) return 2;
+            const int next = open(file.c_str(), O_RDONLY);
+            return next > 2 ? 0 : 3;
+        });
+
+        QCOMPARE(result, std::optional<int>(0));
+#endif
+    }
+
     void options_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("exits");
