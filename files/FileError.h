@@ -85,6 +85,17 @@ public:
     }
     const std::string& LinkTarget() const { return m_linkTarget; }
 
+    // Every part given, as a failure told from one process to another is built again.
+    static FileError Detailed(std::string path, std::string reason, Action action, Kind kind, std::string folder,
+                              Form form, std::uint64_t size, std::uint64_t limit, std::string linkTarget) {
+        FileError error(std::move(path), std::move(reason), action, kind, std::move(folder));
+        error.m_form = form;
+        error.m_size = size;
+        error.m_limit = limit;
+        error.m_linkTarget = std::move(linkTarget);
+        return error;
+    }
+
     friend bool operator==(const FileError& a, const FileError& b) {
         return a.m_path == b.m_path && a.m_reason == b.m_reason && a.m_action == b.m_action && a.m_kind == b.m_kind &&
                a.m_folder == b.m_folder && a.m_size == b.m_size && a.m_limit == b.m_limit && a.m_form == b.m_form &&

@@ -81,6 +81,7 @@ public:
         if (r.tag == "N" && f.size() == 1) return Count(r);
         if (r.tag == "A" && f.size() == 5) return m_counted && Action(r);
         if (r.tag == "F" && f.size() == 8) return Finding(r);
+        if (r.tag == "R" && f.size() == 9) return ReadFailure(r);
         return false;
     }
 
@@ -168,6 +169,27 @@ private:
         finding.found = SanitizeUtf8(CutUtf8(f[6], kAnswerTextBytes));
         finding.used = SanitizeUtf8(CutUtf8(f[7], kAnswerTextBytes));
         Note(std::move(finding));
+        return true;
+    }
+
+    // Why the file of the finding just before could not be read, for Unreadable and TooLarge.
+    bool ReadFailure(const MessageRecord& r) {
+        std::vector<ImportFinding>& findings = m_result.findings;
+        if (findings.empty() || findings.back().file) return false;
+        ImportFinding& finding = findings.back();
+        if (finding.kind != Kind::Unreadable && finding.kind != Kind::TooLarge) return false;
+        const std::vector<std::string>& f = r.fields;
+        const auto kind = r.Number(0, 0, static_cast<long long>(FileError::Kind::LinkLeavesFolder));
+        const auto action = r.Number(1, 0, static_cast<long long>(FileError::Action::Write));
+        const auto form = r.Number(2, 0, static_cast<long long>(FileError::Form::SystemFile));
+        const auto size = r.Number(3, 0, std::numeric_limits<long long>::max());
+        const auto limit = r.Number(4, 0, std::numeric_limits<long long>::max());
+        if (!kind || !action || !form || !size || !limit) return false;
+        const auto text = [&f](std::size_t i) { return SanitizeUtf8(CutUtf8(f[i], kAnswerTextBytes)); };
+        finding.file = FileError::Detailed(text(5), text(6), static_cast<FileError::Action>(*action),
+                                           static_cast<FileError::Kind>(*kind), text(7),
+                                           static_cast<FileError::Form>(*form), static_cast<std::uint64_t>(*size),
+                                           static_cast<std::uint64_t>(*limit), text(8));
         return true;
     }
 
@@ -293,6 +315,19 @@ void AnswerWriter::Findings(const std::vector<ImportFinding>& findings, std::siz
         m_writer.Number(f.actionList ? 1 : 0)
             .Text(CutUtf8(f.found, kAnswerTextBytes))
             .Text(CutUtf8(f.used, kAnswerTextBytes))
+            .Put();
+        if (!f.file) continue;
+        const FileError& file = *f.file;
+        m_writer.Begin("R")
+            .Number(static_cast<long long>(file.GetKind()))
+            .Number(static_cast<long long>(file.GetAction()))
+            .Number(static_cast<long long>(file.GetForm()))
+            .Number(static_cast<long long>(file.Size()))
+            .Number(static_cast<long long>(file.Limit()))
+            .Text(CutUtf8(file.Path(), kAnswerTextBytes))
+            .Text(CutUtf8(file.Reason(), kAnswerTextBytes))
+            .Text(CutUtf8(file.Folder(), kAnswerTextBytes))
+            .Text(CutUtf8(file.LinkTarget(), kAnswerTextBytes))
             .Put();
     }
 }

@@ -645,9 +645,13 @@ TEST_F(ImportFiles, AScriptThatCannotBeReadIsTold) {
     const ImportResult imported = ImportScriptFiles();
 
     ASSERT_FALSE(imported.findings.empty());
-    EXPECT_EQ(imported.findings.front().kind, Kind::Unreadable);
-    EXPECT_EQ(imported.findings.front().script, A);
-    EXPECT_FALSE(imported.findings.front().found.empty()) << "the system's reason";
+    const ImportFinding& finding = imported.findings.front();
+    EXPECT_EQ(finding.kind, Kind::Unreadable);
+    EXPECT_EQ(finding.script, A);
+    ASSERT_TRUE(finding.file) << "why, for the window's words";
+    EXPECT_EQ(finding.file->GetKind(), FileError::Kind::NotRegularFile);
+    EXPECT_EQ(finding.file->GetForm(), FileError::Form::Folder);
+    EXPECT_EQ(finding.file->Path(), ActionScriptPath());
     EXPECT_EQ(imported.record.ZAV_Pet_Name, "ぴよ");
     EXPECT_EQ(imported.record.ActionTable[0], TemplateRecord().ActionTable[0]);
 }

@@ -145,7 +145,7 @@ private slots:
         using FK = FileError::Kind;
         for (FK kind : {FK::System, FK::ReadOnly, FK::NotRegularFile, FK::LinkLoop, FK::OwnerNotKept,
                         FK::AttributesNotKept, FK::NoPermission, FK::ReadOnlyFileSystem, FK::DiskFull,
-                        FK::QuotaExceeded, FK::FolderMissing, FK::InUse}) {
+                        FK::QuotaExceeded, FK::FolderMissing, FK::InUse, FK::TooLarge, FK::LinkLeavesFolder}) {
             for (FileError::Action action : {FileError::Action::Read, FileError::Action::Write}) {
                 for (const std::string& where : {std::string(), folder}) {
                     QTest::addRow("file error %d/%d/%d", int(kind), int(action), int(where.empty()))
@@ -153,6 +153,22 @@ private slots:
                 }
             }
         }
+        for (int form = 0; form <= int(FileError::Form::SystemFile); ++form) {
+            QTest::addRow("not a regular file %d", form) << FileErrorReasonText(FileError::NotRegular(
+                "/home/u/site/zav_const.js", "why", FileError::Action::Read, FileError::Form(form)));
+        }
+        QTest::newRow("too large") << FileErrorReasonText(FileError::TooLarge("/home/u/site/zav_const.js",
+                                                                              std::uint64_t(64) << 30, 16 << 20));
+        QTest::newRow("grew too large") << FileErrorReasonText(FileError::TooLarge("/home/u/site/zav_const.js", 0, 16 << 20));
+        QTest::newRow("link leaves the folder")
+            << FileErrorReasonText(FileError::LinkLeaves("/home/u/site/zav_const.js", "/home/u/.bashrc"));
+        const std::vector<LeavingLink> links{{"/home/u/site/zav_const.js", "/home/u/.bashrc"},
+                                             {"/home/u/site/zav_setting.ini", "/etc/passwd"}};
+        QTest::newRow("leaving links question") << LeavingLinksQuestionText(links);
+        QTest::newRow("leaving links notice") << LeavingLinksNoticeText(links);
+        QTest::newRow("unexpected end, memory") << UnexpectedEndText(true, "");
+        QTest::newRow("unexpected end") << UnexpectedEndText(false, "vector::_M_realloc_insert");
+        QTest::newRow("unexpected end, no detail") << UnexpectedEndText(false, "");
         QTest::newRow("help, executable folder")
             << HelpText(QStringLiteral("app.id"), DefaultFolderRule::ExecutableFolder);
         QTest::newRow("help, data folder")
@@ -206,7 +222,10 @@ private slots:
                 << ImportNoticeText(std::vector<ImportFinding>(findings.begin() + from, findings.begin() + to));
         }
         QTest::newRow("import notice, all read") << ImportNoticeText({});
-        QTest::newRow("import too large") << ImportTooLargeText(ScriptFile::Action);
+        ImportFinding tooLarge = ImportFindingOf(IK::TooLarge, ScriptFile::Action);
+        QTest::newRow("import too large, size unknown") << ImportTooLargeText(tooLarge);
+        tooLarge.file = FileError::TooLarge("/home/u/site/zav_action.js", std::uint64_t(64) << 30, kMaxScriptBytes);
+        QTest::newRow("import too large") << ImportTooLargeText(tooLarge);
         using NP = NumberProblem;
         for (NP problem : {NP::Empty, NP::NotNumber, NP::OutOfRange}) {
             QTest::addRow("number %d", int(problem))
