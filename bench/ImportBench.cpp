@@ -73,8 +73,8 @@ void ImportBaseline(benchmark::State& state) {
 // answer add beside it is the rest of Import/ours.
 void ImportInThisProcess(benchmark::State& state) {
     Shared();
-    const std::string constBytes = *ReadWholeFile(ConstScriptPath());
-    const std::string actionBytes = *ReadWholeFile(ActionScriptPath());
+    const std::string constBytes = *ReadWholeFile(ConstScriptPath(), kMaxScriptBytes);
+    const std::string actionBytes = *ReadWholeFile(ActionScriptPath(), kMaxScriptBytes);
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             ImportInProcess(constBytes, actionBytes, ReadTimesOf(JsHeap::Clock::now(), kScriptDeadline)));

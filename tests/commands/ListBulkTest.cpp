@@ -411,7 +411,7 @@ void ListBulkTest::csvOf501RowsComesBackTheSame() {
     MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
     PressKeys(*ui.window, QStringLiteral("Ctrl+E"));
     QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{QStringLiteral("501 件を書き出しました: ") + file});
-    const std::optional<std::string> bytes = ReadWholeFile(file.toStdString());
+    const std::optional<std::string> bytes = ReadWholeFile(file.toStdString(), kTestFileLimit);
     QVERIFY(bytes && bytes->starts_with("\xEF\xBB\xBF画像,メッセージ,移動,表示時間\r\nimg1,msg1,移動する,1000\r\n"));
     QVERIFY(bytes->find("\r\nimg7,\"a, 'quoted' message\",移動する,7000\r\n") != std::string::npos);
 
