@@ -46,10 +46,11 @@ TEST(ReadWithin, AFileIsReadAsReadWholeFileReadsIt) {
     const std::string path = JoinPath(folder.Path(), "a.txt");
     ReplaceFileAtomically(path, "abcdef");
 
-    const auto read = ReadWholeFileWithin(path, 3, 60s);
+    const auto read = ReadWholeFileWithin(path, 6, 60s);
 
     ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(*read, ReadWholeFile(path, 3));
+    EXPECT_EQ(*read, ReadWholeFile(path, 6));
+    EXPECT_THROW(ReadWholeFileWithin(path, 3, 60s), FileError) << "larger than its limit";
 }
 
 }  // namespace
