@@ -57,12 +57,14 @@ void CheckWindow::SetFindings(const std::vector<Finding>& findings) {
     }
     for (const Finding& finding : findings) {
         const QString text = FindingText(finding);
-        auto* item = new QTreeWidgetItem(lstFindings, {m_placeLabel(finding), FindingKindName(finding.kind),
-                                                       VisibleControlsText(QString::fromStdString(finding.value)), text});
+        auto* item =
+            new QTreeWidgetItem(lstFindings, {m_placeLabel(finding), FindingKindName(finding.kind),
+                                              VisibleControlsText(QString::fromStdString(finding.value)), text});
         item->setToolTip(3, text);
         item->setToolTip(2, VisibleControlsText(QString::fromStdString(finding.value)));
     }
-    if (current >= 0) lstFindings->setCurrentItem(lstFindings->topLevelItem(std::min(current, lstFindings->topLevelItemCount() - 1)));
+    if (current >= 0)
+        lstFindings->setCurrentItem(lstFindings->topLevelItem(std::min(current, lstFindings->topLevelItemCount() - 1)));
 }
 
 void CheckWindow::PlaceBeside(const QWidget* owner) {

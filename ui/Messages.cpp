@@ -550,6 +550,10 @@ QString MessageCodeHint(const std::string& message) {
 
 QString EmptyCellName() { return QStringLiteral("空欄"); }
 
+QString MovedRowText(int row, const QStringList& texts) {
+    return ActionRowLabel(row) + QStringLiteral("に移動しました: ") + texts.join(QStringLiteral("、"));
+}
+
 QString EditedRowDescription() { return QStringLiteral("編集中"); }
 
 QString ListCommandCaption(ListCommand command) {
@@ -1074,11 +1078,14 @@ QString CheckCommandCaption() { return QStringLiteral("点検…"); }
 QString BoxHelpText(const QString& objectName) {
     static const QHash<QString, QString> texts = {
         {QStringLiteral("txtZAV_Pet_Name"), QStringLiteral("ペットの名前。")},
-        {QStringLiteral("txtZAV_Pet_Top"), QStringLiteral("ペットを最初に表示する位置。ページの上端からの距離（ピクセル）。")},
-        {QStringLiteral("txtZAV_Pet_Left"), QStringLiteral("ペットを最初に表示する位置。ページの左端からの距離（ピクセル）。")},
+        {QStringLiteral("txtZAV_Pet_Top"),
+         QStringLiteral("ペットを最初に表示する位置。ページの上端からの距離（ピクセル）。")},
+        {QStringLiteral("txtZAV_Pet_Left"),
+         QStringLiteral("ペットを最初に表示する位置。ページの左端からの距離（ピクセル）。")},
         {QStringLiteral("txtZAV_Cookie_Name"),
          QStringLiteral("訪問の回数を覚えておくクッキーの名前。サイトごとに違う名前にします。")},
-        {QStringLiteral("cboZAV_Pet_Use_Cookie"), QStringLiteral("クッキーで訪問の回数を数えて、メッセージで知らせるかどうか。")},
+        {QStringLiteral("cboZAV_Pet_Use_Cookie"),
+         QStringLiteral("クッキーで訪問の回数を数えて、メッセージで知らせるかどうか。")},
         {QStringLiteral("txtZAV_Pet_Cookie_Date"), QStringLiteral("クッキーを残しておく日数。")},
         {QStringLiteral("txtZAV_Pet_Default_Image"),
          QStringLiteral("アクションの合間に表示する画像。ページのあるフォルダーからの相対パス（img/pet.gif）か URL。")},
@@ -1089,10 +1096,12 @@ QString BoxHelpText(const QString& objectName) {
          QStringLiteral("メッセージ枠を表示する位置。ペットの画像の上端からの距離（ピクセル。負の数で上へ）。")},
         {QStringLiteral("txtZAV_Pet_Message_Left"),
          QStringLiteral("メッセージ枠を表示する位置。ペットの画像の左端からの距離（ピクセル）。")},
-        {QStringLiteral("txtZAV_Msg_Border"), QStringLiteral("メッセージ枠の線。CSS の border の値（例: 1px solid black）。")},
+        {QStringLiteral("txtZAV_Msg_Border"),
+         QStringLiteral("メッセージ枠の線。CSS の border の値（例: 1px solid black）。")},
         {QStringLiteral("txtZAV_Msg_BackgroundColor"),
          QStringLiteral("メッセージ枠の背景色。色の名前か #RRGGBB（例: white、#FFFFCC）。右クリックで色を選べます。")},
-        {QStringLiteral("txtZAV_Msg_FontSize"), QStringLiteral("メッセージの文字の大きさ。単位を付けて書きます（例: 9pt、12px）。")},
+        {QStringLiteral("txtZAV_Msg_FontSize"),
+         QStringLiteral("メッセージの文字の大きさ。単位を付けて書きます（例: 9pt、12px）。")},
         {QStringLiteral("txtZAV_Msg_Width"), QStringLiteral("メッセージ枠の横幅。単位を付けて書きます（例: 120px）。")},
         {QStringLiteral("txtZAV_Msg_Height"), QStringLiteral("メッセージ枠の縦幅。単位を付けて書きます（例: 30px）。")},
         {QStringLiteral("txtZAV_Act_S_time"),
@@ -1112,7 +1121,8 @@ QString BoxHelpText(const QString& objectName) {
         {QStringLiteral("txtAct_Message"),
          QStringLiteral("このアクションのメッセージ。0 はメッセージなし、1 はリンクの文字とその後ろのメッセージ、"
                         "2 はその前のメッセージとリンクの文字。ほかの文字はそのまま表示します。")},
-        {QStringLiteral("cboAct_Move"), QStringLiteral("「移動する」で、このアクションの間ペットがマウスポインターの方へ歩きます。")},
+        {QStringLiteral("cboAct_Move"),
+         QStringLiteral("「移動する」で、このアクションの間ペットがマウスポインターの方へ歩きます。")},
         {QStringLiteral("txtAct_Time"),
          QStringLiteral("このアクションの表示時間（ミリ秒）。空けておくと基本設定の表示時間になります。")},
     };
@@ -1138,8 +1148,9 @@ QString PageUnreadableText(const QString& path, const QString& reason) {
 }
 
 QString UnwrittenChangesBeforeBrowserText() {
-    return QStringLiteral("まだスクリプト出力していない変更があります。ブラウザーには、前に出力したスクリプトで"
-                          "表示されます。");
+    return QStringLiteral(
+        "まだスクリプト出力していない変更があります。ブラウザーには、前に出力したスクリプトで"
+        "表示されます。");
 }
 
 QString BrowserNotOpenedText(const QString& path) {

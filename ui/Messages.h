@@ -166,6 +166,10 @@ QString ActionListFullText();
 QString DefaultTimeHint(const QString& time);
 QString MessageCodeHint(const std::string& message);
 
+// What a screen reader hears after a row moved: "アクション 3 行目に移動しました: " and the
+// row's texts as the list's cells give them (texts, in the columns' order).
+QString MovedRowText(int row, const QStringList& texts);
+
 // 「空欄」: what a screen reader says for an empty cell.
 QString EmptyCellName();
 

@@ -61,7 +61,8 @@ QString TooltipHtml(const TipContent& content, const std::string& folder) {
                              .arg(DataUrl(preview->image))
                              .arg(preview->image.width())
                              .arg(preview->image.height())
-                             .arg(ImagePixelSizeText(preview->pixels.width(), preview->pixels.height()).toHtmlEscaped());
+                             .arg(
+                                 ImagePixelSizeText(preview->pixels.width(), preview->pixels.height()).toHtmlEscaped());
             } else {
                 parts << ImageUnreadableText().toHtmlEscaped();
             }
@@ -70,8 +71,9 @@ QString TooltipHtml(const TipContent& content, const std::string& folder) {
     if (content.colour) {
         const QColor colour = QColor::fromString(content.colour->trimmed());
         if (colour.isValid()) {
-            parts << QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\" border=\"1\"><tr><td bgcolor=\"%1\" "
-                                    "width=\"48\" height=\"16\">&nbsp;</td></tr></table>")
+            parts << QStringLiteral(
+                         "<table cellspacing=\"0\" cellpadding=\"0\" border=\"1\"><tr><td bgcolor=\"%1\" "
+                         "width=\"48\" height=\"16\">&nbsp;</td></tr></table>")
                          .arg(colour.name(QColor::HexRgb));
         }
     }

@@ -319,8 +319,13 @@ void frmMain::BuildAccessibleNames() {
         QWidget* control = ControlOf(*this, row);
         const bool input = qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control);
         if (input && previous && previous->parent == row.parent) {
-            if (auto* label = qobject_cast<QLabel*>(ControlOf(*this, *previous)))
+            if (auto* label = qobject_cast<QLabel*>(ControlOf(*this, *previous))) {
                 control->setAccessibleName(label->text());
+                // The label is the label-for of its box, so that a screen reader ties the two;
+                // not for a caption with "&" (D&D時画像), which a buddy would turn into an
+                // access key and show without it.
+                if (!label->text().contains(u'&')) label->setBuddy(control);
+            }
         }
         previous = &row;
     }
@@ -329,6 +334,7 @@ void frmMain::BuildAccessibleNames() {
     for (const FieldControl& field : m_fieldControls) field.control->setAccessibleName(field.label);
     // ...and the list by the caption above it.
     lsvAction->setAccessibleName(Label28->text());
+    Label28->setBuddy(lsvAction);
 }
 
 void frmMain::BuildTabOrder() {

@@ -185,6 +185,7 @@ private:
     void UpdateListCommands();
     void ShowListMenu(const QPoint& at);
     void ShowAbout();
+    void AnnounceMovedRow(int row);
     ActionEntry EditorTexts() const;
     EditorState Editor() const;
     void SetEditorTexts(const ActionEntry& texts);

@@ -2,6 +2,7 @@
 // history of every change to the list. The three buttons are in frmMainCommands.cpp.
 #include "frmMain.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QItemSelectionModel>
@@ -175,6 +176,27 @@ void frmMain::MoveSelected(const std::vector<int>& order, const std::vector<int>
         PushListChange(std::move(change), after);
         lsvAction->SelectRows(moved, current);
     });
+    AnnounceMovedRow(current);
+}
+
+// A screen reader hears where the row went and what it holds: the list's description says it,
+// and the focus comes to the row's first cell in its new place.
+void frmMain::AnnounceMovedRow(int row) {
+    if (row < 0 || row >= lsvAction->Rows()->Count()) return;
+    const ActionListModel& rows = *lsvAction->Rows();
+    QStringList texts;
+    for (int column = 0; column < ActionListModel::kColumns; ++column) {
+        texts << rows.index(row, column).data(Qt::AccessibleTextRole).toString();
+    }
+    lsvAction->setAccessibleDescription(MovedRowText(row + 1, texts));
+    if (!QAccessible::isActive()) return;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(lsvAction);
+    QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
+    QAccessibleInterface* cell = table ? table->cellAt(row, 0) : nullptr;
+    if (!cell) return;
+    QAccessibleEvent focus(lsvAction, QAccessible::Focus);
+    focus.setChild(list->indexOfChild(cell));
+    QAccessible::updateAccessibility(&focus);
 }
 
 void frmMain::MoveSelectedUp() {

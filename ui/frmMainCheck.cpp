@@ -136,7 +136,8 @@ void frmMain::BuildSiteCheck() {
         choose->setObjectName(QStringLiteral("actChooseColour"));
         connect(choose, &QAction::triggered, this, [this] {
             const QColor now = QColor::fromString(txtZAV_Msg_BackgroundColor->text().trimmed());
-            const QColor chosen = QColorDialog::getColor(now.isValid() ? now : QColor(Qt::white), this, ChooseColourTitle());
+            const QColor chosen =
+                QColorDialog::getColor(now.isValid() ? now : QColor(Qt::white), this, ChooseColourTitle());
             if (chosen.isValid()) txtZAV_Msg_BackgroundColor->setText(chosen.name(QColor::HexRgb).toUpper());
         });
         menu->popup(txtZAV_Msg_BackgroundColor->mapToGlobal(at));
@@ -221,7 +222,8 @@ void frmMain::ShowFindingPlace(const FieldPlace& place) {
     activateWindow();
     const QModelIndex index =
         lsvAction->Rows()->index(place.action - 1, ActionListModel::ColumnOf(place.field.value_or(ActionField::Image)));
-    lsvAction->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    lsvAction->selectionModel()->setCurrentIndex(index,
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     lsvAction->scrollTo(index);
     lsvAction->setFocus(Qt::OtherFocusReason);
 }
