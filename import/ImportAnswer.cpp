@@ -91,7 +91,7 @@ public:
         if (m_counted && m_actions < record.ZAV_Pet_Action_Count) {
             // A finding about an action that did not come is about nothing the record holds.
             std::erase_if(m_result.findings, [this](const ImportFinding& f) {
-                return f.script == ScriptFile::Action && !f.actionList && f.action > m_actions;
+                return f.script == ScriptFile::Action && !f.actionList && f.place.action > m_actions;
             });
             const SettingsRecord firstRun = TemplateRecord();
             record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(m_actions);
