@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CsvEncoding encoding = CsvEncodingOf(bytes);
     for (const bool asCp932 : {false, true}) {
         const std::string text = CsvText(bytes, asCp932);
-        if (encoding != CsvEncoding::Either) Require(text == CsvText(bytes, !asCp932), "an answer changed a sure reading");
+        if (encoding != CsvEncoding::Either)
+            Require(text == CsvText(bytes, !asCp932), "an answer changed a sure reading");
         CheckRows(text, CellSeparator::Comma);
         CheckRows(text, CellSeparator::Tab);
     }

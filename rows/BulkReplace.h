@@ -9,11 +9,11 @@
 #include "CellText.h"
 
 struct ReplaceRequest {
-    std::string find{};          // the text to find (UTF-8); an empty text finds nothing
-    std::string with{};          // what each found text becomes
-    bool wholeCell = false;      // only a cell that is the text as a whole
-    bool matchCase = true;       // off: ASCII letters match regardless of case
-    bool image = true;           // the columns searched
+    std::string find{};      // the text to find (UTF-8); an empty text finds nothing
+    std::string with{};      // what each found text becomes
+    bool wholeCell = false;  // only a cell that is the text as a whole
+    bool matchCase = true;   // off: ASCII letters match regardless of case
+    bool image = true;       // the columns searched
     bool message = true;
 };
 

@@ -28,7 +28,9 @@ bool IsBlank(const std::string& time) { return time.find_first_not_of(" \t") == 
 
 }  // namespace
 
-std::int64_t DivideHalfEven(std::int64_t n, std::int64_t d) { return static_cast<std::int64_t>(DivideHalfEvenWide(n, d)); }
+std::int64_t DivideHalfEven(std::int64_t n, std::int64_t d) {
+    return static_cast<std::int64_t>(DivideHalfEvenWide(n, d));
+}
 
 std::optional<TimeFactor> ParseTimeFactor(std::string_view text, std::string_view decimalSeparator) {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -42,7 +44,8 @@ std::optional<TimeFactor> ParseTimeFactor(std::string_view text, std::string_vie
         if (factor.whole <= kMostTime) factor.whole = factor.whole * 10 + (text[i] - '0');
     }
     if (i < text.size()) {
-        if (decimalSeparator.empty() || text.substr(i, decimalSeparator.size()) != decimalSeparator) return std::nullopt;
+        if (decimalSeparator.empty() || text.substr(i, decimalSeparator.size()) != decimalSeparator)
+            return std::nullopt;
         i += decimalSeparator.size();
         for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
             if (++factor.digits > 9) return std::nullopt;

@@ -22,8 +22,8 @@ using CellTable = std::vector<std::vector<std::string>>;
 // the fields' order and the two move words.
 struct CellWords {
     std::array<std::string, 4> headers{};  // image, message, move, time
-    std::string move{};                  // stands for "1"
-    std::string stay{};                  // stands for "0"
+    std::string move{};                    // stands for "1"
+    std::string stay{};                    // stands for "0"
 };
 
 enum class CellSeparator : char { Tab = '\t', Comma = ',' };

@@ -195,8 +195,13 @@ void frmMain::ChangeSelectedTimes() {
 bool frmMain::ApplyTimes(const std::vector<int>& rows, const TimeRequest& request) {
     const ActionListModel& list = *lsvAction->Rows();
     const TimeChange change = ChangeTimes(list.Rows(), rows, request);
+    const QString left =
+        TimesLeftText(static_cast<int>(change.emptyLeft.size()), static_cast<int>(change.otherLeft.size()));
     if (change.problem) {
-        ShowMessage(this, MessageKind::Warning, TimeRefusedText(*change.problem, change.problemRow + 1));
+        QString text = TimeRefusedText(*change.problem, change.problemRow + 1);
+        // Nothing changed because every time was left alone: say which, so that the user can include them.
+        if (*change.problem == TimeProblem::NothingToChange && !left.isEmpty()) text += u'\n' + left;
+        ShowMessage(this, MessageKind::Warning, text);
         return false;
     }
     std::vector<std::pair<int, ActionEntry>> changed;
@@ -207,8 +212,6 @@ bool frmMain::ApplyTimes(const std::vector<int>& rows, const TimeRequest& reques
         changed.emplace_back(row, std::move(entry));
     }
     lsvAction->KeepSideways([&] { PushRowsOverwrite(changed); });
-    const QString left =
-        TimesLeftText(static_cast<int>(change.emptyLeft.size()), static_cast<int>(change.otherLeft.size()));
     if (!left.isEmpty()) ShowMessage(this, MessageKind::Information, left);
     return true;
 }

@@ -277,6 +277,10 @@ void ListBulkTest::timesReachTheFiles_data() {
         << 1 << 1 << "optTimesSet"
         << "abc" << false << QStringList{}
         << QStringLiteral("表示時間は 0 ～ 2147483647 の整数（ミリ秒）で入力してください。");
+    QTest::newRow("only empty times, not included: nothing changes, and why")
+        << 4 << 4 << "optTimesMultiply"
+        << "2" << false << QStringList{}
+        << QStringLiteral("変更する表示時間がありません。\n表示時間が空欄 1 件の行はそのままにしました。");
     QTest::newRow("a negative value refused")
         << 1 << 1 << "optTimesSet"
         << "-1" << false << QStringList{}

@@ -45,27 +45,32 @@ class ClipboardTextTest : public testing::TestWithParam<ClipboardCase> {};
 // Texts as LibreOffice Calc and Excel put a range on the clipboard (Excel: CR LF after every
 // line; Calc on Linux: LF), and as a text editor holds them.
 const ClipboardCase kClipboardCases[] = {
-    {"ExcelTwoRows", "a.gif\tこんにちは\t移動する\t1500\r\nb.gif\tさようなら\t移動しない\t\r\n",
-     {"a.gif|こんにちは|1|1500", "b.gif|さようなら|0|"}, {}},
+    {"ExcelTwoRows",
+     "a.gif\tこんにちは\t移動する\t1500\r\nb.gif\tさようなら\t移動しない\t\r\n",
+     {"a.gif|こんにちは|1|1500", "b.gif|さようなら|0|"},
+     {}},
     {"CalcLineFeeds", "a.gif\tm\t移動しない\t2\nb.gif\tn\t移動する\t3\n", {"a.gif|m|0|2", "b.gif|n|1|3"}, {}},
     {"NoLineEndAfterLast", "a.gif\tm\t移動する\t2", {"a.gif|m|1|2"}, {}},
     {"QuotesDoubledInQuotedCell", "a.gif\t\"say \"\"hi\"\"\"\t移動する\t1\r\n", {"a.gif|say \"hi\"|1|1"}, {}},
     {"QuoteInsideUnquotedCell", "a\"b.gif\t5\"\t移動する\t1\r\n", {"a\"b.gif|5\"|1|1"}, {}},
     {"TabInQuotedCell", "\"a\tb.gif\"\tm\t移動する\t1\r\n", {"a\tb.gif|m|1|1"}, {}},
-    {"LineBreakInCellRefused", "a.gif\t\"two\nlines\"\t移動する\t1\r\nb.gif\tm\t移動する\t1\r\n", {},
+    {"LineBreakInCellRefused",
+     "a.gif\t\"two\nlines\"\t移動する\t1\r\nb.gif\tm\t移動する\t1\r\n",
+     {},
      {"1:Message:LineBreak"}},
     {"CrLfInCellRefused", "a.gif\tm\t移動する\t1\r\n\"x\r\ny\"\tm\t移動する\t1\r\n", {}, {"2:Image:LineBreak"}},
     {"TrailingEmptyLine", "a.gif\tm\t移動する\t1\r\n\r\n", {"a.gif|m|1|1"}, {}},
     {"EmptyLineBetweenSkipped", "a.gif\tm\t1\t1\r\n\r\nb.gif\tn\t0\t2\r\n", {"a.gif|m|1|1", "b.gif|n|0|2"}, {}},
     {"HeaderRow", "画像\tメッセージ\t移動\t表示時間\r\na.gif\tm\t移動する\t1\r\n", {"a.gif|m|1|1"}, {}, true},
     {"HeaderOfThreeColumns", "画像\tメッセージ\t移動\r\na.gif\tm\t0\r\n", {"a.gif|m|0|"}, {}, true},
-    {"CaptionsBelowFirstLineAreRows", "a.gif\tm\t1\t1\r\n画像\tメッセージ\t移動\t表示時間\r\n", {},
-     {"2:Move:BadMove"}},
+    {"CaptionsBelowFirstLineAreRows", "a.gif\tm\t1\t1\r\n画像\tメッセージ\t移動\t表示時間\r\n", {}, {"2:Move:BadMove"}},
     {"ThreeColumnsNoTime", "a.gif\tm\t移動しない\r\nb.gif\tn\t移動する\r\n", {"a.gif|m|0|", "b.gif|n|1|"}, {}},
     {"MoveAsDigitsAndEmpty", "a\tm\t1\t1\r\nb\tm\t0\t1\r\nc\tm\t\t1\r\n", {"a|m|1|1", "b|m|0|1", "c|m|1|1"}, {}},
     {"EmptyCellsKept", "\t\t\t\r\n", {"||1|"}, {}},
     {"FullWidthSpacesKeptInTextsDroppedAroundMoveAndTime",
-     "　a.gif\t　こんにちは　\t　移動しない　\t　1500　\r\n", {"　a.gif|　こんにちは　|0|1500"}, {}},
+     "　a.gif\t　こんにちは　\t　移動しない　\t　1500　\r\n",
+     {"　a.gif|　こんにちは　|0|1500"},
+     {}},
     {"OtherMoveRefused", "a.gif\tm\tはい\t1\r\n", {}, {"1:Move:BadMove"}},
     {"FiveColumnsRefused", "a\tm\t1\t1\tx\r\nb\tm\t1\r\n", {}, {"1:-:ColumnCount"}},
     {"TwoColumnsRefused", "a\tm\r\n", {}, {"1:-:ColumnCount"}},
@@ -75,7 +80,9 @@ const ClipboardCase kClipboardCases[] = {
     {"LongestCellAccepted", "a\t" + Repeat("あ", 512) + "\t1\t1\r\n", {"a|" + Repeat("あ", 512) + "|1|1"}, {}},
     {"OneByteTooLongRefused", "a\t" + Repeat("あ", 512) + "x\t1\t1\r\n", {}, {"1:Message:TooLong"}},
     {"TooLongRefused", "a\t" + std::string(1025, 'x') + "\t1\t1\r\n", {}, {"1:Message:TooLong"}},
-    {"SeveralRefusalsInOrder", "a\tm\tx\r\n\"b\nc\"\t♥\t1\t1\r\n", {},
+    {"SeveralRefusalsInOrder",
+     "a\tm\tx\r\n\"b\nc\"\t♥\t1\t1\r\n",
+     {},
      {"1:Move:BadMove", "2:Image:LineBreak", "2:Message:NotCp932"}},
 };
 
@@ -114,8 +121,9 @@ TEST(CellTextTest, CsvQuotesCommasQuotesAndLineBreaksOnly) {
 TEST(CellTextTest, WhatIsWrittenReadsBackToTheSameRows) {
     ActionRows rows;
     for (int i = 0; i < 501; ++i) {
-        rows.push_back({"img/\"" + std::to_string(i) + "\".gif", i % 3 == 0 ? "a,b\tc" : "メッセージ" + std::to_string(i),
-                        i % 2 == 0 ? "1" : "0", i % 5 == 0 ? "" : std::to_string(i * 10)});
+        rows.push_back({"img/\"" + std::to_string(i) + "\".gif",
+                        i % 3 == 0 ? "a,b\tc" : "メッセージ" + std::to_string(i), i % 2 == 0 ? "1" : "0",
+                        i % 5 == 0 ? "" : std::to_string(i * 10)});
     }
     std::vector<int> all(rows.size());
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
@@ -160,21 +168,41 @@ std::vector<std::string> Rows502Expected() {
 }
 
 const CsvCase kCsvCases[] = {
-    {"Utf8WithMark", "\xEF\xBB\xBF画像,メッセージ,移動,表示時間\r\na.gif,こんにちは,移動しない,1500\r\n",
-     CsvEncoding::Utf8WithMark, false, {"a.gif|こんにちは|0|1500"}, {}},
-    {"Utf8WithoutMark", "a.gif,こんにちは,移動する,1500\r\n", CsvEncoding::Utf8, false, {"a.gif|こんにちは|1|1500"}, {}},
+    {"Utf8WithMark",
+     "\xEF\xBB\xBF画像,メッセージ,移動,表示時間\r\na.gif,こんにちは,移動しない,1500\r\n",
+     CsvEncoding::Utf8WithMark,
+     false,
+     {"a.gif|こんにちは|0|1500"},
+     {}},
+    {"Utf8WithoutMark",
+     "a.gif,こんにちは,移動する,1500\r\n",
+     CsvEncoding::Utf8,
+     false,
+     {"a.gif|こんにちは|1|1500"},
+     {}},
     // 画像 and こんにちは in CP932, as Excel saves "CSV" on a Japanese system.
-    {"Cp932", "\x89\xE6\x91\x9C,\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD,1,\r\n", CsvEncoding::Cp932, false,
-     {"画像|こんにちは|1|"}, {}},
+    {"Cp932",
+     "\x89\xE6\x91\x9C,\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD,1,\r\n",
+     CsvEncoding::Cp932,
+     false,
+     {"画像|こんにちは|1|"},
+     {}},
     {"AsciiOnly", "a.gif,hello,0,1\n", CsvEncoding::Ascii, false, {"a.gif|hello|0|1"}, {}},
     // E8 A1 A8 is one UTF-8 character and two CP932 ones: the user's answer decides.
     {"EitherReadAsUtf8", "a,\xE8\xA1\xA8,1,1\r\n", CsvEncoding::Either, false, {"a|表|1|1"}, {}},
     {"EitherReadAsCp932", "a,\xE8\xA1\xA8,1,1\r\n", CsvEncoding::Either, true, {"a|陦ｨ|1|1"}, {}},
-    {"NeitherRefusedWherePlaced", "a,\x81,1,1\r\nb,m,1,1\r\n", CsvEncoding::Neither, false, {},
-     {"1:Message:NotCp932"}},
-    {"Quotes", "\"a,b.gif\",\"say \"\"hi\"\"\",移動する,\"15\"\r\n", CsvEncoding::Utf8, false,
-     {"a,b.gif|say \"hi\"|1|15"}, {}},
-    {"EmbeddedLineBreakRefused", "a.gif,\"two\r\nlines\",移動する,1\r\nb.gif,m,1,1\r\n", CsvEncoding::Utf8, false, {},
+    {"NeitherRefusedWherePlaced", "a,\x81,1,1\r\nb,m,1,1\r\n", CsvEncoding::Neither, false, {}, {"1:Message:NotCp932"}},
+    {"Quotes",
+     "\"a,b.gif\",\"say \"\"hi\"\"\",移動する,\"15\"\r\n",
+     CsvEncoding::Utf8,
+     false,
+     {"a,b.gif|say \"hi\"|1|15"},
+     {}},
+    {"EmbeddedLineBreakRefused",
+     "a.gif,\"two\r\nlines\",移動する,1\r\nb.gif,m,1,1\r\n",
+     CsvEncoding::Utf8,
+     false,
+     {},
      {"1:Message:LineBreak"}},
     {"Rows502", Rows502(), CsvEncoding::Utf8WithMark, false, Rows502Expected(), {}},
 };
