@@ -30,9 +30,7 @@ CheckWindow::CheckWindow(std::function<QString(const Finding&)> placeLabel, QWid
     lstFindings->setUniformRowHeights(true);
     lstFindings->setWordWrap(false);
     lstFindings->header()->setStretchLastSection(true);
-    lstFindings->setColumnWidth(0, 130);
-    lstFindings->setColumnWidth(1, 100);
-    lstFindings->setColumnWidth(2, 130);
+    FitColumns(kSize.width());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(lstFindings);
@@ -43,6 +41,14 @@ CheckWindow::CheckWindow(std::function<QString(const Finding&)> placeLabel, QWid
             emit findingActivated(m_findings[static_cast<std::size_t>(index)].place);
         }
     });
+}
+
+void CheckWindow::FitColumns(int width) {
+    // Where, what kind and the value take their share; the meaning takes the rest.
+    const double share = std::min(1.0, width / double(kSize.width()));
+    lstFindings->setColumnWidth(0, int(130 * share));
+    lstFindings->setColumnWidth(1, int(100 * share));
+    lstFindings->setColumnWidth(2, int(130 * share));
 }
 
 void CheckWindow::SetFindings(const std::vector<Finding>& findings) {
@@ -96,6 +102,7 @@ void CheckWindow::PlaceBeside(const QWidget* owner) {
         x = area.right() + 1 - size.width() - frameWidth;
     }
     resize(size);
+    FitColumns(size.width());
     const int outerHeight = size.height() + frameHeight;
     const int y = std::clamp(main.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outerHeight));
     x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - size.width() - frameWidth));

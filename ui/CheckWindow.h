@@ -33,6 +33,8 @@ signals:
     void findingActivated(const FieldPlace& place);
 
 private:
+    void FitColumns(int width);
+
     std::function<QString(const Finding&)> m_placeLabel;
     std::vector<Finding> m_findings;
 };

@@ -46,6 +46,7 @@ struct SiteCheckRunner::Readings {
 
 SiteCheckRunner::SiteCheckRunner(std::function<SettingsRecord()> record, QObject* parent)
     : QObject(parent), m_record(std::move(record)), m_readings(std::make_shared<Readings>()) {
+    m_pool.setMaxThreadCount(1);
     m_timer.setSingleShot(true);
     m_timer.setInterval(kSettleMs);
     connect(&m_timer, &QTimer::timeout, this, &SiteCheckRunner::Start);
@@ -75,13 +76,15 @@ void SiteCheckRunner::Start() {
     const unsigned generation = ++m_generation;
     QPointer<SiteCheckRunner> self(this);
     std::shared_ptr<Readings> readings = m_readings;
-    QThreadPool::globalInstance()->start(
+    m_pool.start(
         [self, generation, readings, record = m_record(), folder = m_folder]() mutable {
             std::vector<Finding> findings = CheckRecord(
                 record, folder, [&readings](const std::vector<std::string>& texts) { return readings->Read(texts); });
             // Back on the window's thread, where self is looked at.
+            QCoreApplication* application = QCoreApplication::instance();
+            if (!application) return;
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
+                application,
                 [self, generation, findings = std::move(findings)]() mutable {
                     if (self) self->Finish(generation, std::move(findings));
                 },

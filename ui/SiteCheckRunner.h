@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -51,4 +52,7 @@ private:
     bool m_again = false;  // a change came while a check ran
     std::vector<Finding> m_findings;
     std::shared_ptr<Readings> m_readings;
+    // The runner's own thread: its end waits for a check under way, so that none outlives the
+    // window (a check takes at most the child's deadline).
+    QThreadPool m_pool;
 };
