@@ -12,6 +12,7 @@
 #include "CoreTestSupport.h"
 #include "Cp932.h"
 #include "JsEngine.h"
+#include "HostileFolders.h"
 #include "HostileScripts.h"
 #include "RecordGenerator.h"
 #include "ImportAnswer.h"
@@ -951,5 +952,36 @@ TEST(ImportLineByLine, MoreThan501LinesAreTooMany) {
     EXPECT_EQ(imported.findings[0], expected[0]) << Describe(imported.findings);
     EXPECT_EQ(imported.findings[1].kind, Kind::Syntax);
 }
+
+// The start's reads on each hostile folder, in the core: the offer and the load blame only the
+// settings file for the settings file's faults, and the import reads what is readable, each
+// within its bound and never by an exception other than the settings file's FileError.
+class HostileFolderReads : public ProgramFolderTestWithParam<HostileFolder> {};
+
+TEST_P(HostileFolderReads, BlameTheFileAtFaultAndEndInTime) {
+    const TempFolder outside;
+    PutFile(outside.File(kOutsideFileName), kOutsideFileBytes);
+    GetParam().plant(m_folder.Path(), outside.Path());
+    const bool settingsUnreadable = GetParam().settings == HostileFolder::Settings::Unreadable;
+    const auto start = std::chrono::steady_clock::now();
+
+    std::optional<FileError::Kind> settingsFailure;
+    try {
+        if (OfferedImport() != ImportOffer::None) ImportScriptFiles();
+        SettingsRecord record;
+        LoadSettings(record);
+    } catch (const FileError& error) {
+        settingsFailure = error.GetKind();
+        EXPECT_EQ(error.Path(), IniFilePath());
+    }
+
+    EXPECT_EQ(settingsFailure.has_value(), settingsUnreadable);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kScriptDeadline + std::chrono::seconds(10));
+    EXPECT_EQ(FileBytes(outside.File(kOutsideFileName)), kOutsideFileBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HostileFolderReads, ::testing::ValuesIn(HostileFolders()),
+                         [](const auto& info) { return std::string(info.param.name); });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(HostileFolderReads);
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "Cp932.h"
 #include "FileIo.h"
 #include "FolderLock.h"
+#include "HostileFolders.h"
 #include "HostileScripts.h"
 #include "MessageBox.h"
 #include "Messages.h"
@@ -349,6 +350,69 @@ private slots:
         QCOMPARE(MessageBoxTesting::ShownKinds().at(1), MessageKind::Warning);
         QCOMPARE(window->txtZAV_Pet_Top->text(), QStringLiteral("60"));
         QCOMPARE(window->txtZAV_Pet_Name->text(), QStringLiteral("ぴよ"));
+    }
+
+    // Folders that attack through what stands under the three names: the window comes within the
+    // import's deadline, the settings file is blamed only when it is the one at fault, a link out
+    // of the folder is told at the start and asked about at the output (where the default
+    // writes nothing), and nothing outside the folder changes.
+    void hostileFoldersCannotCrashTheStartNorReachOutside_data() {
+        QTest::addColumn<int>("index");
+        for (std::size_t i = 0; i < HostileFolders().size(); ++i) QTest::newRow(HostileFolders()[i].name) << int(i);
+        if (HostileFolders().empty()) QTest::newRow("none on this system") << -1;
+    }
+
+    void hostileFoldersCannotCrashTheStartNorReachOutside() {
+        QFETCH(int, index);
+        if (index < 0) QSKIP("links, FIFOs and /proc are the POSIX file layer's");
+        const HostileFolder& row = HostileFolders()[static_cast<std::size_t>(index)];
+        const TempFolder outside;
+        WriteBytes(outside.File(kOutsideFileName), kOutsideFileBytes);
+        row.plant(m_folder->Path(), outside.Path());
+        for (int i = 0; i < 8; ++i) MessageBoxTesting::QueueDefaultAnswer();
+        QElapsedTimer clock;
+        clock.start();
+#ifndef _WIN32
+        const HangGuard guard;
+#endif
+
+        const std::unique_ptr<frmMain> window = Main(m_record);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QStringList atStart = MessageBoxTesting::ShownTexts();
+        MessageBoxTesting::Reset();
+        for (int i = 0; i < 8; ++i) MessageBoxTesting::QueueDefaultAnswer();
+        window->cmdCreateScript_Click();
+        const QStringList atOutput = MessageBoxTesting::ShownTexts();
+
+        QVERIFY(window && window->isVisible());
+        // A bound that only a hang passes, not a measure of speed.
+        QVERIFY2(clock.elapsed() < 2 * kScriptDeadline.count() + 10000, qPrintable(QString::number(clock.elapsed())));
+        using Settings = HostileFolder::Settings;
+        const QString started = atStart.join(QStringLiteral("\n----\n"));
+        QVERIFY2(started.contains(QStringLiteral("設定ファイルを用意できませんでした")) == (row.settings != Settings::Fine),
+                 qPrintable(started));
+        QVERIFY2(started.contains(QStringLiteral("フォルダーの外のファイルを指すシンボリックリンクです")) == row.leadsOut,
+                 qPrintable(started));
+        const QString output = atOutput.join(QStringLiteral("\n----\n"));
+        QVERIFY(!atOutput.isEmpty());
+        if (row.settings == Settings::Unreadable) {
+            QVERIFY2(atOutput.first().startsWith(QStringLiteral("起動時に設定ファイルを読み込めなかった")), qPrintable(output));
+        } else if (row.leadsOut) {
+            QVERIFY2(atOutput.first().contains(QStringLiteral("リンクの先に書き込みますか")), qPrintable(output));
+            QCOMPARE(atOutput.size(), 1);  // いいえ, the default: nothing more, nothing written
+        } else {
+            // A script's problem is the script's: what the window holds, an output accepts.
+            QVERIFY2(!output.contains(QStringLiteral("設定ファイル")), qPrintable(output));
+            const EncodedOutput encoded = EncodeOutput(m_record, std::nullopt);
+            QVERIFY2(std::holds_alternative<OutputFiles>(encoded), qPrintable(output));
+        }
+        std::vector<std::string> outsideNow;
+        for (const auto& entry : std::filesystem::directory_iterator(PathOf(outside.Path()))) {
+            outsideNow.push_back(Utf8Of(entry.path().filename()));
+        }
+        QCOMPARE(outsideNow, std::vector<std::string>{kOutsideFileName});
+        QCOMPARE(ReadWholeFile(outside.File(kOutsideFileName), kTestFileLimit), std::optional<std::string>(kOutsideFileBytes));
     }
 
     // Scripts written to attack the import: the window comes within the import's deadline, the
