@@ -62,7 +62,44 @@ void KeepOnScreen(QMessageBox& box) {
     grid->addWidget(scroll, row, column, rows, columns);
 }
 
+// The widest line the box's label keeps unwrapped: QMessageBox wraps its text past half the
+// screen or 500 pixels, less the icon and the margins.
+int UnwrappedWidth(const QMessageBox& box) {
+    const int half = box.screen() ? box.screen()->availableGeometry().width() / 2 : 500;
+    return std::min(half, 500) - 120;
+}
+
 }  // namespace
+
+QString BreakAtPhrases(const QString& text, const QFontMetrics& metrics, int width) {
+    static const QString after = QStringLiteral("、。）」』：・ ");
+    static const QString before = QStringLiteral("（「『");
+    QStringList lines;
+    for (const QString& line : text.split(u'\n')) {
+        if (metrics.horizontalAdvance(line) <= width) {
+            lines << line;
+            continue;
+        }
+        // The phrases: each ends after a closing mark or starts at an opening one.
+        QStringList phrases{QString()};
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line.at(i);
+            if (before.contains(c) && !phrases.last().isEmpty()) phrases << QString();
+            phrases.last() += c;
+            if (after.contains(c) && i + 1 < line.size()) phrases << QString();
+        }
+        QString current;
+        for (const QString& phrase : phrases) {
+            if (!current.isEmpty() && metrics.horizontalAdvance(current + phrase) > width) {
+                lines << current;
+                current.clear();
+            }
+            current += phrase;
+        }
+        lines << current;
+    }
+    return lines.join(u'\n');
+}
 
 MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text, MessageAnswer defaultAnswer,
                           const QString& extra) {
@@ -78,7 +115,7 @@ MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text
     box.setWindowTitle(QStringLiteral("ZAV Setting"));
     // The texts carry values and engine messages from the site's files: never markup.
     box.setTextFormat(Qt::PlainText);
-    box.setText(text);
+    box.setText(BreakAtPhrases(text, box.fontMetrics(), UnwrappedWidth(box)));
     switch (kind) {
         case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
         case MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFontMetrics;
 class QWidget;
 
 enum class MessageKind { Information, Warning, Critical, Question };
@@ -16,6 +17,12 @@ enum class MessageAnswer { Ok, Yes, No, Extra };
 // on a box that is no question, which closes it with Extra ("フォルダーを開く").
 MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text,
                           MessageAnswer defaultAnswer = MessageAnswer::Yes, const QString& extra = {});
+
+// text with its lines longer than width (in metrics' pixels) broken where Japanese breaks
+// between phrases: after 、。）」』：・ and a space, and before （「『. A phrase longer than width
+// stays whole, for the box to wrap. The box's text goes through this, so that no line breaks
+// inside a word ("読み / 込みますか").
+QString BreakAtPhrases(const QString& text, const QFontMetrics& metrics, int width);
 
 namespace MessageBoxTesting {
 // While answers are queued, ShowMessage shows nothing and returns the next one.

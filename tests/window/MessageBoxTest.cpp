@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "Errors.h"
 #include "MessageBox.h"
 #include "Messages.h"
 #include "SettingsRecord.h"
@@ -109,7 +110,8 @@ private slots:
 
     void markupInATextShowsAsItStands() {
         QFETCH(MessageKind, kind);
-        const QString text = QStringLiteral("Action1 の「<h1>出力しました</h1><!--」はページで実行するとエラーになります");
+        const QString text =
+            QStringLiteral("Action1 の「<h1>出力しました</h1><!--」はページで実行するとエラーになります");
         Qt::TextFormat format = Qt::RichText;
         QString shown;
         auto* timer = new QTimer(this);
@@ -129,7 +131,56 @@ private slots:
         ShowMessage(nullptr, kind, text);
 
         QCOMPARE(format, Qt::PlainText);
-        QCOMPARE(shown, text);
+        // The same text, broken between phrases where it is wider than the box.
+        QCOMPARE(QString(shown).remove(u'\n'), text);
+    }
+
+    // The box breaks a long line between phrases, never inside a word, and shows it unwrapped.
+    void longLinesBreakBetweenPhrases_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("import question") << ImportQuestionText(ImportOffer::TemplateOnly, "/home/u/site");
+        QTest::newRow("utf-8 question") << ReadAsUtf8QuestionText("/home/u/site");
+        QTest::newRow("read-only file system")
+            << FileErrorReasonText(FileError("/home/u/site/zav_setting.ini", "EROFS", FileError::Action::Write,
+                                             FileError::Kind::ReadOnlyFileSystem, "/home/u/site"));
+    }
+
+    void longLinesBreakBetweenPhrases() {
+        QFETCH(QString, text);
+        QString shown;
+        bool wrapped = true;
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [timer, &shown, &wrapped] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            timer->stop();
+            timer->deleteLater();
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                shown = label->text();
+                wrapped = label->wordWrap();
+            }
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        timer->start(10);
+
+        ShowMessage(nullptr, MessageKind::Question, text);
+
+        QVERIFY2(!wrapped, qPrintable(shown));
+        QCOMPARE(QString(shown).remove(u'\n'), QString(text).remove(u'\n'));
+        const QStringList lines = shown.split(u'\n');
+        QVERIFY2(lines.size() > text.count(u'\n') + 1, qPrintable(shown));
+        qsizetype at = 0;  // where the line ends in the text as given
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            at += lines[i].size();
+            if (text.at(at) == u'\n') {  // the text's own line end
+                ++at;
+                continue;
+            }
+            const QChar last = lines[i].back();
+            const QChar next = lines[i + 1].front();
+            QVERIFY2(QStringLiteral("、。）」』：・ ").contains(last) || QStringLiteral("（「『").contains(next),
+                     qPrintable(lines[i] + u'|' + lines[i + 1]));
+        }
     }
 
     void queuedDefaultAnswerIsTheCallersDefault() {
