@@ -94,9 +94,7 @@ dpkg-deb -x "$deb" "$work/unpacked"
 first_start_output_and_leave() {
     focus_window ZAV_Setting
     # The first start in the per-user folder names it in a box.
-    focus_window "ZAV Setting"
-    xdotool key Return
-    sleep 0.3
+    answer_window "ZAV Setting" Return
     focus_window ZAV_Setting
     output_and_leave
 }

@@ -77,13 +77,13 @@ frame_and_work_area() {
 # The X id of the window that focus_window gave the focus last.
 focused_window=
 
-# The newest window with exactly this title, waited for up to 20 seconds, and given the focus
+# The newest window with exactly this title, waited for up to a minute, and given the focus
 # (no window manager runs to do that). Wine leaves a closed box's window mapped for a while.
 focus_window() {
     local id="" tries
     # A window that closes while xdotool looks at the others makes that search fail with an X
-    # error (BadWindow), so each search is one try of many within 20 seconds.
-    for ((tries = 0; tries < 100; tries++)); do
+    # error (BadWindow), so each search is one try of many within a minute.
+    for ((tries = 0; tries < 300; tries++)); do
         id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1) || id=""
         [ -n "$id" ] && xdotool windowfocus --sync "$id" 2>/dev/null && break
         id=""
