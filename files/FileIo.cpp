@@ -5,8 +5,12 @@
 #include "FileIo_p.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <system_error>
+
+#include "FileError.h"
+#include "FileFault.h"
 
 namespace {
 
@@ -68,4 +72,95 @@ std::optional<std::vector<std::string>> ListFolder(const std::string& folder) {
         if (error) return std::nullopt;
     }
     return names;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The armed fault: its step (1-based, 0 for none) and the system's code, read by every
+// replacement, whichever thread runs it.
+std::atomic<int> g_faultStep{0};
+std::atomic<int> g_faultCode{0};
+
+fs::path PathOf(const std::string& utf8) {
+    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string Utf8Of(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+// A failure of the standard library's file system calls in the file layer's own terms.
+FileError FolderError(const std::string& path, const std::error_code& code, FileError::Action action) {
+    using Kind = FileError::Kind;
+    Kind kind = Kind::System;
+    bool aboutFolder = false;
+    if (code == std::errc::permission_denied || code == std::errc::operation_not_permitted) {
+        kind = Kind::NoPermission;
+    } else if (code == std::errc::read_only_file_system) {
+        kind = Kind::ReadOnlyFileSystem;
+        aboutFolder = true;
+    } else if (code == std::errc::no_space_on_device) {
+        kind = Kind::DiskFull;
+        aboutFolder = true;
+    } else if (code == std::errc::no_such_file_or_directory || code == std::errc::not_a_directory) {
+        kind = Kind::FolderMissing;
+        aboutFolder = true;
+    }
+    return FileError(path, code.message(), action, kind, aboutFolder ? FolderOf(path) : std::string());
+}
+
+}  // namespace
+
+void InjectFileFault(FileStep step, FileFault fault) {
+    g_faultCode = file_io::SystemCodeOf(fault);
+    g_faultStep = static_cast<int>(step) + 1;
+}
+
+void ClearFileFault() { g_faultStep = 0; }
+
+int InjectedFault(FileStep step) { return g_faultStep == static_cast<int>(step) + 1 ? g_faultCode.load() : 0; }
+
+void CreateFolders(const std::string& folder) {
+    const fs::path path = PathOf(folder);
+    std::error_code code;
+    if (fs::is_directory(path, code)) return;
+    if (path.has_parent_path() && path.parent_path() != path) CreateFolders(Utf8Of(path.parent_path()));
+    if (!fs::create_directory(path, code) && code) throw FolderError(folder, code, FileError::Action::Write);
+    // Drafts and earlier outputs are the user's own: nobody else reads them.
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace, code);
+}
+
+bool IsFolder(const std::string& path) {
+    std::error_code code;
+    return fs::is_directory(fs::symlink_status(PathOf(path), code));
+}
+
+void RemovePath(const std::string& path) {
+    std::error_code code;
+    fs::remove_all(PathOf(path), code);
+    if (code) throw FolderError(path, code, FileError::Action::Write);
+}
+
+void RenamePath(const std::string& from, const std::string& to) {
+    std::error_code code;
+    if (fs::exists(fs::symlink_status(PathOf(to), code))) {
+        throw FolderError(to, std::make_error_code(std::errc::file_exists), FileError::Action::Write);
+    }
+    fs::rename(PathOf(from), PathOf(to), code);
+    if (code) throw FolderError(from, code, FileError::Action::Write);
+}
+
+std::uintmax_t FolderSize(const std::string& folder) {
+    std::uintmax_t total = 0;
+    std::error_code code;
+    fs::recursive_directory_iterator it(PathOf(folder), code);
+    if (code) return 0;
+    for (; it != fs::recursive_directory_iterator(); it.increment(code)) {
+        if (it->is_regular_file(code) && !it->is_symlink(code)) total += it->file_size(code);
+        if (code) code.clear();
+    }
+    return total;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,3 +80,27 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes,
 // is writing one of them. A file that cannot be removed is left as it is (nothing reads it).
 // Throws FileError when the folder cannot be read.
 void RemoveStaleTemporaryFiles(const std::string& folder);
+
+// Folders of the per-user state: made, listed and cleared by the program itself. Each throws
+// FileError (Kind from the system's error) and changes nothing it cannot.
+
+// Makes folder and every missing folder above it, private to this user where the system has
+// such rights (0700 on POSIX). An existing folder is no problem.
+void CreateFolders(const std::string& folder);
+
+// Whether a folder (not a file, not a link to one) stands under path.
+bool IsFolder(const std::string& path);
+
+// Removes the file, or the folder with everything in it; a missing path is no problem.
+void RemovePath(const std::string& path);
+
+// Renames from to to, in the same folder or within the same file system; to must not exist.
+void RenamePath(const std::string& from, const std::string& to);
+
+// The sum of the sizes of the regular files in folder and below it; links are not followed.
+std::uintmax_t FolderSize(const std::string& folder);
+
+// The canonical form of an existing folder's path, links followed: two paths that name the same
+// folder give the same text (on Windows also whatever their case). folder itself when it cannot
+// be resolved.
+std::string CanonicalFolder(const std::string& folder);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "FileFault.h"
+
 namespace file_io {
 
 // What ReplaceFileAtomically names its temporary files: this prefix and the six characters
@@ -22,6 +24,9 @@ bool IsTemporaryName(std::string_view name);
 bool IsSeparator(char c);
 char PreferredSeparator();
 std::size_t RootLength(std::string_view path);
+
+// The platform's system error code for an injected fault (FileFault.h).
+int SystemCodeOf(FileFault fault);
 
 // The running executable's path, UTF-8 ("." when the system does not tell).
 std::string ExecutablePath();

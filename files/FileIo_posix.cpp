@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "FileError.h"
+#include "FileFault.h"
 
 using namespace file_io;
 
@@ -182,6 +183,15 @@ std::string ExecutablePath() {
     std::vector<char> buffer(PATH_MAX);
     const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
     return n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : std::string(".");
+}
+
+int SystemCodeOf(FileFault fault) {
+    switch (fault) {
+        case FileFault::NoSpace: return ENOSPC;
+        case FileFault::ReadOnlyFileSystem: return EROFS;
+        case FileFault::InputOutput: return EIO;
+    }
+    return EIO;
 }
 
 }  // namespace file_io
@@ -356,15 +366,18 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes, Outs
             umask(mask);
             if (fchmod(fd, 0666 & ~mask) != 0) throw SystemError(path, errno);
         }
+        if (const int fault = InjectedFault(FileStep::Write)) throw SystemError(path, fault);
         WriteAll(path, fd, bytes);
+        if (const int fault = InjectedFault(FileStep::Flush)) throw SystemError(path, fault);
         if (fsync(fd) != 0) throw SystemError(path, errno);
     } catch (const FileError&) {
         close(fd);
         unlink(temp.c_str());
         throw;
     }
-    if (close(fd) != 0 || rename(temp.c_str(), target.c_str()) != 0) {
-        const int code = errno;
+    const int renameFault = InjectedFault(FileStep::Rename);
+    if (close(fd) != 0 || renameFault != 0 || rename(temp.c_str(), target.c_str()) != 0) {
+        const int code = renameFault != 0 ? renameFault : errno;
         unlink(temp.c_str());
         throw SystemError(path, code, FolderOf(target));
     }
@@ -390,4 +403,12 @@ void RemoveStaleTemporaryFiles(const std::string& folder) {
         }
     }
     closedir(dir);
+}
+
+std::string CanonicalFolder(const std::string& folder) {
+    char* resolved = realpath(folder.c_str(), nullptr);
+    if (!resolved) return WithoutTrailingSeparators(folder);
+    std::string canonical(resolved);
+    free(resolved);
+    return canonical;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FileError.h"
+#include "FileFault.h"
 
 using namespace file_io;
 
@@ -36,6 +37,15 @@ std::string ExecutablePath() {
         path.resize(path.size() * 2);
     }
     return Narrow(path);
+}
+
+int SystemCodeOf(FileFault fault) {
+    switch (fault) {
+        case FileFault::NoSpace: return ERROR_DISK_FULL;
+        case FileFault::ReadOnlyFileSystem: return ERROR_WRITE_PROTECT;
+        case FileFault::InputOutput: return ERROR_IO_DEVICE;
+    }
+    return ERROR_IO_DEVICE;
 }
 
 }  // namespace file_io
@@ -326,6 +336,10 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes, Outs
 
     const char* data = bytes.data();
     std::size_t left = bytes.size();
+    if (const int fault = InjectedFault(FileStep::Write)) {
+        CloseHandle(h);
+        fail(static_cast<DWORD>(fault));
+    }
     bool ok = true;
     while (ok && left > 0) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 20));
@@ -334,13 +348,17 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes, Outs
         data += chunk;
         left -= chunk;
     }
+    if (const int fault = ok ? InjectedFault(FileStep::Flush) : 0) {
+        CloseHandle(h);
+        fail(static_cast<DWORD>(fault));
+    }
     ok = ok && FlushFileBuffers(h);
     const DWORD writeError = ok ? 0 : GetLastError();
     CloseHandle(h);
     if (!ok) fail(writeError ? writeError : ERROR_WRITE_FAULT);
 
-    DWORD error;
-    if (exists) {
+    DWORD error = static_cast<DWORD>(InjectedFault(FileStep::Rename));
+    if (error == 0 && exists) {
         // ReplaceFileW keeps the old file's identity: its attributes, ACL and streams. The
         // visible marks are also set on the new file beforehand, for file systems that
         // do not carry them over.
@@ -353,7 +371,7 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes, Outs
             return MayBeReplacedNow(target) && ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
                                                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
         });
-    } else {
+    } else if (error == 0) {
         error = WithBriefRetry([&] { return MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0; });
     }
     if (error != 0) fail(error);
@@ -378,4 +396,21 @@ void RemoveStaleTemporaryFiles(const std::string& folder) {
     } while (FindNextFileW(search, &found));
     FindClose(search);
     for (const std::wstring& name : stale) DeleteFileW((WidePath(folder) + L"\\" + name).c_str());
+}
+
+std::string CanonicalFolder(const std::string& folder) {
+    std::wstring path = FinalPath(WidePath(folder));
+    if (path.starts_with(L"\\\\?\\UNC\\")) {
+        path = L"\\\\" + path.substr(8);
+    } else if (path.starts_with(L"\\\\?\\")) {
+        path = path.substr(4);
+    }
+    // The file system matches names regardless of case: one folder, one text.
+    if (!path.empty()) {
+        std::wstring lower(path.size(), L'\0');
+        const int n = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, path.data(), static_cast<int>(path.size()),
+                                    lower.data(), static_cast<int>(lower.size()), nullptr, nullptr, 0);
+        if (n > 0) path = lower.substr(0, static_cast<std::size_t>(n));
+    }
+    return WithoutTrailingSeparators(Narrow(path));
 }
