@@ -18,6 +18,8 @@
 #include "Messages.h"
 #include "Output.h"
 #include "ScriptImport.h"
+#include "SessionEnd.h"
+#include "StateFolder.h"
 #include "basINI.h"
 #include "frmMain.h"
 
@@ -76,6 +78,27 @@ void ShowUnexpectedEnd(std::exception_ptr error) noexcept {
     } catch (...) {
         std::fputs("zav_setting: ended by an unexpected error\n", stderr);
     }
+QStringList OfferDraft(frmMain& window, SiteState& site) {
+    const DraftRead read = site.ReadDraft();
+    try {
+        if (read.failure) return {DraftUnreadableText(*read.failure)};
+        if (read.problem) return {DraftSetAsideText(*read.problem, site.SetDraftAside(StateClock::now()))};
+        // Another folder's draft under the same name would be a hash's accident: not this one's.
+        if (!read.draft || read.draft->folder != site.SiteFolder()) return {};
+        if (read.draft->state == window.CurrentState()) {
+            site.RemoveDraft();
+            return {};
+        }
+        if (ShowMessage(nullptr, MessageKind::Question, DraftOfferText(site.SiteFolder(), read.draft->savedAt)) ==
+            MessageAnswer::Yes) {
+            window.ApplyState(read.draft->state);
+        } else {
+            site.KeepDraft(StateClock::now());
+        }
+    } catch (const FileError& error) {
+        return {DraftFailureText(error, site.Folder())};
+    }
+    return {};
 }
 
 void SetDesktopIdentity() {
@@ -159,11 +182,20 @@ std::unique_ptr<frmMain> Main(SettingsRecord& record, bool tellFolder) {
         problems << LeavingLinksNoticeText(links);
     }
     const bool informationOnly = settings.informationOnly && problems.size() == 1;
-    const MessageKind kind = informationOnly || problems.isEmpty() ? MessageKind::Information : MessageKind::Warning;
+    MessageKind kind = informationOnly || problems.isEmpty() ? MessageKind::Information : MessageKind::Warning;
     if (tellFolder && firstStart) problems.prepend(FolderIntroText(ProgramFolder()));
-    const QString problem = problems.join(QStringLiteral("\n\n"));
 
     auto window = std::make_unique<frmMain>(record);
+    if (!StateFolder().empty()) {
+        auto site = std::make_unique<SiteState>(ProgramFolder());
+        const QStringList draftNotices = OfferDraft(*window, *site);
+        if (!draftNotices.isEmpty() && kind == MessageKind::Information) kind = MessageKind::Warning;
+        problems << draftNotices;
+        window->KeepDrafts(std::move(site));
+        frmMain* saving = window.get();
+        WatchSessionEnd(saving, [saving] { saving->SaveDraftNow(); });
+    }
+    const QString problem = problems.join(QStringLiteral("\n\n"));
     if (folder.lock) new FolderLockKeeper(*std::move(folder.lock), window.get());
     // A file that is there but could not be read still holds the user's values.
     if (settings.failure && settings.failure->GetAction() == FileError::Action::Read) {

@@ -14,6 +14,7 @@
 #include "SettingsRecord.h"
 
 class frmMain;
+class SiteState;
 
 // Names the program to the desktop: the desktop entry (also the Wayland app id) and the X
 // window class "zav_setting", whatever name the executable was started by, which the entry's
@@ -61,6 +62,11 @@ struct SettingsStart {
 // file without a byte-order mark that is valid UTF-8 is read as UTF-8 when the user says so (the
 // default answer keeps CP932). On a failure record holds the template's values.
 SettingsStart ReadSettingsAtStart(SettingsRecord& record);
+
+// The draft that site holds from an earlier run: one that differs from what window shows (what
+// the files hold) is offered, and はい fills window with it; いいえ keeps it among the earlier
+// states. One that cannot be read is set aside. Gives the lines the start's notice adds.
+QStringList OfferDraft(frmMain& window, SiteState& site);
 
 // TakeProgramFolder (one box and nullptr, for the caller to end, when the folder is in use) and
 // ReadSettingsAtStart, then shows the main window without waiting for it. The window holds the

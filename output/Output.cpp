@@ -38,6 +38,24 @@ OutputRefusal SyntaxRefusal(const SettingsRecord& record, const ScriptProblem& p
     return refusal;
 }
 
+// The files the output is about to replace, as one pending generation; none when no file there
+// would change (a file that is missing is only created). The files that stay as they are go
+// into it too, so that a generation is a whole set.
+std::optional<SiteState::Pending> KeepReplacedFiles(const OutputFiles& files, SiteState& keep,
+                                                    StateClock::time_point now) {
+    std::vector<SiteState::KeptFile> kept;
+    bool changes = false;
+    for (const OutputFile& file : files.InOrder()) {
+        std::optional<std::string> bytes = ReadWholeFile(file.path);
+        if (!bytes) continue;
+        changes = changes || *bytes != file.bytes;
+        const std::size_t cut = file.path.find_last_of("/\\");
+        kept.push_back({cut == std::string::npos ? file.path : file.path.substr(cut + 1), std::move(*bytes)});
+    }
+    if (kept.empty() || !changes) return std::nullopt;
+    return keep.BeginGeneration(kept, now);
+}
+
 }  // namespace
 
 std::array<std::string, 3> OutputPaths() { return {IniFilePath(), ConstScriptPath(), ActionScriptPath()}; }
@@ -98,7 +116,7 @@ PreparedOutput PrepareOutput(const SettingsRecord& record, const std::optional<F
     return refusal;
 }
 
-OutputReport WriteOutput(const OutputFiles& files, OutsideLink outside) {
+OutputReport WriteOutput(const OutputFiles& files, OutsideLink outside, SiteState* keep, StateClock::time_point now) {
     OutputReport report;
     try {
         for (const OutputFile& file : files.InOrder()) CheckReplaceable(file.path, outside);
@@ -106,6 +124,16 @@ OutputReport WriteOutput(const OutputFiles& files, OutsideLink outside) {
         report.stage = OutputReport::Stage::Check;
         report.failure = error;
         return report;
+    }
+    std::optional<SiteState::Pending> generation;
+    if (keep) {
+        try {
+            generation = KeepReplacedFiles(files, *keep, now);
+        } catch (const FileError& error) {
+            report.stage = OutputReport::Stage::Keep;
+            report.failure = error;
+            return report;
+        }
     }
     std::vector<std::string> folders;
     for (const OutputFile& file : files.InOrder()) {
@@ -129,6 +157,16 @@ OutputReport WriteOutput(const OutputFiles& files, OutsideLink outside) {
             report.stage = OutputReport::Stage::Sync;
             report.failure = error;
         }
+    }
+    if (generation && report.stage == OutputReport::Stage::Done) {
+        try {
+            keep->CommitGeneration(*generation);
+            report.kept = true;
+        } catch (const FileError&) {
+            // The output itself is done; the files it replaced stay only where they were kept.
+        }
+    } else if (generation) {
+        keep->DropGeneration(*generation);
     }
     return report;
 }

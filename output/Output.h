@@ -20,6 +20,7 @@
 #include "ScriptCheck.h"
 #include "ScriptChild.h"
 #include "SettingsRecord.h"
+#include "StateFolder.h"
 
 struct OutputFile {
     std::string path;
@@ -116,18 +117,24 @@ struct OutputReport {
         Done,     // all three replaced and made durable
         Check,    // a file cannot be replaced (read-only, not a regular file, a link loop):
                   // nothing was written
+        Keep,     // the files it would replace could not be kept first: nothing was written
         Replace,  // replacing a file failed; the files before it were replaced
         Sync      // all three were replaced, but making the folder durable failed
     };
     Stage stage = Stage::Done;
     std::vector<std::string> written;  // the paths replaced, in order
     std::optional<FileError> failure;  // what stopped it, unless Done
+    bool kept = false;                 // the replaced files were kept as a generation
 };
 
 // Writes what PrepareOutput built: CheckReplaceable on all three files before the first write;
-// then ReplaceFileAtomically on each in order (InOrder), stopping at the first failure; then,
-// once after the last rename, SyncFolder on each folder they were renamed in (ReplacedFolder),
-// so that "done" is never told before the files are durable. A link that leads out of the
-// folder is written through only with OutsideLink::Follow (the user said so); else it stops the
-// output at the check with nothing written (Kind::LinkLeavesFolder). Never throws FileError.
-OutputReport WriteOutput(const OutputFiles& files, OutsideLink outside = OutsideLink::Refuse);
+// then, with keep, the files there are kept as one generation of keep's earlier states (none
+// when no file there would get other bytes); then ReplaceFileAtomically on each in order
+// (InOrder), stopping at the first failure; then, once after the last rename, SyncFolder on each
+// folder they were renamed in (ReplacedFolder), so that "done" is never told before the files
+// are durable. The generation counts only when all of this is done; a failed output keeps none.
+// A link that leads out of the folder is written through only with OutsideLink::Follow (the
+// user said so); else it stops the output at the check with nothing written
+// (Kind::LinkLeavesFolder). Never throws FileError.
+OutputReport WriteOutput(const OutputFiles& files, OutsideLink outside = OutsideLink::Refuse, SiteState* keep = nullptr,
+                         StateClock::time_point now = StateClock::now());

@@ -115,7 +115,10 @@ std::optional<Draft> ParseBody(std::string_view body) {
             hasEditIndex = true;
             continue;
         }
-        const std::size_t expected = tag == "folder" ? 1 : tag == "field" ? 2 : (tag == "row" || tag == "editor") ? 4 : 0;
+        const std::size_t expected = tag == "folder"                     ? 1
+                                     : tag == "field"                    ? 2
+                                     : (tag == "row" || tag == "editor") ? 4
+                                                                         : 0;
         if (expected == 0 || numbers.size() != expected) return std::nullopt;
         auto texts = reader.Texts(numbers);
         if (!texts) return std::nullopt;
@@ -146,7 +149,8 @@ std::string EncodeDraft(const Draft& draft) {
     std::string out;
     std::size_t size = 256 + draft.folder.size();
     for (const auto& [name, text] : draft.state.fields) size += 32 + name.size() + text.size();
-    for (const DraftRow& row : draft.state.rows) size += 32 + row[0].size() + row[1].size() + row[2].size() + row[3].size();
+    for (const DraftRow& row : draft.state.rows)
+        size += 32 + row[0].size() + row[1].size() + row[2].size() + row[3].size();
     out.reserve(size);
     out += kMagic;
     out += std::to_string(kDraftVersion) + '\n';

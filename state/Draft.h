@@ -29,7 +29,7 @@ struct WindowState {
 };
 
 struct Draft {
-    std::string folder;       // the site folder it belongs to, canonical
+    std::string folder;        // the site folder it belongs to, canonical
     std::int64_t savedAt = 0;  // milliseconds since 1970-01-01 UTC
     WindowState state;
 };

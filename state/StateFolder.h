@@ -39,9 +39,9 @@ struct EarlierState {
 
 // The draft file's state at start.
 struct DraftRead {
-    std::optional<Draft> draft;             // the draft, when there is one and it reads
-    std::optional<DraftProblem> problem;    // why one that is there was not taken
-    std::optional<FileError> failure;       // it could not be read at all
+    std::optional<Draft> draft;           // the draft, when there is one and it reads
+    std::optional<DraftProblem> problem;  // why one that is there was not taken
+    std::optional<FileError> failure;     // it could not be read at all
 };
 
 // The state of one site folder: base/<folder's name>-<hash of its canonical path>/ holds

@@ -7,10 +7,13 @@
 #include "Errors.h"
 #include "Profile.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
+
+#include "FileIo.h"
 
 namespace {
 
@@ -1155,4 +1158,52 @@ QString UnwrittenChangesBeforeBrowserText() {
 
 QString BrowserNotOpenedText(const QString& path) {
     return QStringLiteral("ブラウザーでページを開けませんでした。\n%1").arg(path);
+
+// ---- Drafts and earlier states in the per-user state folder ----
+
+QString StateTimeText(std::int64_t milliseconds) {
+    return QDateTime::fromMSecsSinceEpoch(milliseconds).toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
+
+QString DraftOfferText(const std::string& siteFolder, std::int64_t savedAt) {
+    return QStringLiteral(
+               "フォルダー「%1」で前回編集していた、まだ出力していない内容が残っています（%2 の時点）。\n"
+               "その内容で続けますか？\n\n"
+               "「はい」: その内容をウィンドウに戻します。ファイルは次のスクリプト出力まで変わりません。\n"
+               "「いいえ」: ファイルの内容で始めます。残っていた内容は「以前の状態」に保管されます。")
+        .arg(FromUtf8(siteFolder), StateTimeText(savedAt));
+}
+
+QString DraftSetAsideText(DraftProblem problem, const std::string& path) {
+    const QString why = [problem] {
+        switch (problem) {
+            case DraftProblem::Truncated: return QStringLiteral("途中で切れています");
+            case DraftProblem::Garbled: return QStringLiteral("壊れています");
+            case DraftProblem::TooLarge: return QStringLiteral("大きすぎます");
+            case DraftProblem::Newer: return QStringLiteral("新しい版のプログラムが書いたものです");
+        }
+        return QString();
+    }();
+    return QStringLiteral("前回編集していた内容の下書きは%1。使わずに「%2」として残しました。")
+        .arg(why, FromUtf8(path));
+}
+
+QString DraftUnreadableText(const FileError& error) {
+    return QStringLiteral("前回編集していた内容の下書き「%1」を読めません。使わずに始めます。\n%2")
+        .arg(FromUtf8(error.Path()), FileErrorReasonText(error));
+}
+
+QString DraftFailureText(const FileError& error, const std::string& stateFolder) {
+    return QStringLiteral(
+               "編集中の内容の下書きを「%1」に保存できません。\n%2\n"
+               "編集はこのまま続けられますが、スクリプト出力をするまで内容はどこにも保存されません。"
+               "（このお知らせはこの一度だけです）")
+        .arg(FromUtf8(stateFolder), FileErrorReasonText(error));
+}
+
+QString KeepFailedQuestionText(const FileError& error) {
+    return QStringLiteral(
+               "出力で置き換えるファイルを、前もって「%1」に保管できません。\n%2\n"
+               "保管せずに出力すると、いまのファイルは元に戻せません。それでも出力しますか？")
+        .arg(FromUtf8(FolderOf(error.Path())), FileErrorReasonText(error));
 }

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "BulkReplace.h"
@@ -29,6 +30,8 @@
 #include "PageRun.h"
 #include "ScriptImport.h"
 #include "basMain.h"
+
+#include "Draft.h"
 
 class FileError;
 
@@ -356,3 +359,22 @@ QString PageFileFilter();
 QString PageUnreadableText(const QString& path, const QString& reason);
 QString UnwrittenChangesBeforeBrowserText();
 QString BrowserNotOpenedText(const QString& path);
+
+// ---- Drafts and earlier states in the per-user state folder ----
+
+// The local date and time of a moment kept in milliseconds since 1970 UTC: "2027/01/03 12:47".
+QString StateTimeText(std::int64_t milliseconds);
+
+// Asked at the start when a draft differs from what the site folder's files hold: はい fills
+// the window with it, いいえ keeps it among the earlier states.
+QString DraftOfferText(const std::string& siteFolder, std::int64_t savedAt);
+
+// A draft that could not be read was put aside under path: the start goes on without it.
+QString DraftSetAsideText(DraftProblem problem, const std::string& path);
+QString DraftUnreadableText(const FileError& error);
+
+// The draft cannot be written (once per session): editing goes on, nothing is kept until an output.
+QString DraftFailureText(const FileError& error, const std::string& stateFolder);
+
+// The files an output would replace cannot be kept first; asked before anything is written.
+QString KeepFailedQuestionText(const FileError& error);

@@ -26,6 +26,8 @@
 #include <variant>
 
 #include "ActionListView.h"
+#include "DraftWriter.h"
+#include "StateFolder.h"
 #include "ChoiceLists.h"
 #include "Controls.h"
 #include "Messages.h"
@@ -239,6 +241,8 @@ frmMain::frmMain(SettingsRecord& record, QWidget* parent) : QWidget(parent), m_r
     BuildControls();
     Form_Load();
     BuildSiteCheck();
+    // What the files hold, as far as the window shows it, until an output writes more.
+    m_writtenState = CurrentState();
 }
 
 void frmMain::BuildControls() {

@@ -9,12 +9,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ActionListModel.h"
 #include "BulkReplace.h"
 #include "BulkTimes.h"
+#include "Draft.h"
 #include "Errors.h"
 #include "Finding.h"
 #include "SettingsRecord.h"
@@ -31,9 +34,12 @@ class QShowEvent;
 class QStyle;
 class QUndoStack;
 class QCloseEvent;
+class QTimer;
 class ActionListView;
 class CheckWindow;
 class SiteCheckRunner;
+class DraftWriter;
+class SiteState;
 struct EditorState;
 struct ListChange;
 
@@ -44,6 +50,7 @@ public:
     // Builds every control, then runs the filling (Form_Load) from record. The window keeps a
     // reference to record: the output command writes the window's contents into it.
     explicit frmMain(SettingsRecord& record, QWidget* parent = nullptr);
+    ~frmMain() override;
 
     // One basic-setting input of Frame1, in the order of the filling and of the output command.
     struct FieldControl {
@@ -120,6 +127,19 @@ public:
     // the file chosen, or an empty text when the user cancels.
     using PageChooser = std::function<QString(QWidget* parent, const QString& folder)>;
     static void SetPageChooser(PageChooser chooser);
+    // Everything a user can change in the window: the basic settings as their controls show
+    // them, the rows in their order, the editor's texts and EditIndex.
+    WindowState CurrentState() const;
+    // Fills the window with state (a draft's): the files change only at the next output.
+    void ApplyState(const WindowState& state);
+
+    // From now on the window keeps a draft of what no output has written in site's state
+    // folder: at most a few seconds after a change, written on a thread of its own. An output
+    // ends the draft; the exit question's Yes keeps it among the earlier states.
+    void KeepDrafts(std::unique_ptr<SiteState> site);
+    SiteState* Site() const { return m_site.get(); }
+    // Writes the draft at once (or removes it when nothing is unwritten): the session ends.
+    void SaveDraftNow();
 
 public slots:
     void cmdActSet_Click();
@@ -202,6 +222,15 @@ private:
     void ShowFindings();
     QString FindingPlaceLabel(const Finding& finding) const;
 
+    void NoteChange();
+    void SaveDraft();
+    std::string DraftBytes(const WindowState& state) const;
+    // After a successful output: the window's state is what the files hold.
+    void OutputWritten();
+    // The window closes after the exit question: keep: the unwritten state among the earlier ones.
+    void EndDraft(bool keep);
+    void TellDraftFailure(const FileError& error);
+
     SettingsRecord& m_record;
     std::vector<FieldControl> m_fieldControls;
     QStyle* m_frameStyle = nullptr;  // the group boxes' style, owned by the window
@@ -212,6 +241,12 @@ private:
     QMargins m_fittedFrame;  // the frame's margins the window last fitted its screen with
     bool m_exitConfirmed = false;
     std::optional<FileError> m_loadFailure;
+
+    std::unique_ptr<SiteState> m_site;
+    std::unique_ptr<DraftWriter> m_drafts;
+    QTimer* m_draftTimer = nullptr;
+    WindowState m_writtenState;
+    bool m_draftFailureTold = false;
 
     QUndoStack* m_history = nullptr;
     QMenu* m_listMenu = nullptr;

@@ -211,13 +211,23 @@ void frmMain::cmdCreateScript_Click() {
         }
         outside = OutsideLink::Follow;
     }
-    const OutputReport report = WriteOutput(std::get<OutputFiles>(prepared), outside);
+    OutputReport report = WriteOutput(std::get<OutputFiles>(prepared), outside, m_site.get());
     busy.Release();
+    if (report.stage == OutputReport::Stage::Keep) {
+        // Replacing files that cannot be brought back is the user's choice, never the default.
+        if (ShowMessage(this, MessageKind::Question, KeepFailedQuestionText(*report.failure), MessageAnswer::No) !=
+            MessageAnswer::Yes) {
+            return;
+        }
+        BusyPointer again;
+        report = WriteOutput(std::get<OutputFiles>(prepared), outside);
+    }
     if (report.stage != OutputReport::Stage::Done) {
         ShowMessage(this, MessageKind::Critical, WriteFailureText(report));
         return;
     }
     m_record = std::move(record);
+    OutputWritten();
     if (ShowMessage(this, MessageKind::Information, OutputDoneText(ProgramFolder()), MessageAnswer::Ok,
                     OpenFolderCaption()) == MessageAnswer::Extra) {
         OpenFolder(ProgramFolder());
@@ -227,13 +237,17 @@ void frmMain::cmdCreateScript_Click() {
 void frmMain::cmdEnd_Click() {
     if (!ConfirmExit(this)) return;
     m_exitConfirmed = true;
+    EndDraft(true);
     close();
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    if (!m_exitConfirmed && !ConfirmExit(this)) {
-        event->ignore();
-        return;
+    if (!m_exitConfirmed) {
+        if (!ConfirmExit(this)) {
+            event->ignore();
+            return;
+        }
+        EndDraft(true);
     }
     m_exitConfirmed = true;
     event->accept();

@@ -4,6 +4,8 @@
 
 . "$(dirname "${BASH_SOURCE[0]}")/../support/XSession.sh"
 trap 'stop_session; rm -rf "$work"' EXIT
+# Drafts and kept outputs go to a state folder of the test's own, never the tester's.
+export XDG_STATE_HOME="$work/state"
 
 # The command that runs the program: empty for a native one; for a Windows one tools/wine-run
 # with its --home (set by use_runner).

@@ -120,7 +120,7 @@ else
     chmod 555 "$prefix/bin"
 fi
 start_xvfb
-(cd "$home" && env -u XDG_DATA_HOME HOME="$home" "${as_user[@]}" "$exe" 2>"$work/program.log") &
+(cd "$home" && env -u XDG_DATA_HOME -u XDG_STATE_HOME HOME="$home" "${as_user[@]}" "$exe" 2>"$work/program.log") &
 app_pid=$!
 focus_window ZAV_Setting
 # Docks match the window to its entry by the window's class.
@@ -150,7 +150,7 @@ grep -q "$work/gone" "$work/program.log" || fail "a missing folder is not named 
 if [ "$(id -u)" -eq 0 ] && [ -d /usr/local/bin ]; then
     root_home="$work/root-home"
     mkdir "$root_home"
-    (cd "$root_home" && env -u XDG_DATA_HOME HOME="$root_home" unshare --mount sh -c \
+    (cd "$root_home" && env -u XDG_DATA_HOME -u XDG_STATE_HOME HOME="$root_home" unshare --mount sh -c \
         'mount --bind "$1" /usr/local/bin && exec /usr/local/bin/zav_setting' sh "$prefix/bin" 2>"$work/program.log") &
     app_pid=$!
     first_start_output_and_leave

@@ -231,6 +231,52 @@ TEST_F(Output, FailedReplacementNamesWhatWasWritten) {
     EXPECT_EQ(FileBytes(File(2)), "old zav_action.js\r\n");
 }
 
+// The files an output replaces are kept first, as they were, in the state folder alone.
+TEST_F(Output, ReplacedFilesAreKeptAsOneGeneration) {
+    PutOldFiles();
+    TempFolder state;
+    SiteState site(m_folder.Path(), state.Path());
+
+    const OutputReport report = WriteOutput(Encode(TemplateRecord()), &site);
+
+    EXPECT_EQ(report.stage, OutputReport::Stage::Done);
+    EXPECT_TRUE(report.kept);
+    const std::vector<EarlierState> states = site.EarlierStates();
+    ASSERT_EQ(states.size(), 1u);
+    for (const std::string& name : kNames) {
+        EXPECT_EQ(FileBytes(JoinPath(states[0].folder, name)), "old " + name + "\r\n") << name;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(PathOf(m_folder.Path())), {}), 3);
+}
+
+TEST_F(Output, FailedOutputKeepsNoGeneration) {
+    PutOldFiles();
+    TempFolder state;
+    SiteState site(m_folder.Path(), state.Path());
+    OutputFiles files = Encode(TemplateRecord());
+    files.actionScript.path = m_folder.File("missing/zav_action.js");
+
+    const OutputReport report = WriteOutput(files, &site);
+
+    EXPECT_EQ(report.stage, OutputReport::Stage::Replace);
+    EXPECT_FALSE(report.kept);
+    EXPECT_TRUE(site.EarlierStates().empty());
+    for (const std::string& name : FolderEntries(site.Folder())) EXPECT_EQ(name, "folder.txt");
+}
+
+TEST_F(Output, FilesThatCannotBeKeptAreNotReplaced) {
+    PutOldFiles();
+    TempFolder state;
+    PutFile(state.File("blocked"), "a file where the state folder's folders would go");
+    SiteState site(m_folder.Path(), state.File("blocked"));
+
+    const OutputReport report = WriteOutput(Encode(TemplateRecord()), &site);
+
+    EXPECT_EQ(report.stage, OutputReport::Stage::Keep);
+    EXPECT_TRUE(report.written.empty());
+    ExpectOldFiles();
+}
+
 #ifndef _WIN32
 // A folder the user may write into but not open (mode 0300): every file is replaced, and
 // only making the folder durable fails. That is a failure to report, not "done". Root opens

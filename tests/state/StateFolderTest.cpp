@@ -230,8 +230,8 @@ TEST_F(StateFolderTest, TheNewestStateStaysEvenWhenItAloneIsTooLarge) {
 }
 
 TEST(StateFolderNameTest, GivesItsTimeBack) {
-    for (const std::int64_t ms : {std::int64_t{0}, std::int64_t{951782400999}, MillisecondsOf(kMorning),
-                                  std::int64_t{4102444799999}}) {
+    for (const std::int64_t ms :
+         {std::int64_t{0}, std::int64_t{951782400999}, MillisecondsOf(kMorning), std::int64_t{4102444799999}}) {
         const StateClock::time_point time{std::chrono::milliseconds(ms)};
 
         EXPECT_EQ(ms, TimeOfStateFolderName(StateFolderName(time))) << StateFolderName(time);

@@ -26,6 +26,7 @@
 #include "Messages.h"
 #include "Output.h"
 #include "ScriptImport.h"
+#include "StateFolder.h"
 #include "Startup.h"
 #include "TempFolder.h"
 #include "basINI.h"
@@ -79,12 +80,23 @@ class StartupTest : public QObject {
 
 private:
     std::unique_ptr<TempFolder> m_folder;
+    std::unique_ptr<TempFolder> m_state;
     SettingsRecord m_record;
+
+    // A run that changed the pet's name and ended without an output (a kill, a power cut):
+    // its draft stays in the state folder.
+    void LeaveADraft(const QString& name) {
+        const std::unique_ptr<frmMain> window = Main(m_record);
+        window->txtZAV_Pet_Name->setText(name);
+        window->SaveDraftNow();
+    }
 
 private slots:
     void init() {
         m_folder = std::make_unique<TempFolder>();
+        m_state = std::make_unique<TempFolder>();
         SetProgramFolder(m_folder->Path());
+        SetStateFolder(m_state->Path());
         m_record = SettingsRecord{};
         MessageBoxTesting::Reset();
     }
@@ -92,6 +104,70 @@ private slots:
     void cleanup() {
         MessageBoxTesting::Reset();
         m_folder.reset();
+        m_state.reset();
+    }
+
+    void aDraftIsOfferedAndYesFillsTheWindow() {
+        LeaveADraft(QStringLiteral("ぽち"));
+        const std::string ini = ReadWholeFile(m_folder->File("zav_setting.ini")).value_or("");
+        MessageBoxTesting::Reset();
+        MessageBoxTesting::QueueDefaultAnswer();
+
+        const std::unique_ptr<frmMain> window = Main(m_record);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Question});
+        QVERIFY(
+            MessageBoxTesting::ShownTexts().at(0).contains(QString::fromStdString(CanonicalFolder(m_folder->Path()))));
+        QCOMPARE(window->txtZAV_Pet_Name->text(), QStringLiteral("ぽち"));
+        QCOMPARE(ReadWholeFile(m_folder->File("zav_setting.ini")).value_or(""), ini);
+        QVERIFY(window->Site()->ReadDraft().draft.has_value());
+    }
+
+    void aDraftDeclinedIsKeptAmongTheEarlierStates() {
+        LeaveADraft(QStringLiteral("ぽち"));
+        MessageBoxTesting::Reset();
+        MessageBoxTesting::QueueAnswer(MessageAnswer::No);
+
+        const std::unique_ptr<frmMain> window = Main(m_record);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(window->txtZAV_Pet_Name->text(), QString());
+        QVERIFY(!FileExists(window->Site()->DraftPath()));
+        QCOMPARE(window->Site()->EarlierStates().size(), std::size_t{1});
+        QCOMPARE(int(window->Site()->EarlierStates()[0].kind), int(EarlierState::Kind::Draft));
+    }
+
+    void aDraftLikeTheFilesIsNotOffered() {
+        LeaveADraft(QString());
+        MessageBoxTesting::Reset();
+
+        const std::unique_ptr<frmMain> window = Main(m_record);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{});
+    }
+
+    void aBrokenDraftIsSetAsideWithANotice_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("cut short") << QByteArray("ZAV Setting draft 1\nfolder 3\n/tm");
+        QTest::newRow("garbled") << QByteArray(4096, '\xff');
+        QTest::newRow("newer") << QByteArray("ZAV Setting draft 7\nsomething new\n");
+    }
+
+    void aBrokenDraftIsSetAsideWithANotice() {
+        QFETCH(QByteArray, bytes);
+        WriteBytes(m_folder->File("zav_setting.ini"), DefaultIniBytes());
+        SiteState(m_folder->Path()).WriteDraft(bytes.toStdString());
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+
+        const std::unique_ptr<frmMain> window = Main(m_record);
+        QTRY_COMPARE_WITH_TIMEOUT(MessageBoxTesting::ShownTexts().size(), 1, 30000);
+
+        QVERIFY(window->isVisible());
+        QVERIFY(MessageBoxTesting::ShownTexts().at(0).contains(QStringLiteral("使わずに")));
+        QVERIFY(!FileExists(window->Site()->DraftPath()));
     }
 
     void firstStartCreatesTheFileAndShowsTheTemplate() {

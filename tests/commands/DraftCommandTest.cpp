@@ -1,0 +1,213 @@
+// The window's draft in the per-user state folder: written after a change, at once when the
+// session ends, ended by an output, kept by the exit question's Yes; and the files each output
+// replaces, kept first.
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <set>
+
+#include "ActionListView.h"
+#include "ChildQtestMain.h"
+#include "CommandsTestSupport.h"
+#include "FileFault.h"
+#include "FileIo.h"
+#include "MessageBox.h"
+#include "StateFolder.h"
+
+namespace {
+
+QStringList Listing(const std::string& folder) {
+    return QDir(QString::fromStdString(folder)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+}
+
+// A window that keeps its drafts in a state folder of its own, apart from the site folder.
+struct DraftedWindow {
+    explicit DraftedWindow(int actions) : ui(SampleRecord(actions)) {
+        ui.window->KeepDrafts(std::make_unique<SiteState>(ui.folder.Path(), state.Path()));
+    }
+
+    SiteState& Site() { return *ui.window->Site(); }
+    std::optional<Draft> ReadDraft() { return Site().ReadDraft().draft; }
+
+    TempFolder state;
+    WindowUnderTest ui;
+};
+
+void StartEdit(frmMain& window) {
+    SelectRow(*window.lsvAction, 2);
+    Click(window.cmdActSyusei);
+    TypeEditor(window, QStringLiteral("typed.gif|typed|移動する|9"));
+}
+
+}  // namespace
+
+class DraftCommandTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() {
+        ClearFileFault();
+        MessageBoxTesting::Reset();
+    }
+
+    void aChangeIsDraftedSoonAfter() {
+        DraftedWindow w(3);
+
+        TypeInto(w.ui.window->txtZAV_Pet_Name, QStringLiteral("ぽち"));
+
+        // The draft follows within 5 s of the change; the bound leaves room for a busy machine.
+        QTRY_VERIFY_WITH_TIMEOUT(w.ReadDraft().has_value(), 30000);
+        QVERIFY(w.ReadDraft()->state == w.ui.window->CurrentState());
+        QCOMPARE(w.ReadDraft()->folder, w.Site().SiteFolder());
+        QCOMPARE(Listing(w.ui.folder.Path()), QStringList{});
+    }
+
+    void theSessionsEndWritesEverythingAtOnce() {
+        DraftedWindow w(3);
+        TypeInto(w.ui.window->txtZAV_Pet_Top, QStringLiteral("12x"));
+        SelectRow(*w.ui.window->lsvAction, 3);
+        Click(w.ui.window->cmdActDelete);
+        StartEdit(*w.ui.window);
+
+        w.ui.window->SaveDraftNow();
+        const std::optional<Draft> draft = w.ReadDraft();
+
+        QVERIFY(draft.has_value());
+        QVERIFY(draft->state == w.ui.window->CurrentState());
+        QCOMPARE(draft->state.editIndex, 2);
+        QCOMPARE(draft->state.rows.size(), std::size_t{2});
+        QCOMPARE(draft->state.editor[0], std::string("typed.gif"));
+    }
+
+    void nothingUnwrittenLeavesNoDraft() {
+        DraftedWindow w(3);
+        const QString name = w.ui.window->txtZAV_Pet_Name->text();
+        TypeInto(w.ui.window->txtZAV_Pet_Name, QStringLiteral("x"));
+        w.ui.window->SaveDraftNow();
+        QVERIFY(w.ReadDraft().has_value());
+
+        TypeInto(w.ui.window->txtZAV_Pet_Name, name);
+        w.ui.window->SaveDraftNow();
+
+        QVERIFY(!FileExists(w.Site().DraftPath()));
+    }
+
+    void aDraftFillsAnotherWindowAsItWas() {
+        DraftedWindow w(3);
+        TypeInto(w.ui.window->txtZAV_Msg_Border, QStringLiteral("1px solid red"));
+        StartEdit(*w.ui.window);
+        const WindowState state = w.ui.window->CurrentState();
+        WindowUnderTest other(SampleRecord(1));
+
+        other.window->ApplyState(state);
+
+        QVERIFY(other.window->CurrentState() == state);
+        QCOMPARE(int(other.window->EditIndex), 2);
+    }
+
+    void theOutputEndsTheDraftAndKeepsWhatItReplaced() {
+        DraftedWindow w(3);
+        Output(w.ui);  // the first output: nothing there to keep
+        QCOMPARE(w.Site().EarlierStates().size(), std::size_t{0});
+        const std::string iniA = FileOrNone(w.ui.File("zav_setting.ini"));
+        const std::string constA = FileOrNone(w.ui.File("zav_const.js"));
+        const std::string actionA = FileOrNone(w.ui.File("zav_action.js"));
+        TypeInto(w.ui.window->txtZAV_Pet_Name, QStringLiteral("B"));
+        w.ui.window->SaveDraftNow();
+
+        Output(w.ui);
+        const std::vector<EarlierState> states = w.Site().EarlierStates();
+
+        QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{QStringLiteral("出力しました。")});
+        QTRY_VERIFY_WITH_TIMEOUT(!FileExists(w.Site().DraftPath()), 30000);
+        QCOMPARE(states.size(), std::size_t{1});
+        QCOMPARE(FileOrNone(JoinPath(states[0].folder, "zav_setting.ini")), iniA);
+        QCOMPARE(FileOrNone(JoinPath(states[0].folder, "zav_const.js")), constA);
+        QCOMPARE(FileOrNone(JoinPath(states[0].folder, "zav_action.js")), actionA);
+        QCOMPARE(Listing(w.ui.folder.Path()),
+                 (QStringList{QStringLiteral("zav_action.js"), QStringLiteral("zav_const.js"),
+                              QStringLiteral("zav_setting.ini")}));
+    }
+
+    void anOutputOfTheSameBytesKeepsNoGeneration() {
+        DraftedWindow w(3);
+        Output(w.ui);
+
+        Output(w.ui);
+
+        QCOMPARE(w.Site().EarlierStates().size(), std::size_t{0});
+    }
+
+    void twentyOneOutputsKeepTwentyGenerations() {
+        DraftedWindow w(1);
+        Output(w.ui);
+
+        for (int i = 0; i < 21; ++i) {
+            TypeInto(w.ui.window->txtZAV_Pet_Name, QString::number(i));
+            Output(w.ui);
+        }
+
+        QCOMPARE(w.Site().EarlierStates().size(), kKeptGenerations);
+    }
+
+    void filesThatCannotBeKeptAreReplacedOnlyWhenTheUserSaysSo() {
+        DraftedWindow w(3);
+        Output(w.ui);
+        const std::string before = FileOrNone(w.ui.File("zav_setting.ini"));
+        TypeInto(w.ui.window->txtZAV_Pet_Name, QStringLiteral("B"));
+        InjectFileFault(FileStep::Write, FileFault::NoSpace);
+        MessageBoxTesting::Reset();
+        MessageBoxTesting::QueueDefaultAnswer();
+
+        Click(w.ui.window->cmdCreateScript);
+
+        ClearFileFault();
+        QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Question});
+        QVERIFY(MessageBoxTesting::ShownTexts().at(0).contains(QStringLiteral("元に戻せません")));
+        QCOMPARE(FileOrNone(w.ui.File("zav_setting.ini")), before);
+        QCOMPARE(w.Site().EarlierStates().size(), std::size_t{0});
+    }
+
+    void theExitQuestionsYesKeepsTheStateAmongTheEarlierOnes() {
+        DraftedWindow w(3);
+        StartEdit(*w.ui.window);
+        const WindowState state = w.ui.window->CurrentState();
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Yes);
+
+        Click(w.ui.window->cmdEnd);
+        const std::vector<EarlierState> states = w.Site().EarlierStates();
+
+        QVERIFY(!w.ui.window->isVisible());
+        QVERIFY(!FileExists(w.Site().DraftPath()));
+        QCOMPARE(states.size(), std::size_t{1});
+        QCOMPARE(int(states[0].kind), int(EarlierState::Kind::Draft));
+        const auto kept = DecodeDraft(FileOrNone(JoinPath(states[0].folder, "draft")));
+        QVERIFY(std::holds_alternative<Draft>(kept));
+        QVERIFY(std::get<Draft>(kept).state == state);
+        QCOMPARE(Listing(w.ui.folder.Path()), QStringList{});
+    }
+
+    void aDraftThatCannotBeWrittenIsToldOnceAndEditingGoesOn() {
+        DraftedWindow w(3);
+        InjectFileFault(FileStep::Rename, FileFault::ReadOnlyFileSystem);
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+
+        TypeInto(w.ui.window->txtZAV_Pet_Name, QStringLiteral("a"));
+        QTRY_COMPARE_WITH_TIMEOUT(MessageBoxTesting::ShownTexts().size(), 1, 30000);
+        TypeInto(w.ui.window->txtZAV_Pet_Name, QStringLiteral("ab"));
+        // A second failing write, then one that passes: the writer runs them in this order.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.ui.window->findChild<QTimer*>(QStringLiteral("draftTimer"))->isActive(), 30000);
+        ClearFileFault();
+        TypeInto(w.ui.window->txtZAV_Pet_Name, QStringLiteral("abc"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.ReadDraft() && w.ReadDraft()->state.fields[0].second == "abc", 30000);
+        QCOMPARE(MessageBoxTesting::ShownTexts().size(), 1);
+        QVERIFY(MessageBoxTesting::ShownTexts().at(0).contains(QString::fromStdString(w.Site().Folder())));
+        QCOMPARE(w.ui.window->txtZAV_Pet_Name->text(), QStringLiteral("abc"));
+        QCOMPARE(Listing(w.ui.folder.Path()), QStringList{});
+    }
+};
+
+ZAV_QTEST_MAIN(DraftCommandTest)
+#include "DraftCommandTest.moc"

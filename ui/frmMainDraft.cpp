@@ -1,0 +1,177 @@
+// The window's draft: its whole state written to the per-user state folder a few seconds after
+// a change that no output has written, at once when the session ends, and ended by an output
+// or by leaving through the exit question.
+#include "frmMain.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QTimer>
+#include <QUndoStack>
+
+#include "ActionListView.h"
+#include "DraftWriter.h"
+#include "MessageBox.h"
+#include "Messages.h"
+#include "StateFolder.h"
+
+namespace {
+
+// A draft is at most this long behind the last change.
+constexpr int kDraftDelayMs = 5000;
+
+std::string Utf8(const QString& text) { return text.toStdString(); }
+
+DraftRow DraftRowOf(const ActionRow& row) { return {Utf8(row[0]), Utf8(row[1]), Utf8(row[2]), Utf8(row[3])}; }
+
+ActionRow ActionRowOf(const DraftRow& row) {
+    return {QString::fromStdString(row[0]), QString::fromStdString(row[1]), QString::fromStdString(row[2]),
+            QString::fromStdString(row[3])};
+}
+
+void SetShownText(QLineEdit* edit, const std::string& text) {
+    edit->setText(QString::fromStdString(text));
+    edit->setCursorPosition(0);
+}
+
+}  // namespace
+
+frmMain::~frmMain() {
+    // The writer's thread ends first, with what it has queued written.
+    m_drafts.reset();
+}
+
+WindowState frmMain::CurrentState() const {
+    WindowState state;
+    state.fields.reserve(m_fieldControls.size());
+    for (const FieldControl& field : m_fieldControls) {
+        const auto* combo = qobject_cast<const QComboBox*>(field.control);
+        const QString text = combo ? combo->currentText() : static_cast<const QLineEdit*>(field.control)->text();
+        state.fields.emplace_back(std::string(field.key->name), Utf8(text));
+    }
+    const QList<ActionRow>& rows = lsvAction->Rows()->Rows();
+    state.rows.reserve(static_cast<std::size_t>(rows.size()));
+    for (const ActionRow& row : rows) state.rows.push_back(DraftRowOf(row));
+    state.editor = DraftRowOf(EditorTexts());
+    state.editIndex = EditIndex;
+    return state;
+}
+
+void frmMain::ApplyState(const WindowState& state) {
+    for (const auto& [name, text] : state.fields) {
+        for (const FieldControl& field : m_fieldControls) {
+            if (field.key->name != name) continue;
+            if (auto* combo = qobject_cast<QComboBox*>(field.control)) {
+                // Only the list's own words: a draft from elsewhere cannot add a third.
+                const int index = combo->findText(QString::fromStdString(text));
+                if (index >= 0) combo->setCurrentIndex(index);
+            } else {
+                SetShownText(static_cast<QLineEdit*>(field.control), text);
+            }
+        }
+    }
+    QList<ActionRow> rows;
+    rows.reserve(static_cast<qsizetype>(state.rows.size()));
+    for (const DraftRow& row : state.rows) rows.append(ActionRowOf(row));
+    lsvAction->Rows()->SetRows(std::move(rows));
+    if (lsvAction->Rows()->Count() > 0) lsvAction->setCurrentIndex(lsvAction->model()->index(0, 0));
+    SetEditorTexts(ActionRowOf(state.editor));
+    const int count = lsvAction->Rows()->Count();
+    SetEditIndex(state.editIndex >= 0 && state.editIndex <= count ? state.editIndex : 0);
+}
+
+void frmMain::KeepDrafts(std::unique_ptr<SiteState> site) {
+    m_site = std::move(site);
+    m_drafts = std::make_unique<DraftWriter>(*m_site, [this](const FileError& error) {
+        QMetaObject::invokeMethod(
+            this, [this, error] { TellDraftFailure(error); }, Qt::QueuedConnection);
+    });
+    m_draftTimer = new QTimer(this);
+    m_draftTimer->setObjectName(QStringLiteral("draftTimer"));
+    m_draftTimer->setSingleShot(true);
+    m_draftTimer->setInterval(kDraftDelayMs);
+    connect(m_draftTimer, &QTimer::timeout, this, &frmMain::SaveDraft);
+
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        connect(edit, &QLineEdit::textChanged, this, &frmMain::NoteChange);
+    for (QComboBox* combo : findChildren<QComboBox*>()) {
+        connect(combo, &QComboBox::currentIndexChanged, this, &frmMain::NoteChange);
+    }
+    // Every change of the rows, their order and the edited row goes through the model.
+    QAbstractItemModel* model = lsvAction->model();
+    connect(model, &QAbstractItemModel::dataChanged, this, &frmMain::NoteChange);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &frmMain::NoteChange);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &frmMain::NoteChange);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &frmMain::NoteChange);
+    connect(model, &QAbstractItemModel::modelReset, this, &frmMain::NoteChange);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &frmMain::NoteChange);
+    NoteChange();
+}
+
+void frmMain::NoteChange() {
+    if (m_draftTimer && !m_draftTimer->isActive()) m_draftTimer->start();
+}
+
+std::string frmMain::DraftBytes(const WindowState& state) const {
+    Draft draft;
+    draft.folder = m_site->SiteFolder();
+    draft.savedAt = MillisecondsOf(StateClock::now());
+    draft.state = state;
+    return EncodeDraft(draft);
+}
+
+void frmMain::SaveDraft() {
+    if (!m_drafts) return;
+    WindowState state = CurrentState();
+    if (state == m_writtenState) {
+        m_drafts->Remove();
+    } else {
+        m_drafts->Write(DraftBytes(state));
+    }
+}
+
+void frmMain::SaveDraftNow() {
+    if (!m_drafts) return;
+    m_draftTimer->stop();
+    m_drafts->Flush();
+    const WindowState state = CurrentState();
+    try {
+        if (state == m_writtenState) {
+            m_site->RemoveDraft();
+        } else {
+            m_site->WriteDraft(DraftBytes(state));
+        }
+    } catch (const FileError&) {
+        // The session is ending: nobody would read a box now.
+    }
+}
+
+void frmMain::EndDraft(bool keep) {
+    if (!m_drafts) return;
+    m_draftTimer->stop();
+    m_drafts->Flush();
+    try {
+        const WindowState state = CurrentState();
+        if (keep && state != m_writtenState) {
+            m_site->WriteDraft(DraftBytes(state));
+            m_site->KeepDraft(StateClock::now());
+        } else {
+            m_site->RemoveDraft();
+        }
+    } catch (const FileError& error) {
+        TellDraftFailure(error);
+    }
+}
+
+void frmMain::OutputWritten() {
+    if (!m_drafts) return;
+    m_writtenState = CurrentState();
+    m_draftTimer->stop();
+    m_drafts->Remove();
+}
+
+void frmMain::TellDraftFailure(const FileError& error) {
+    if (m_draftFailureTold) return;
+    m_draftFailureTold = true;
+    ShowMessage(this, MessageKind::Warning, DraftFailureText(error, m_site ? m_site->Folder() : std::string()));
+}
