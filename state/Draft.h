@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-// The four texts of a list row or of the action editor as the window shows them: image,
-// message, move word, time.
+// The four texts of a list row or of the action editor as the action keeps them: image,
+// message, move ("1" or "0"), time.
 using DraftRow = std::array<std::string, 4>;
 
 // Everything the window holds that a user can change.

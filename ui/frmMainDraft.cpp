@@ -22,12 +22,9 @@ constexpr int kDraftDelayMs = 5000;
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
-DraftRow DraftRowOf(const ActionRow& row) { return {Utf8(row[0]), Utf8(row[1]), Utf8(row[2]), Utf8(row[3])}; }
+DraftRow DraftRowOf(const ActionEntry& row) { return {row.Image, row.Message, row.Move, row.Time}; }
 
-ActionRow ActionRowOf(const DraftRow& row) {
-    return {QString::fromStdString(row[0]), QString::fromStdString(row[1]), QString::fromStdString(row[2]),
-            QString::fromStdString(row[3])};
-}
+ActionEntry ActionEntryOf(const DraftRow& row) { return {row[0], row[1], row[2], row[3]}; }
 
 void SetShownText(QLineEdit* edit, const std::string& text) {
     edit->setText(QString::fromStdString(text));
@@ -49,11 +46,11 @@ WindowState frmMain::CurrentState() const {
         const QString text = combo ? combo->currentText() : static_cast<const QLineEdit*>(field.control)->text();
         state.fields.emplace_back(std::string(field.key->name), Utf8(text));
     }
-    const QList<ActionRow>& rows = lsvAction->Rows()->Rows();
-    state.rows.reserve(static_cast<std::size_t>(rows.size()));
-    for (const ActionRow& row : rows) state.rows.push_back(DraftRowOf(row));
+    const ActionRows& rows = lsvAction->Rows()->Rows();
+    state.rows.reserve(rows.size());
+    for (const ActionEntry& row : rows) state.rows.push_back(DraftRowOf(row));
     state.editor = DraftRowOf(EditorTexts());
-    state.editIndex = EditIndex;
+    state.editIndex = EditIndex();
     return state;
 }
 
@@ -70,14 +67,14 @@ void frmMain::ApplyState(const WindowState& state) {
             }
         }
     }
-    QList<ActionRow> rows;
-    rows.reserve(static_cast<qsizetype>(state.rows.size()));
-    for (const DraftRow& row : state.rows) rows.append(ActionRowOf(row));
+    ActionRows rows;
+    rows.reserve(state.rows.size());
+    for (const DraftRow& row : state.rows) rows.push_back(ActionEntryOf(row));
     lsvAction->Rows()->SetRows(std::move(rows));
     if (lsvAction->Rows()->Count() > 0) lsvAction->setCurrentIndex(lsvAction->model()->index(0, 0));
-    SetEditorTexts(ActionRowOf(state.editor));
+    SetEditorTexts(ActionEntryOf(state.editor));
     const int count = lsvAction->Rows()->Count();
-    SetEditIndex(state.editIndex >= 0 && state.editIndex <= count ? state.editIndex : 0);
+    lsvAction->Rows()->SetEditedRow(state.editIndex > 0 && state.editIndex <= count ? state.editIndex - 1 : -1);
 }
 
 void frmMain::KeepDrafts(std::unique_ptr<SiteState> site) {

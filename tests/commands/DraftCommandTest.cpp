@@ -104,7 +104,7 @@ private slots:
         other.window->ApplyState(state);
 
         QVERIFY(other.window->CurrentState() == state);
-        QCOMPARE(int(other.window->EditIndex), 2);
+        QCOMPARE(other.window->EditIndex(), 2);
     }
 
     void theOutputEndsTheDraftAndKeepsWhatItReplaced() {

@@ -261,7 +261,9 @@ TEST_F(Output, FailedOutputKeepsNoGeneration) {
     EXPECT_EQ(report.stage, OutputReport::Stage::Replace);
     EXPECT_FALSE(report.kept);
     EXPECT_TRUE(site.EarlierStates().empty());
-    for (const std::string& name : FolderEntries(site.Folder())) EXPECT_EQ(name, "folder.txt");
+    for (const std::string& name : ListFolder(site.Folder()).value_or(std::vector<std::string>{})) {
+        EXPECT_EQ(name, "folder.txt");
+    }
 }
 
 TEST_F(Output, FilesThatCannotBeKeptAreNotReplaced) {
