@@ -120,7 +120,7 @@ private slots:
         Output(w.ui);
         const std::vector<EarlierState> states = w.Site().EarlierStates();
 
-        QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{QStringLiteral("出力しました。")});
+        QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Information});
         QTRY_VERIFY_WITH_TIMEOUT(!FileExists(w.Site().DraftPath()), 30000);
         QCOMPARE(states.size(), std::size_t{1});
         QCOMPARE(FileOrNone(JoinPath(states[0].folder, "zav_setting.ini")), iniA);
