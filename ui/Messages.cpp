@@ -1158,6 +1158,7 @@ QString UnwrittenChangesBeforeBrowserText() {
 
 QString BrowserNotOpenedText(const QString& path) {
     return QStringLiteral("ブラウザーでページを開けませんでした。\n%1").arg(path);
+}
 
 // ---- Drafts and earlier states in the per-user state folder ----
 
