@@ -70,14 +70,15 @@ void ShowUnexpectedEnd(std::exception_ptr error) noexcept {
             outOfMemory = true;
         } catch (const std::exception& e) {
             detail = e.what();
-        } catch (...) {
-        }
+        } catch (...) {}
         const QString text = UnexpectedEndText(outOfMemory, detail);
         std::fputs(ProgramLineText(text).toLocal8Bit().constData(), stderr);
         if (QCoreApplication::instance()) ShowStartProblem(text);
     } catch (...) {
         std::fputs("zav_setting: ended by an unexpected error\n", stderr);
     }
+}
+
 QStringList OfferDraft(frmMain& window, SiteState& site) {
     const DraftRead read = site.ReadDraft();
     try {

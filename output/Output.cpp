@@ -4,7 +4,9 @@
 
 #include "ActionScript.h"
 #include "ConstScript.h"
+#include "Cp932.h"
 #include "FileIo.h"
+#include "Profile.h"
 #include "ScriptChild.h"
 #include "basINI.h"
 #include "basMain.h"
@@ -46,7 +48,8 @@ std::optional<SiteState::Pending> KeepReplacedFiles(const OutputFiles& files, Si
     std::vector<SiteState::KeptFile> kept;
     bool changes = false;
     for (const OutputFile& file : files.InOrder()) {
-        std::optional<std::string> bytes = ReadWholeFile(file.path);
+        // A file larger than all that is kept cannot be kept: the output then asks.
+        std::optional<std::string> bytes = ReadWholeFile(file.path, kKeptBytes);
         if (!bytes) continue;
         changes = changes || *bytes != file.bytes;
         const std::size_t cut = file.path.find_last_of("/\\");
@@ -56,6 +59,31 @@ std::optional<SiteState::Pending> KeepReplacedFiles(const OutputFiles& files, Si
     return keep.BeginGeneration(kept, now);
 }
 
+// The first text that the settings file would not give back whole: a read stops at
+// kMaxValueBytes of CP932, and the next output would save what was cut.
+std::optional<OutputRefusal> LongTextRefusal(const SettingsRecord& record) {
+    const auto tooLong = [](const std::string& text, const FieldPlace& place) -> std::optional<OutputRefusal> {
+        if (text.size() <= kMaxValueBytes) return std::nullopt;  // UTF-8 is never shorter than CP932
+        const std::optional<std::string> bytes = TryEncodeCp932(text);
+        if (!bytes || bytes->size() <= kMaxValueBytes) return std::nullopt;
+        OutputRefusal refusal = Refusal(OutputRefusal::Kind::TooLong);
+        refusal.place = place;
+        refusal.count = static_cast<int>(bytes->size());
+        return refusal;
+    };
+    for (const SettingKey& key : kSettingKeys) {
+        if (key.type != FieldType::Text) continue;
+        if (auto refusal = tooLong(record.*key.text, FieldPlace::Setting(key))) return refusal;
+    }
+    for (int n = 1; n <= record.ZAV_Pet_Action_Count && n <= kActionSlots; ++n) {
+        const ActionEntry& entry = record.ActionTable[static_cast<std::size_t>(n - 1)];
+        for (const ActionKey& key : kActionKeys) {
+            if (auto refusal = tooLong(entry.*key.member, FieldPlace::Action(n, FieldOf(key)))) return refusal;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::array<std::string, 3> OutputPaths() { return {IniFilePath(), ConstScriptPath(), ActionScriptPath()}; }
@@ -63,7 +91,8 @@ std::array<std::string, 3> OutputPaths() { return {IniFilePath(), ConstScriptPat
 std::vector<LeavingLink> LinksLeavingFolder() {
     std::vector<LeavingLink> links;
     for (const std::string& path : OutputPaths()) {
-        if (std::optional<std::string> target = LinkTargetOutsideFolder(path)) links.push_back({path, *std::move(target)});
+        if (std::optional<std::string> target = LinkTargetOutsideFolder(path))
+            links.push_back({path, *std::move(target)});
     }
     return links;
 }
@@ -93,6 +122,7 @@ EncodedOutput EncodeOutput(const SettingsRecord& record, const std::optional<Fil
         refusal.file = error;
         return refusal;
     }
+    if (std::optional<OutputRefusal> refusal = LongTextRefusal(record)) return std::move(*refusal);
     // The engine's compiler recurses with the nesting of a text; its own limits, not the main
     // thread's stack (2 MiB on Windows), are to stop it.
     std::optional<ScriptProblem> problem;

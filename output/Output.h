@@ -65,6 +65,8 @@ struct OutputRefusal {
         Unreadable,      // the settings file cannot be read now (file)
         Unencodable,     // a text holds a character CP932 cannot hold (place, text)
         LineBreak,       // a text holds CR or LF, which would split its line (place, text)
+        TooLong,         // a text is longer than the settings file gives back, kMaxValueBytes of
+                         // CP932 (place, count: its bytes)
         ScriptSyntax,    // a script line does not compile (script, place, line, text, reason)
         PageRun          // the page's run of the scripts did not end well (pageRun)
     };
@@ -75,7 +77,7 @@ struct OutputRefusal {
     std::string text{};
     std::string script{};             // ScriptSyntax: the script's file name
     int line = 0;                     // ScriptSyntax: the 1-based line in that script
-    int count = 0;                    // TooManyActions: the record's action count
+    int count = 0;                    // TooManyActions: the record's action count; TooLong: the bytes
     std::string reason{};             // ScriptSyntax: the engine's message
     std::optional<FileError> file{};  // LoadFailed and Unreadable
     // PageRun: TimedOut, OutOfMemory or Crashed (a throw is a question, not a refusal).

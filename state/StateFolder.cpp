@@ -138,7 +138,11 @@ DraftRead SiteState::ReadDraft() const {
             read.problem = std::get<DraftProblem>(decoded);
         }
     } catch (const FileError& error) {
-        read.failure = error;
+        if (error.GetKind() == FileError::Kind::TooLarge) {
+            read.problem = DraftProblem::TooLarge;
+        } else {
+            read.failure = error;
+        }
     }
     return read;
 }

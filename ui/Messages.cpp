@@ -31,8 +31,8 @@ QString CutText(const QString& text, qsizetype chars) {
     // A line break of the script's would start a line of the box that looks like the box's own.
     QString value = text;
     value.replace(QStringLiteral("\r\n"), QStringLiteral("⏎"));
-    for (const QChar c : {QChar(u'\r'), QChar(u'\n'), QChar(u'\v'), QChar(u'\f'), QChar(0x85), QChar(0x2028),
-                          QChar(0x2029)}) {
+    for (const QChar c :
+         {QChar(u'\r'), QChar(u'\n'), QChar(u'\v'), QChar(u'\f'), QChar(0x85), QChar(0x2028), QChar(0x2029)}) {
         value.replace(c, QStringLiteral("⏎"));
     }
     if (value.size() <= chars) return value;
@@ -97,8 +97,8 @@ QString NotRegularText(FileError::Form form) {
 // ---- Shared by several screens ----
 
 QString SizeText(std::uint64_t bytes) {
-    const QString exact = QStringLiteral("%1 バイト").arg(
-        QLocale(QLocale::Japanese, QLocale::Japan).toString(static_cast<qulonglong>(bytes)));
+    const QString exact = QStringLiteral("%1 バイト")
+                              .arg(QLocale(QLocale::Japanese, QLocale::Japan).toString(static_cast<qulonglong>(bytes)));
     constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
     constexpr std::uint64_t kGiB = std::uint64_t(1) << 30;
     if (bytes >= kGiB) return QStringLiteral("%1 GiB（%2）").arg(double(bytes) / double(kGiB), 0, 'f', 1).arg(exact);
@@ -517,7 +517,8 @@ QString ImportTooLargeText(const ImportFinding& finding) {
     const std::uint64_t size = finding.file ? finding.file->Size() : 0;
     const QString limit = SizeText(kMaxScriptBytes);
     if (size == 0) {
-        return QStringLiteral("%1 は大きすぎるため読み込みませんでした（%2 まで）").arg(ScriptName(finding.script), limit);
+        return QStringLiteral("%1 は大きすぎるため読み込みませんでした（%2 まで）")
+            .arg(ScriptName(finding.script), limit);
     }
     return QStringLiteral("%1 は大きすぎるため読み込みませんでした（%2。%3 まで）")
         .arg(ScriptName(finding.script), SizeText(size), limit);
@@ -793,6 +794,17 @@ QString LineBreakText(const QString& label) {
                            : QStringLiteral("「%1」に改行があります。改行は保存できません。").arg(label);
 }
 
+QString TooLongText(const QString& label, int bytes) {
+    return QStringLiteral(
+               "「%1」は %2 バイトあります（Shift_JIS で数えて）。設定ファイルから読み戻せるのは %3 バイトまでで、"
+               "長い分は次に起動したときに切れてしまいます。\n%3 バイト以内に短くしてください"
+               "（全角文字は 1 文字 2 バイトです）。\n")
+               .arg(label.isEmpty() ? QStringLiteral("文字列") : label)
+               .arg(bytes)
+               .arg(kMaxValueBytes) +
+           NothingWritten();
+}
+
 }  // namespace
 
 QString TooManyActionsText(int rows) {
@@ -815,6 +827,7 @@ QString OutputRefusalText(const OutputRefusal& refusal, const QString& label) {
         case Kind::ScriptSyntax: return ScriptSyntaxText(refusal, label);
         case Kind::LineBreak: return LineBreakText(label);
         case Kind::Unencodable: return UnencodableText(label, refusal.text);
+        case Kind::TooLong: return TooLongText(label, refusal.count);
         case Kind::PageRun: return PageRunRefusalText(refusal.pageRun);
     }
     return {};
@@ -825,8 +838,9 @@ QString PageThrowsQuestionText(const PageRunProblem& problem, const QString& lab
     QString what = QStringLiteral("スクリプトは、");
     if (!label.isEmpty()) what = QStringLiteral("「%1」の「%2」は、").arg(label, text);
     // A time is written as it stands, as code; every other text goes inside double quotes.
-    const QString advice =
-        problem.place.field == ActionField::Time ? QStringLiteral("数値（ミリ秒）か、空欄にしてください。") : QuoteAdvice();
+    const QString advice = problem.place.field == ActionField::Time
+                               ? QStringLiteral("数値（ミリ秒）か、空欄にしてください。")
+                               : QuoteAdvice();
     return what + QStringLiteral("ページで実行するとエラーになります。\n") + advice +
            QStringLiteral("\nこのまま出力しますか？\n\n理由: ") +
            CutText(FromUtf8(problem.reason), kEngineMessageChars);

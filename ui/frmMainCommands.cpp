@@ -117,6 +117,7 @@ OutputProblem RefusalProblem(const frmMain& window, const OutputRefusal& refusal
         case Kind::PageRun: break;
         case Kind::Unencodable:
         case Kind::LineBreak:
+        case Kind::TooLong:
         case Kind::ScriptSyntax: problem = FieldProblem(window, refusal.place, label); break;
     }
     problem.text = OutputRefusalText(refusal, label);

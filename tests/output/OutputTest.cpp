@@ -78,8 +78,9 @@ TEST_F(Output, EncodeWritesNothingAndWriteReplacesInOrder) {
 // of the thread the check runs on (the main thread's is 2 MiB on Windows) does not.
 TEST_F(Output, DeeplyNestedTextsAreCheckedWithoutRunningOutOfStack) {
     SettingsRecord record = TemplateRecord();
-    record.ZAV_Pet_Name = "\" + /" + std::string(9000, '(') + "a" + std::string(9000, ')') + "/ + \"";
-    record.ActionTable[0].Time = std::string(2400, '(') + "1" + std::string(2400, ')');
+    // As deep as a text the settings file gives back whole (1,024 bytes) can nest.
+    record.ZAV_Pet_Name = "\" + /" + std::string(505, '(') + "a" + std::string(505, ')') + "/ + \"";
+    record.ActionTable[0].Time = std::string(511, '(') + "1" + std::string(511, ')');
 
     const OutputFiles files = Encode(record);
 
@@ -108,10 +109,16 @@ struct RefusalCase {
     std::string field;  // a basic setting's key, or the field of the action
     int action;
     std::string text;  // the character, or the field's text for a line that does not parse
-    int line;
+    int line;          // the line that does not parse; TooLong: the bytes the text takes
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
 
 const RefusalCase kRefusalCases[] = {
     {"CharacterCp932CannotHold", [](SettingsRecord& r) { r.ZAV_Pet_Name = "ぴよ😀"; }, OutputRefusal::Kind::Unencodable,
@@ -124,6 +131,11 @@ const RefusalCase kRefusalCases[] = {
      OutputRefusal::Kind::ScriptSyntax, "Image", 3, "c:\\pets\\", 21},
     {"MoreActionsThanSlots", [](SettingsRecord& r) { r.ZAV_Pet_Action_Count = kActionSlots + 1; },
      OutputRefusal::Kind::TooManyActions, "", 0, "", 0},
+    // 600 characters of two bytes each: 1,200 bytes, of which a read gives back 1,024.
+    {"MessageLongerThanTheFileGivesBack", [](SettingsRecord& r) { r.ActionTable[2].Message = Repeat("あ", 600); },
+     OutputRefusal::Kind::TooLong, "Message", 3, "", 1200},
+    {"SettingLongerThanTheFileGivesBack", [](SettingsRecord& r) { r.ZAV_Cookie_Count_Msg = std::string(1025, 'x'); },
+     OutputRefusal::Kind::TooLong, "ZAV_Cookie_Count_Msg", 0, "", 1025},
 };
 
 class OutputRefusals : public ProgramFolderTestWithParam<RefusalCase> {};
@@ -141,9 +153,15 @@ TEST_P(OutputRefusals, NothingIsWritten) {
     EXPECT_EQ(refusal.kind, c.kind);
     EXPECT_EQ(refusal.place, c.field.empty() ? FieldPlace{} : PlaceOf(c.field, c.action));
     EXPECT_EQ(refusal.text, c.text);
-    EXPECT_EQ(refusal.line, c.line);
+    if (c.kind != OutputRefusal::Kind::TooLong) {
+        EXPECT_EQ(refusal.line, c.line);
+    }
     if (c.kind == OutputRefusal::Kind::TooManyActions) {
         EXPECT_EQ(refusal.count, kActionSlots + 1);
+    }
+    if (c.kind == OutputRefusal::Kind::TooLong) {
+        EXPECT_EQ(refusal.count, c.line);
+        EXPECT_EQ(refusal.line, 0);
     }
     if (c.kind == OutputRefusal::Kind::ScriptSyntax) {
         EXPECT_EQ(refusal.script, c.action ? "zav_action.js" : "zav_const.js");
@@ -237,7 +255,7 @@ TEST_F(Output, ReplacedFilesAreKeptAsOneGeneration) {
     TempFolder state;
     SiteState site(m_folder.Path(), state.Path());
 
-    const OutputReport report = WriteOutput(Encode(TemplateRecord()), &site);
+    const OutputReport report = WriteOutput(Encode(TemplateRecord()), OutsideLink::Refuse, &site);
 
     EXPECT_EQ(report.stage, OutputReport::Stage::Done);
     EXPECT_TRUE(report.kept);
@@ -256,7 +274,7 @@ TEST_F(Output, FailedOutputKeepsNoGeneration) {
     OutputFiles files = Encode(TemplateRecord());
     files.actionScript.path = m_folder.File("missing/zav_action.js");
 
-    const OutputReport report = WriteOutput(files, &site);
+    const OutputReport report = WriteOutput(files, OutsideLink::Refuse, &site);
 
     EXPECT_EQ(report.stage, OutputReport::Stage::Replace);
     EXPECT_FALSE(report.kept);
@@ -272,7 +290,7 @@ TEST_F(Output, FilesThatCannotBeKeptAreNotReplaced) {
     PutFile(state.File("blocked"), "a file where the state folder's folders would go");
     SiteState site(m_folder.Path(), state.File("blocked"));
 
-    const OutputReport report = WriteOutput(Encode(TemplateRecord()), &site);
+    const OutputReport report = WriteOutput(Encode(TemplateRecord()), OutsideLink::Refuse, &site);
 
     EXPECT_EQ(report.stage, OutputReport::Stage::Keep);
     EXPECT_TRUE(report.written.empty());

@@ -30,7 +30,9 @@ std::set<std::string> Listing(const std::string& folder) {
     return names;
 }
 
-std::string Read(const std::string& path) { return ReadWholeFile(path).value_or("<missing>"); }
+std::string Read(const std::string& path) {
+    return ReadWholeFile(path, kKeptBytes + kDraftLimit).value_or("<missing>");
+}
 
 Draft SomeDraft(const std::string& folder, const std::string& name) {
     Draft draft;

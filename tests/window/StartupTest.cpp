@@ -109,7 +109,7 @@ private slots:
 
     void aDraftIsOfferedAndYesFillsTheWindow() {
         LeaveADraft(QStringLiteral("ぽち"));
-        const std::string ini = ReadWholeFile(m_folder->File("zav_setting.ini")).value_or("");
+        const std::string ini = ReadWholeFile(m_folder->File("zav_setting.ini"), kTestFileLimit).value_or("");
         MessageBoxTesting::Reset();
         MessageBoxTesting::QueueDefaultAnswer();
 
@@ -120,7 +120,7 @@ private slots:
         QVERIFY(
             MessageBoxTesting::ShownTexts().at(0).contains(QString::fromStdString(CanonicalFolder(m_folder->Path()))));
         QCOMPARE(window->txtZAV_Pet_Name->text(), QStringLiteral("ぽち"));
-        QCOMPARE(ReadWholeFile(m_folder->File("zav_setting.ini")).value_or(""), ini);
+        QCOMPARE(ReadWholeFile(m_folder->File("zav_setting.ini"), kTestFileLimit).value_or(""), ini);
         QVERIFY(window->Site()->ReadDraft().draft.has_value());
     }
 
@@ -174,7 +174,8 @@ private slots:
         const std::unique_ptr<frmMain> window = Main(m_record);
         QCoreApplication::processEvents();
 
-        QCOMPARE(ReadWholeFile(m_folder->File("zav_setting.ini"), kTestFileLimit), std::optional<std::string>(DefaultIniBytes()));
+        QCOMPARE(ReadWholeFile(m_folder->File("zav_setting.ini"), kTestFileLimit),
+                 std::optional<std::string>(DefaultIniBytes()));
         QVERIFY(window->isVisible());
         QCOMPARE(window->txtZAV_Pet_Top->text(), QStringLiteral("60"));
         QCOMPARE(window->txtZAV_Cookie_Name->text(), QStringLiteral("hoge_lumino_counter"));
@@ -351,8 +352,10 @@ private slots:
         QCOMPARE(window->txtZAV_Pet_Top->text(), QStringLiteral("75"));
         QCOMPARE(window->lsvAction->Rows()->Count(), 2);
         // Nothing but what a first start writes: the template.
-        QCOMPARE(ReadWholeFile(m_folder->File("zav_setting.ini"), kTestFileLimit), std::optional<std::string>(DefaultIniBytes()));
-        QCOMPARE(ReadWholeFile(m_folder->File("zav_const.js"), kTestFileLimit), std::optional<std::string>(BuildConstScript(written)));
+        QCOMPARE(ReadWholeFile(m_folder->File("zav_setting.ini"), kTestFileLimit),
+                 std::optional<std::string>(DefaultIniBytes()));
+        QCOMPARE(ReadWholeFile(m_folder->File("zav_const.js"), kTestFileLimit),
+                 std::optional<std::string>(BuildConstScript(written)));
     }
 
     // A start that read the scripts and ended without an output left only the template: the
