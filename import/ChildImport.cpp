@@ -57,9 +57,15 @@ std::optional<Kind> IntegerProblem(const Value& value, IntWidth width) {
 }
 
 // A finding about a script as a whole.
-ImportFinding ScriptFinding(Kind kind, ScriptFile script) {
-    return {.kind = kind, .script = script};
+ImportFinding ScriptFinding(Kind kind, ScriptFile script) { return {.kind = kind, .script = script}; }
+
+// The action's text that a hole of its line stands for.
+std::string& HoleText(ActionEntry& entry, Hole hole) {
+    return hole == Hole::Image ? entry.Image : hole == Hole::Message ? entry.Message : entry.Time;
 }
+
+// How the writer puts a hole's text into its line: a time bare, the others between quotes.
+StoredForm HoleForm(Hole hole) { return hole == Hole::Time ? StoredForm::Bare : StoredForm::Quoted; }
 
 // Whether a text as it stands in a line may go to the parent, which cuts what the settings file
 // does not keep: a short one, or a string's content without a double quote of its own. A longer
@@ -218,8 +224,8 @@ private:
                 failure.kind == JsFailure::Kind::Timeout ? std::nullopt : WrittenAction(line, n, false);
             entry = raw ? *raw : TemplateAction();
             const Kind kind = raw ? Kind::AsWritten : FailureKind(failure.kind);
-            Note({.kind = kind, .script = ScriptFile::Action, .place = FieldPlace::Action(n, std::nullopt)}, failure.message,
-                 "");
+            Note({.kind = kind, .script = ScriptFile::Action, .place = FieldPlace::Action(n, std::nullopt)},
+                 failure.message, "");
             SendAction(n);
         }
         heap.SetDeadline(m_times.actionEnd);
@@ -238,29 +244,29 @@ private:
         const auto now = JsHeap::Clock::now();
         if (now >= m_times.actionEnd) return now;
         const auto left = m_times.actionEnd - now;
-        return now + std::min<JsHeap::Clock::duration>(left, std::max<JsHeap::Clock::duration>(left / lines, kLineTime));
+        return now +
+               std::min<JsHeap::Clock::duration>(left, std::max<JsHeap::Clock::duration>(left / lines, kLineTime));
     }
 
     // The action of a line in one of the writer's layouts, its texts as they stand: what the
     // writer writes from them is the line again. plainOnly: only where every text is one that
     // means what it says (no quote, backslash or expression), so that no engine is needed.
     static std::optional<ActionEntry> WrittenAction(std::string_view line, int n, bool plainOnly) {
-        for (const char* message : {"\x02", "0", "1", "2"}) {
+        for (const std::string& message :
+             {HoleMark(Hole::Message), std::string("0"), std::string("1"), std::string("2")}) {
             for (const char* move : {"0", "1"}) {
-                for (const char* time : {"\x03", ""}) {
-                    const Layout layout(ActionLineText(ActionEntry{"\x01", message, move, time}, n));
-                    const auto texts = MatchLayout(line, layout, [plainOnly](int hole, std::string_view text) {
+                for (const std::string& time : {HoleMark(Hole::Time), std::string()}) {
+                    const Layout layout(ActionLineText(ActionEntry{HoleMark(Hole::Image), message, move, time}, n));
+                    const auto texts = MatchLayout(line, layout, [plainOnly](Hole hole, std::string_view text) {
                         // A selector message and an empty time are written as codes, not in a hole.
-                        if (hole == 2 && IsMessageSelector(text)) return false;
-                        if (hole == 3 && IsDefaultTime(text)) return false;
-                        return !plainOnly || !TextNeedsEngine(text, hole == 3 ? StoredForm::Bare : StoredForm::Quoted);
+                        if (hole == Hole::Message && IsMessageSelector(text)) return false;
+                        if (hole == Hole::Time && IsDefaultTime(text)) return false;
+                        return !plainOnly || !TextNeedsEngine(text, HoleForm(hole));
                     });
                     if (!texts) continue;
                     ActionEntry entry{{}, message, move, time};
                     for (std::size_t i = 0; i < layout.holes.size(); ++i) {
-                        const int hole = layout.holes[i];
-                        std::string& target = hole == 1 ? entry.Image : hole == 2 ? entry.Message : entry.Time;
-                        target = std::string((*texts)[i]);
+                        HoleText(entry, layout.holes[i]) = std::string((*texts)[i]);
                     }
                     return entry;
                 }
@@ -322,10 +328,10 @@ private:
 
     // The text of a quoted setting: from its line when the line is the writer's and gives value.
     std::string ConstText(const SettingKey& key, const std::string& value, const std::vector<std::string_view>& lines) {
-        const Layout layout(ConstLineText(key, "\x01"));
+        const Layout layout(ConstLineText(key, HoleMark(Hole::Setting)));
         for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
             const auto texts = MatchLayout(
-                *line, layout, [&](int, std::string_view text) { return StringMeans(*m_heap, text, value); });
+                *line, layout, [&](Hole, std::string_view text) { return StringMeans(*m_heap, text, value); });
             if (texts && CutStaysWhole(texts->front(), true)) return std::string(texts->front());
         }
         return QuotedText(value);
@@ -370,7 +376,7 @@ private:
 
         if (image.tag == Tag::String) {
             entry.Image = QuotedText(image.text);
-            layout.Image.assign(1, '\x01');
+            layout.Image = HoleMark(Hole::Image);
         } else {
             FieldProblem(n, ActionField::Image, image, entry.Image);
         }
@@ -379,7 +385,7 @@ private:
             layout.Message = entry.Message;
         } else if (messageText) {
             entry.Message = QuotedText(message.text);
-            layout.Message.assign(1, '\x02');
+            layout.Message = HoleMark(Hole::Message);
         } else {
             FieldProblem(n, ActionField::Message, message, entry.Message);
         }
@@ -393,7 +399,7 @@ private:
             entry.Time.clear();
         } else if (timeNumber) {
             entry.Time = time.text;
-            layout.Time.assign(1, '\x03');
+            layout.Time = HoleMark(Hole::Time);
         } else {
             FieldProblem(n, ActionField::Time, time, entry.Time);
         }
@@ -418,20 +424,19 @@ private:
             const auto texts = MatchLayout(line, pattern, accept);
             if (!texts) return false;
             for (std::size_t i = 0; i < pattern.holes.size(); ++i) {
-                const int hole = pattern.holes[i];
-                std::string& target = hole == 1 ? entry.Image : hole == 2 ? entry.Message : entry.Time;
-                if (CutStaysWhole((*texts)[i], hole != 3)) target = std::string((*texts)[i]);
+                const Hole hole = pattern.holes[i];
+                if (CutStaysWhole((*texts)[i], hole != Hole::Time)) HoleText(entry, hole) = std::string((*texts)[i]);
             }
             return true;
         };
         if (ranLine) {
-            take(*ranLine, [](int, std::string_view) { return true; });
+            take(*ranLine, [](Hole, std::string_view) { return true; });
             return;
         }
         for (auto at = found->second.rbegin(); at != found->second.rend(); ++at) {
-            const bool taken = take(m_lines[*at], [&](int hole, std::string_view text) {
-                if (hole == 1) return StringMeans(heap, text, values.Image);
-                if (hole == 2) return StringMeans(heap, text, values.Message);
+            const bool taken = take(m_lines[*at], [&](Hole hole, std::string_view text) {
+                if (hole == Hole::Image) return StringMeans(heap, text, values.Image);
+                if (hole == Hole::Message) return StringMeans(heap, text, values.Message);
                 return NumberMeans(heap, text, values.Time);
             });
             if (taken) return;
@@ -440,7 +445,8 @@ private:
 
     void FieldProblem(int n, ActionField field, const Value& value, const std::string& used) {
         const Kind kind = value.tag == Tag::Undefined ? Kind::Missing : Kind::WrongKind;
-        Note({.kind = kind, .script = ScriptFile::Action, .place = FieldPlace::Action(n, field)}, FoundText(value), used);
+        Note({.kind = kind, .script = ScriptFile::Action, .place = FieldPlace::Action(n, field)}, FoundText(value),
+             used);
     }
 
     // The count of zav_const.js is the page's too; tell when it is not the number of actions.

@@ -37,8 +37,9 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 
 Layout::Layout(std::string_view line) : pieces(1) {
     for (char c : line) {
-        if (c >= '\x01' && c <= '\x03') {
-            holes.push_back(c);
+        if (c == static_cast<char>(Hole::Image) || c == static_cast<char>(Hole::Message) ||
+            c == static_cast<char>(Hole::Time)) {
+            holes.push_back(static_cast<Hole>(c));
             pieces.emplace_back();
         } else {
             pieces.back() += c;

@@ -16,13 +16,25 @@ std::string QuotedText(std::string_view value);
 // The script's lines, without their line ends (LF or CR LF).
 std::vector<std::string_view> SplitLines(std::string_view text);
 
-// A writer's line around its holes: the line as the writer builds it, with the characters
-// \x01, \x02, \x03 standing for the texts to be found, cut into its fixed pieces.
+// The texts to be found in a writer's line. Each is marked in the line by a control character
+// of its own, which no fixed piece of the writers holds.
+enum class Hole : char {
+    Image = '\x01',    // an action's image
+    Setting = '\x01',  // a setting's text, the one hole of its line
+    Message = '\x02',  // an action's message
+    Time = '\x03'      // an action's time
+};
+
+// The mark of hole, to give the writer in place of the text.
+inline std::string HoleMark(Hole hole) { return std::string(1, static_cast<char>(hole)); }
+
+// A writer's line around its holes: the line as the writer builds it, with HoleMark standing
+// for the texts to be found, cut into its fixed pieces.
 struct Layout {
     explicit Layout(std::string_view line);
 
     std::vector<std::string> pieces;  // one more than holes
-    std::vector<int> holes;           // which text each hole stands for: 1, 2 or 3
+    std::vector<Hole> holes;          // which text each hole stands for
 };
 
 // Whether rest, which follows pieces[i], is hole i, pieces[i + 1], ... to the end, each hole's
