@@ -238,7 +238,8 @@ const std::string_view* ProfileText::FindKeyLine(std::string_view section, std::
     return k == NameIndex::npos ? nullptr : &found.body[k];
 }
 
-std::optional<std::string_view> ProfileText::Read(std::string_view section, std::string_view key) const {
+std::optional<std::string_view> ProfileText::Read(std::string_view section, std::string_view key, bool* wasCut) const {
+    if (wasCut) *wasCut = false;
     const std::string_view* line = FindKeyLine(section, key);
     if (!line) return std::nullopt;
     const std::string_view content = Content(*line);
@@ -246,7 +247,9 @@ std::optional<std::string_view> ProfileText::Read(std::string_view section, std:
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
     }
-    return CutToCharacters(value, kMaxValueBytes, m_encoding);
+    const std::string_view cut = CutToCharacters(value, kMaxValueBytes, m_encoding);
+    if (wasCut) *wasCut = cut.size() != value.size();
+    return cut;
 }
 
 void ProfileText::EnsureLineEnd(std::string_view& line) {

@@ -36,7 +36,8 @@ public:
     // long), then cut to at most kMaxValueBytes of CP932 without splitting a character (a UTF-8
     // text counts each character by the bytes it takes in CP932).
     // nullopt when the section or the key is missing. The view is valid until the next Write.
-    std::optional<std::string_view> Read(std::string_view section, std::string_view key) const;
+    // wasCut: set to whether the value was longer than kMaxValueBytes and cut.
+    std::optional<std::string_view> Read(std::string_view section, std::string_view key, bool* wasCut = nullptr) const;
 
     // Stores value under key: an existing key line is replaced in place by exactly
     // key "=" value (the key as passed), even when the value is unchanged; a new key goes

@@ -132,25 +132,27 @@ SettingsText::SettingsText(std::string bytes, FileEncoding preferred)
       m_profile(ProfileBytes(std::move(bytes), m_encoding),
                 m_encoding == FileEncoding::Cp932 ? TextEncoding::Cp932 : TextEncoding::Utf8) {}
 
-std::optional<std::string> SettingsText::Read(std::string_view section, std::string_view key, bool* hadInvalid) const {
+std::optional<std::string> SettingsText::Read(std::string_view section, std::string_view key, bool* hadInvalid,
+                                              bool* wasCut) const {
     if (hadInvalid) *hadInvalid = false;
     std::optional<std::string_view> value;
     if (m_encoding != FileEncoding::Cp932) {
-        value = m_profile.Read(section, key);
+        value = m_profile.Read(section, key, wasCut);
         if (!value) return std::nullopt;
         if (IsAscii(*value)) return std::string(*value);
         std::string text = SanitizeUtf8(*value);
         if (hadInvalid) *hadInvalid = text != *value;
         return text;
     }
+    if (wasCut) *wasCut = false;
     if (IsAscii(section) && IsAscii(key)) {
-        value = m_profile.Read(section, key);
+        value = m_profile.Read(section, key, wasCut);
     } else {
         // A name CP932 cannot hold cannot stand in a CP932 file.
         const std::optional<std::string> narrowSection = TryEncodeCp932(section);
         const std::optional<std::string> narrowKey = TryEncodeCp932(key);
         if (!narrowSection || !narrowKey) return std::nullopt;
-        value = m_profile.Read(*narrowSection, *narrowKey);
+        value = m_profile.Read(*narrowSection, *narrowKey, wasCut);
     }
     if (!value) return std::nullopt;
     return DecodeCp932(*value, hadInvalid);

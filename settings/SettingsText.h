@@ -30,7 +30,9 @@ public:
     // The value of key in section (ProfileText::Read) as UTF-8, or nullopt when the section or
     // the key is missing. Bytes that are not text in the file's encoding become U+FFFD, and
     // *hadInvalid (when given) tells whether that happened.
-    std::optional<std::string> Read(std::string_view section, std::string_view key, bool* hadInvalid = nullptr) const;
+    // wasCut: whether the value was longer than a read gives back (ProfileText::Read).
+    std::optional<std::string> Read(std::string_view section, std::string_view key, bool* hadInvalid = nullptr,
+                                    bool* wasCut = nullptr) const;
 
     // Stores a UTF-8 value under key in section (ProfileText::Write), in the file's encoding.
     // Every text of the program is one CP932 can hold (it also goes into the scripts): CP932

@@ -26,8 +26,11 @@ public:
     // The key's text, or nullopt when it is missing; unreadable bytes are noted.
     std::optional<std::string> Read(std::string_view section, std::string_view key, const FieldPlace& place) {
         bool hadInvalid = false;
-        std::optional<std::string> text = m_text.Read(section, key, &hadInvalid);
+        bool wasCut = false;
+        std::optional<std::string> text = m_text.Read(section, key, &hadInvalid, &wasCut);
         if (hadInvalid) Note(place, LoadNotice::Kind::UnreadableBytes, *text, *text);
+        // Another program wrote more than the file gives back: the next output would save the cut.
+        if (wasCut) Note(place, LoadNotice::Kind::Cut, *text, *text);
         return text;
     }
 

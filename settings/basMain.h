@@ -18,7 +18,8 @@ struct LoadNotice {
         OutOfRange,       // a number outside the field's range
         UnreadableBytes,  // bytes that are not text in the file's encoding, read as U+FFFD
         TooManyActions,   // an action count above the 501 slots
-        NegativeCount     // an action count below 0
+        NegativeCount,    // an action count below 0
+        Cut               // a text longer than a read gives back (kMaxValueBytes): its start is used
     };
 
     FieldPlace place;  // the key: a basic setting's, or an action's field (Act3_Image)

@@ -342,6 +342,11 @@ QString NoticeLine(const LoadNotice& notice, FileEncoding encoding) {
             return QStringLiteral("%1: %2 → %3（アクションは %3 件までです）").arg(key, found, used);
         case LoadNotice::Kind::NegativeCount:
             return QStringLiteral("%1: %2 → %3（負の数はアクションなしと同じです）").arg(key, found, used);
+        case LoadNotice::Kind::Cut:
+            return QStringLiteral("%1: %2 バイトを超える分は読めず、途中までの「%3」になりました")
+                .arg(key)
+                .arg(kMaxValueBytes)
+                .arg(NoticeValueText(used));
     }
     return key;
 }

@@ -319,6 +319,23 @@ TEST(DamagedFile, BadBytesInAUtf8FileBecomeReplacementCharacters) {
               (std::vector<LoadNotice>{{PlaceOfKey("ZAV_Pet_Name"), Kind::UnreadableBytes, "a\uFFFD", "a\uFFFD"}}));
 }
 
+// Another program wrote 600 characters (1,200 CP932 bytes): a read gives back 1,024 of them,
+// cut on a character, and says so.
+TEST(DamagedFile, TextLongerThanAReadGivesBackIsNoted) {
+    std::vector<LoadNotice> notices;
+    std::string longText;
+    for (int i = 0; i < 600; ++i) longText += "\x82\xa0";  // あ
+
+    const SettingsRecord record = Loaded(
+        WithLine(Template(), "Act1_Message=\"\x83\x54\x83\x93\x83\x76\x83\x8b\"", "Act1_Message=\"" + longText + "\""),
+        &notices);
+
+    std::string expected;
+    for (int i = 0; i < 512; ++i) expected += "あ";
+    EXPECT_EQ(record.ActionTable[0].Message, expected);
+    EXPECT_EQ(notices, (std::vector<LoadNotice>{{PlaceOfKey("Act1_Message"), Kind::Cut, expected, expected}}));
+}
+
 TEST(DamagedFile, CountAboveTheSlotsIsNoted) {
     std::vector<LoadNotice> notices;
 
