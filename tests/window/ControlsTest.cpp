@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "ActiveWindow.h"
 #include "Controls.h"
 #include "MessageBox.h"
 
@@ -116,9 +117,10 @@ private slots:
         QLineEdit* edit = MakeEdit(&parent, "box", {0, 0, 97, 18}, limit, Qt::AlignRight, Ime::Off);
         QLineEdit* next = MakeEdit(&parent, "next", {0, 20, 97, 18}, 0, Qt::AlignLeft, Ime::Off);
         MakeNumberBox(edit, IntWidth::Int16);
-        parent.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        // The box must hold the focus, for leaving it to be a focus change (Wine activates late).
+        QVERIFY(window_test::ShowActive(parent));
         edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
         // Key events carry Latin-1 alone; the rest comes as the input method commits it.
         for (QChar c : typed) {
             if (c.unicode() < 0x80) {
