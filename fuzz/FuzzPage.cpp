@@ -34,10 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Require(kinds[Finding::Kind::PageOrder] <= 1, "two order findings");
 
+    // Built by appending: GCC 12 warns falsely about a concatenation here (GCC bug 105329).
+    std::string padded(1, ' ');
+    padded.append(bytes);
+    padded += '\t';
     for (const CssProperty property : {CssProperty::Border, CssProperty::BackgroundColor, CssProperty::FontSize,
                                        CssProperty::Width, CssProperty::Height}) {
         const bool taken = IsCssValue(property, bytes);
-        Require(IsCssValue(property, " " + std::string(bytes) + "\t") == taken, "blanks around a value matter");
+        Require(IsCssValue(property, padded) == taken, "blanks around a value matter");
     }
     return 0;
 }
