@@ -144,6 +144,7 @@ SettingsStart ReadSettingsAtStart(SettingsRecord& record) {
             ImportResult imported = ImportScriptFiles();
             QApplication::restoreOverrideCursor();
             record = std::move(imported.record);
+            start.imported = true;
             // Told even when all was read: the settings are only in the window until the output.
             start.notices << ImportNoticeText(imported.findings);
             start.informationOnly = imported.findings.empty();
@@ -202,6 +203,9 @@ std::unique_ptr<frmMain> Main(SettingsRecord& record, bool tellFolder) {
     if (settings.failure && settings.failure->GetAction() == FileError::Action::Read) {
         window->SetLoadFailure(*settings.failure);
     }
+    // Scripts the user chose to read from are the user's settings now; any others are told
+    // before the first output replaces them.
+    if (!settings.failure && !settings.imported) window->SetForeignScripts(ForeignScripts(record));
     QApplication::setWindowIcon(window->windowIcon());
     window->show();
     if (!problem.isEmpty()) {

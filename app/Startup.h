@@ -55,6 +55,7 @@ struct SettingsStart {
     QStringList notices;               // what the box tells about the settings, in order
     bool informationOnly = false;      // the notice tells what was read and nothing that was wrong
     std::optional<FileError> failure;  // the file could not be created or read; the notice says so
+    bool imported = false;             // the record was read from the two scripts
 };
 
 // Fills record from zav_setting.ini, made from the template when it is missing, or from the two

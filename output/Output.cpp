@@ -8,6 +8,7 @@
 #include "FileIo.h"
 #include "Profile.h"
 #include "ScriptChild.h"
+#include "ScriptImport.h"
 #include "basINI.h"
 #include "basMain.h"
 
@@ -84,7 +85,45 @@ std::optional<OutputRefusal> LongTextRefusal(const SettingsRecord& record) {
     return std::nullopt;
 }
 
+// The actions an action script lists: its lines "this.Action<n> = ...", as BeActions holds them.
+int ListedActions(std::string_view script) {
+    int actions = 0;
+    std::size_t start = 0;
+    while (start < script.size()) {
+        std::size_t end = script.find('\n', start);
+        if (end == std::string_view::npos) end = script.size();
+        std::string_view line = script.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        if (!line.starts_with("this.Action")) continue;
+        line.remove_prefix(std::string_view("this.Action").size());
+        std::size_t digits = 0;
+        while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+        if (digits == 0) continue;
+        line.remove_prefix(digits);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        if (line.starts_with("=")) ++actions;
+    }
+    return actions;
+}
+
 }  // namespace
+
+std::vector<ForeignScript> ForeignScripts(const SettingsRecord& record) {
+    std::vector<ForeignScript> foreign;
+    try {
+        const std::string ours[] = {BuildConstScript(record), BuildActionScript(record)};
+        const std::string paths[] = {ConstScriptPath(), ActionScriptPath()};
+        for (int i = 0; i < 2; ++i) {
+            const std::optional<std::string> there = ReadWholeFile(paths[i], kMaxScriptBytes);
+            if (!there || *there == ours[i]) continue;
+            foreign.push_back({paths[i], i == 1 ? ListedActions(*there) : 0});
+        }
+    } catch (const ZavError&) {
+        return {};
+    }
+    return foreign;
+}
 
 std::array<std::string, 3> OutputPaths() { return {IniFilePath(), ConstScriptPath(), ActionScriptPath()}; }
 

@@ -56,6 +56,21 @@ struct LeavingLink {
 // through one; the start tells them.
 std::vector<LeavingLink> LinksLeavingFolder();
 
+// A script in the folder that is not what the loaded settings would write (an import the user
+// declined, a script edited by hand or on the server, another site's): the first output asks
+// before it replaces one.
+struct ForeignScript {
+    std::string path;
+    int actions = 0;  // the actions the script lists (zav_action.js; 0 for zav_const.js)
+
+    bool operator==(const ForeignScript&) const = default;
+};
+
+// The scripts of ConstScriptPath() and ActionScriptPath() that are there and hold other bytes
+// than BuildConstScript and BuildActionScript give for record, in that order. None when record
+// cannot be written at all (the output then refuses anyway) or a script cannot be read.
+std::vector<ForeignScript> ForeignScripts(const SettingsRecord& record);
+
 // Why the output writes nothing.
 struct OutputRefusal {
     enum class Kind {

@@ -447,18 +447,28 @@ QString Line(const ImportFinding& f) {
 
 }  // namespace
 
+namespace {
+
+// What いいえ to the import does, for both of its questions.
+QString DeclinedImportText() {
+    return QStringLiteral(
+        "「いいえ」では初期設定（テンプレート）から始めます。スクリプトは出力するまでそのまま残ります。");
+}
+
+}  // namespace
+
 QString ImportQuestionText(ImportOffer offer, const std::string& folder) {
     const QString where = QStringLiteral("フォルダー「%1」").arg(FromUtf8(folder));
     if (offer == ImportOffer::TemplateOnly) {
         return QStringLiteral(
                    "%1の設定ファイル zav_setting.ini はまだ保存されていません（初期設定のままです）。\n"
-                   "同じフォルダーの zav_const.js と zav_action.js から設定を読み込みますか？")
-            .arg(where);
+                   "同じフォルダーの zav_const.js と zav_action.js から設定を読み込みますか？\n%2")
+            .arg(where, DeclinedImportText());
     }
     return QStringLiteral(
                "%1に設定ファイル zav_setting.ini がありません。\n"
-               "同じフォルダーの zav_const.js と zav_action.js から設定を読み込みますか？")
-        .arg(where);
+               "同じフォルダーの zav_const.js と zav_action.js から設定を読み込みますか？\n%2")
+        .arg(where, DeclinedImportText());
 }
 
 namespace {
@@ -1219,6 +1229,27 @@ QString DraftFailureText(const FileError& error, const std::string& stateFolder)
                "編集はこのまま続けられますが、スクリプト出力をするまで内容はどこにも保存されません。"
                "（このお知らせはこの一度だけです）")
         .arg(FromUtf8(stateFolder), FileErrorReasonText(error));
+}
+
+QString ForeignScriptsQuestionText(const std::vector<ForeignScript>& scripts, const std::string& stateFolder) {
+    QStringList files;
+    for (const ForeignScript& script : scripts) {
+        files << (script.actions > 0
+                      ? QStringLiteral("%1（アクション %2 件）").arg(FileName(script.path)).arg(script.actions)
+                      : FileName(script.path));
+    }
+    const QString kept =
+        stateFolder.empty()
+            ? QString()
+            : QStringLiteral(
+                  "置き換える前のファイルは「%1」の中に日時の名前のフォルダーで残り、あとから取り戻せます。\n")
+                  .arg(FromUtf8(stateFolder));
+    return QStringLiteral(
+               "フォルダーの %1 は、いまの設定から書き出したものではありません"
+               "（読み込みを断った、手やサーバーで書き換えた、ほかのサイトのもの、など）。\n"
+               "出力すると、いまの設定の内容に置き換わります。\n%2"
+               "置き換えますか？（「いいえ」では何も書き込みません）")
+        .arg(files.join(QStringLiteral("、")), kept);
 }
 
 QString KeepFailedQuestionText(const FileError& error) {

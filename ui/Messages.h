@@ -376,5 +376,10 @@ QString DraftUnreadableText(const FileError& error);
 // The draft cannot be written (once per session): editing goes on, nothing is kept until an output.
 QString DraftFailureText(const FileError& error, const std::string& stateFolder);
 
+// The first output over scripts that the loaded settings would not write: each file with its
+// actions, that いいえ writes nothing, and where the replaced files are kept (stateFolder; empty
+// when there is none).
+QString ForeignScriptsQuestionText(const std::vector<ForeignScript>& scripts, const std::string& stateFolder);
+
 // The files an output would replace cannot be kept first; asked before anything is written.
 QString KeepFailedQuestionText(const FileError& error);

@@ -19,6 +19,7 @@
 #include "BulkTimes.h"
 #include "Draft.h"
 #include "Errors.h"
+#include "Output.h"
 #include "Finding.h"
 #include "SettingsRecord.h"
 
@@ -107,6 +108,10 @@ public:
     // The start-up could not read the settings file and opened with the template's values: the
     // output then refuses to write, so that those values never replace the user's.
     void SetLoadFailure(const FileError& failure) { m_loadFailure = failure; }
+
+    // The folder's scripts as the start found them, when they are not what the loaded settings
+    // would write: the first output asks before it replaces them.
+    void SetForeignScripts(std::vector<ForeignScript> scripts) { m_foreignScripts = std::move(scripts); }
 
     // 0: the next set appends a row; k >= 1: the next set overwrites row k (1-based). The list's
     // model holds the edited row; this is its number.
@@ -241,6 +246,7 @@ private:
     QMargins m_fittedFrame;  // the frame's margins the window last fitted its screen with
     bool m_exitConfirmed = false;
     std::optional<FileError> m_loadFailure;
+    std::vector<ForeignScript> m_foreignScripts;
 
     std::unique_ptr<SiteState> m_site;
     std::unique_ptr<DraftWriter> m_drafts;

@@ -212,7 +212,18 @@ void frmMain::cmdCreateScript_Click() {
         }
         outside = OutsideLink::Follow;
     }
+    // Scripts the loaded settings did not write are replaced only when the user says so.
+    if (!m_foreignScripts.empty()) {
+        busy.Release();
+        if (ShowMessage(this, MessageKind::Question,
+                        ForeignScriptsQuestionText(m_foreignScripts, m_site ? m_site->Folder() : std::string()),
+                        MessageAnswer::No) != MessageAnswer::Yes) {
+            return;
+        }
+    }
+    BusyPointer writing;
     OutputReport report = WriteOutput(std::get<OutputFiles>(prepared), outside, m_site.get());
+    writing.Release();
     busy.Release();
     if (report.stage == OutputReport::Stage::Keep) {
         // Replacing files that cannot be brought back is the user's choice, never the default.
@@ -228,6 +239,7 @@ void frmMain::cmdCreateScript_Click() {
         return;
     }
     m_record = std::move(record);
+    m_foreignScripts.clear();
     OutputWritten();
     if (ShowMessage(this, MessageKind::Information, OutputDoneText(ProgramFolder()), MessageAnswer::Ok,
                     OpenFolderCaption()) == MessageAnswer::Extra) {

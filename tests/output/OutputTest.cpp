@@ -12,6 +12,8 @@
 #include "ChildProcess.h"
 #endif
 
+#include "ActionScript.h"
+#include "ConstScript.h"
 #include "CoreTestSupport.h"
 #include "ScriptRecords.h"
 
@@ -247,6 +249,24 @@ TEST_F(Output, FailedReplacementNamesWhatWasWritten) {
     EXPECT_EQ(report.failure->Path(), files.actionScript.path);
     EXPECT_EQ(FileBytes(File(1)), files.constScript.bytes);
     EXPECT_EQ(FileBytes(File(2)), "old zav_action.js\r\n");
+}
+
+// Scripts that are not what the settings would write, found before the first output.
+TEST_F(Output, ScriptsTheSettingsWouldNotWriteAreNamedWithTheirActions) {
+    const SettingsRecord record = TemplateRecord();
+    EXPECT_TRUE(ForeignScripts(record).empty());  // none there
+
+    PutFile(File(1), BuildConstScript(record));
+    PutFile(File(2), BuildActionScript(record));
+    EXPECT_TRUE(ForeignScripts(record).empty());  // what the settings write
+
+    SettingsRecord nine = record;
+    nine.ZAV_Pet_Action_Count = 9;
+    PutFile(File(2), BuildActionScript(nine) + "//    this.Action10 = new BeAction(\"x\", \"\", 0, 0);\r\n");
+    EXPECT_EQ(ForeignScripts(record), (std::vector<ForeignScript>{{File(2), 9}}));
+
+    PutFile(File(1), "var ZAV_Pet_Name = \"hand-edited\";\r\n");
+    EXPECT_EQ(ForeignScripts(record), (std::vector<ForeignScript>{{File(1), 0}, {File(2), 9}}));
 }
 
 // The files an output replaces are kept first, as they were, in the state folder alone.

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QLocale>
 #include <QTest>
 #include "ActionListView.h"
@@ -342,7 +343,9 @@ private slots:
         QCOMPARE(
             MessageBoxTesting::ShownTexts(),
             (QStringList{QStringLiteral("フォルダー「%1」に設定ファイル zav_setting.ini がありません。\n"
-                                        "同じフォルダーの zav_const.js と zav_action.js から設定を読み込みますか？")
+                                        "同じフォルダーの zav_const.js と zav_action.js から設定を読み込みますか？\n"
+                                        "「いいえ」では初期設定（テンプレート）から始めます。"
+                                        "スクリプトは出力するまでそのまま残ります。")
                              .arg(QString::fromStdString(ProgramFolder())),
                          QStringLiteral("zav_const.js と zav_action.js から設定を読み込みました。\n"
                                         "読み込んだ設定は、まだこのウィンドウの中にしかありません。"
@@ -356,6 +359,65 @@ private slots:
                  std::optional<std::string>(DefaultIniBytes()));
         QCOMPARE(ReadWholeFile(m_folder->File("zav_const.js"), kTestFileLimit),
                  std::optional<std::string>(BuildConstScript(written)));
+    }
+
+    // A folder with only its two scripts, the import declined: the window holds the template,
+    // and the first output asks before the template's one row replaces the scripts' actions.
+    void aDeclinedImportAsksBeforeTheFirstOutputReplacesTheScripts() {
+        SettingsRecord written = ScriptRecord();
+        written.ZAV_Pet_Action_Count = 9;
+        for (int n = 1; n <= 9; ++n) written.ActionTable[static_cast<std::size_t>(n - 1)] = {"a.gif", "m", "0", ""};
+        const std::string constScript = BuildConstScript(written);
+        const std::string actionScript = BuildActionScript(written);
+        WriteBytes(m_folder->File("zav_const.js"), constScript);
+        WriteBytes(m_folder->File("zav_action.js"), actionScript);
+        MessageBoxTesting::QueueAnswer(MessageAnswer::No);
+        const std::unique_ptr<frmMain> window = Main(m_record);
+        QCoreApplication::processEvents();
+        MessageBoxTesting::Reset();
+        MessageBoxTesting::QueueDefaultAnswer();
+
+        window->cmdCreateScript->click();
+
+        QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Question});
+        const QString question = MessageBoxTesting::ShownTexts().at(0);
+        QVERIFY2(question.contains(QStringLiteral("zav_action.js（アクション 9 件）")), qPrintable(question));
+        QVERIFY2(question.contains(QString::fromStdString(window->Site()->Folder())), qPrintable(question));
+        QCOMPARE(ReadWholeFile(m_folder->File("zav_action.js"), kTestFileLimit),
+                 std::optional<std::string>(actionScript));
+        QCOMPARE(ReadWholeFile(m_folder->File("zav_const.js"), kTestFileLimit),
+                 std::optional<std::string>(constScript));
+
+        MessageBoxTesting::Reset();
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Yes);
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+        window->cmdCreateScript->click();
+
+        QCOMPARE(ReadWholeFile(m_folder->File("zav_action.js"), kTestFileLimit),
+                 std::optional<std::string>(BuildActionScript(TemplateRecord())));
+        const std::vector<EarlierState> kept = window->Site()->EarlierStates();
+        QCOMPARE(kept.size(), std::size_t{1});
+        QCOMPARE(ReadWholeFile(JoinPath(kept[0].folder, "zav_action.js"), kTestFileLimit),
+                 std::optional<std::string>(actionScript));
+        // Once replaced, the scripts are the window's own: the next output asks nothing.
+        MessageBoxTesting::Reset();
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+        window->cmdCreateScript->click();
+        QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Information});
+    }
+
+    void scriptsTheSettingsWroteAskNothing() {
+        WriteBytes(m_folder->File("zav_setting.ini"), DefaultIniBytes());
+        WriteBytes(m_folder->File("zav_const.js"), BuildConstScript(TemplateRecord()));
+        WriteBytes(m_folder->File("zav_action.js"), BuildActionScript(TemplateRecord()));
+        const std::unique_ptr<frmMain> window = Main(m_record);
+        QCoreApplication::processEvents();
+        MessageBoxTesting::Reset();
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+
+        window->cmdCreateScript->click();
+
+        QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Information});
     }
 
     // A start that read the scripts and ended without an output left only the template: the
@@ -469,14 +531,17 @@ private slots:
         QVERIFY2(clock.elapsed() < 2 * kScriptDeadline.count() + 10000, qPrintable(QString::number(clock.elapsed())));
         using Settings = HostileFolder::Settings;
         const QString started = atStart.join(QStringLiteral("\n----\n"));
-        QVERIFY2(started.contains(QStringLiteral("設定ファイルを用意できませんでした")) == (row.settings != Settings::Fine),
-                 qPrintable(started));
-        QVERIFY2(started.contains(QStringLiteral("フォルダーの外のファイルを指すシンボリックリンクです")) == row.leadsOut,
-                 qPrintable(started));
+        QVERIFY2(
+            started.contains(QStringLiteral("設定ファイルを用意できませんでした")) == (row.settings != Settings::Fine),
+            qPrintable(started));
+        QVERIFY2(
+            started.contains(QStringLiteral("フォルダーの外のファイルを指すシンボリックリンクです")) == row.leadsOut,
+            qPrintable(started));
         const QString output = atOutput.join(QStringLiteral("\n----\n"));
         QVERIFY(!atOutput.isEmpty());
         if (row.settings == Settings::Unreadable) {
-            QVERIFY2(atOutput.first().startsWith(QStringLiteral("起動時に設定ファイルを読み込めなかった")), qPrintable(output));
+            QVERIFY2(atOutput.first().startsWith(QStringLiteral("起動時に設定ファイルを読み込めなかった")),
+                     qPrintable(output));
         } else if (row.leadsOut) {
             QVERIFY2(atOutput.first().contains(QStringLiteral("リンクの先に書き込みますか")), qPrintable(output));
             QCOMPARE(atOutput.size(), 1);  // いいえ, the default: nothing more, nothing written
@@ -491,7 +556,8 @@ private slots:
             outsideNow.push_back(Utf8Of(entry.path().filename()));
         }
         QCOMPARE(outsideNow, std::vector<std::string>{kOutsideFileName});
-        QCOMPARE(ReadWholeFile(outside.File(kOutsideFileName), kTestFileLimit), std::optional<std::string>(kOutsideFileBytes));
+        QCOMPARE(ReadWholeFile(outside.File(kOutsideFileName), kTestFileLimit),
+                 std::optional<std::string>(kOutsideFileBytes));
     }
 
     // Scripts written to attack the import: the window comes within the import's deadline, the
