@@ -184,6 +184,37 @@ TEST(ReadWholeFile, LargerThanItsLimitIsRefusedWithItsSize) {
     }
 }
 
+#ifndef _WIN32
+// The system's own files say they are regular; some never end. Refused by what they are, at once.
+TEST(ReadWholeFile, FileOfTheSystemIsRefusedByWhatItIs) {
+    for (const char* path : {"/proc/self/pagemap", "/proc/self/status", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
+        if (!fs::exists(path)) continue;
+        try {
+            ReadWholeFile(path, kTestFileLimit);
+            ADD_FAILURE() << path << " was read";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.GetKind(), FileError::Kind::NotRegularFile) << path;
+            EXPECT_EQ(e.GetForm(), FileError::Form::SystemFile) << path;
+        }
+    }
+}
+
+// A sparse file claims 64 GiB and holds nothing: refused by its size before a byte is read.
+TEST(ReadWholeFile, SparseGiantIsRefusedByItsSize) {
+    TempFolder folder;
+    PutFile(folder.File("zav_setting.ini"), "");
+    fs::resize_file(PathOf(folder.File("zav_setting.ini")), std::uintmax_t(64) << 30);
+
+    try {
+        ReadWholeFile(folder.File("zav_setting.ini"), 8 << 20);
+        FAIL() << "read";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.GetKind(), FileError::Kind::TooLarge);
+        EXPECT_EQ(e.Size(), std::uint64_t(64) << 30);
+    }
+}
+#endif
+
 TEST(ReplaceFileAtomically, WritesExactlyTheBytes) {
     TempFolder folder;
     const std::string bytes("a\0b\r\n\x81\x60", 7);
@@ -207,6 +238,67 @@ TEST(ReplaceFileAtomically, ReplacesTheTargetOfALink) {
 
     EXPECT_TRUE(fs::is_symlink(PathOf(folder.File("link"))));
     EXPECT_EQ(ReadWholeFile(folder.File("target"), kTestFileLimit), "new");
+}
+
+// Where a file of the folder leads: a link out of it is told with its target and never written
+// through unless the caller says so; a link that stays inside works as the file it names.
+struct LinkCase {
+    std::string name;
+    std::string target;  // of the link "zav_const.js"; "@" stands for the outside folder
+    bool leadsOut;
+};
+
+class LinkCases : public ::testing::TestWithParam<LinkCase> {
+protected:
+    void SetUp() override {
+        PutFile(m_outside.File("bashrc"), "mine");
+        fs::create_directory(PathOf(m_folder.File("sub")));
+        PutFile(m_folder.File("sub/inside.js"), "inside");
+        std::string target = GetParam().target;
+        if (target.starts_with("@")) target = m_outside.Path() + target.substr(1);
+        if (target.starts_with("..")) target = "../" + Utf8Of(PathOf(m_outside.Path()).filename()) + target.substr(2);
+        std::error_code error;
+        fs::create_symlink(PathOf(target), PathOf(m_path), error);
+        if (error) GTEST_SKIP() << "no symbolic link can be made here: " << error.message();
+    }
+
+    TempFolder m_folder;
+    TempFolder m_outside;
+    std::string m_path = m_folder.File("zav_const.js");
+};
+
+TEST_P(LinkCases, LeadOutOnlyWhereTheTargetIsOutsideTheFolder) {
+    const std::optional<std::string> target = LinkTargetOutsideFolder(m_path);
+    const int refused = Outcome([this] { ReplaceFileAtomically(m_path, "new"); });
+
+    EXPECT_EQ(target.has_value(), GetParam().leadsOut) << target.value_or("(inside)");
+    EXPECT_EQ(refused, GetParam().leadsOut ? Refused(FileError::Kind::LinkLeavesFolder) : kReturned);
+    EXPECT_EQ(FileBytes(m_outside.File("bashrc")), "mine");
+    EXPECT_TRUE(fs::is_symlink(PathOf(m_path)));
+    if (target) {
+        EXPECT_NE(target->find(Utf8Of(PathOf(m_outside.Path()).filename())), std::string::npos) << *target;
+        ReplaceFileAtomically(m_path, "followed", OutsideLink::Follow);
+        EXPECT_EQ(ReadWholeFile(m_path, kTestFileLimit), "followed");
+    }
+}
+
+const LinkCase kLinkCases[] = {
+    {"SameFolder", "sub/../sub/inside.js", false},
+    {"SubFolder", "sub/inside.js", false},
+    {"Absolute", "@/bashrc", true},
+    {"UpAndOut", "../bashrc", true},
+    {"MissingFileOutside", "@/new_file", true},
+    {"MissingFileInside", "sub/new.js", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinkCases, ::testing::ValuesIn(kLinkCases), CaseName());
+
+TEST(LinkTargetOutsideFolder, FileThatIsNoLinkIsNone) {
+    TempFolder folder;
+    PutFile(folder.File("zav_const.js"), "x");
+
+    EXPECT_EQ(LinkTargetOutsideFolder(folder.File("zav_const.js")), std::nullopt);
+    EXPECT_EQ(LinkTargetOutsideFolder(folder.File("missing.js")), std::nullopt);
 }
 
 TEST(ReplaceFileAtomically, FailureLeavesNoTemporaryFile) {
