@@ -31,7 +31,8 @@ bool FileExists(const std::string& path);
 // when folder is no folder or cannot be read. Never throws FileError.
 std::optional<std::vector<std::string>> ListFolder(const std::string& folder);
 
-// Where the symbolic links (Windows: reparse points) at path finally lead, when that lies
+// Where the symbolic links (Windows: reparse points and junctions, and what the system's final
+// path of the file shows) at path finally lead, when that lies
 // outside the folder that holds path (FolderOf(path), both with their links resolved); nullopt
 // for a file that is no link, a link that stays inside that folder or beneath it, a missing
 // file, and a link into a folder that does not exist (nothing can be written there). A link

@@ -215,12 +215,12 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
     return content;
 }
 
+// Told by where the file finally is, not by its reparse mark: Wine shows a Unix symbolic link
+// as a plain file, whose final path is its target's all the same.
 std::optional<std::string> LinkTargetOutsideFolder(const std::string& path) {
     const std::wstring wide = WidePath(path);
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return std::nullopt;
     const std::wstring target = FinalPath(wide);
-    // A link to nothing: the replacement puts a file in the link's own place.
+    // Nothing there, or a link to nothing: the replacement puts a file in the link's own place.
     if (target == wide) return std::nullopt;
     const std::wstring folder = FinalPath(WidePath(FolderOf(path)));
     if (IsWithin(target, folder)) return std::nullopt;

@@ -9,7 +9,9 @@
 #   4. a 64 GiB sparse zav_setting.ini: the start says why it cannot read it and opens.
 # After each: the program is alive until asked to leave, then ends with status 0, and the file
 # outside the folder is as it was.
-# Usage: run_e2e_hostile.sh <zav_setting executable>
+# Under Wine (a Windows executable and its runner, as in run_e2e.sh) sessions 2 and 4 run: the
+# folder is the Linux one Wine shows as a drive, its link a Unix one, as a received tar holds it.
+# Usage: run_e2e_hostile.sh <zav_setting executable> [runner...]
 set -euo pipefail
 
 exe=$1
@@ -37,8 +39,12 @@ leave() {
 }
 
 # 1. Standard error closed: the X connection must not take descriptor 2.
-"$program/$name" 2>&- &
-app_pid=$!
+if [ ${#runner[@]} -eq 0 ]; then
+    "$program/$name" 2>&- &
+    app_pid=$!
+else
+    start_program "$program/$name"
+fi
 focus_window ZAV_Setting
 xdotool type --delay 40 "piyo"
 xdotool key alt+p
@@ -60,6 +66,7 @@ outside_unchanged "session 2"
 cmp -s "$work/ini.before" "$program/zav_setting.ini" || fail "session 2: いいえ still wrote zav_setting.ini"
 [ -L "$program/zav_const.js" ] || fail "session 2: the link was replaced"
 
+if [ ${#runner[@]} -eq 0 ]; then
 # 3. The untouched template beside a script linked to an endless file of the system.
 rm "$program/zav_setting.ini" "$program/zav_const.js"
 start_program "$program/$name"  # a first start: the template, and nothing to tell
@@ -74,8 +81,11 @@ peak=$(awk '/^VmHWM/ { print $2 }' "/proc/$app_pid/status")
 leave
 outside_unchanged "session 3"
 
-# 4. A sparse settings file of 64 GiB.
 rm "$program/zav_const.js"
+fi
+
+# 4. A sparse settings file of 64 GiB.
+rm -f "$program/zav_const.js"
 truncate -s 64G "$program/zav_setting.ini"
 start_program "$program/$name"
 answer_window "ZAV Setting" Return  # why the settings file could not be read
