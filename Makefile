@@ -15,8 +15,10 @@ RUN_FOLDER := run
 WIN_BUILD  := build/windows
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
-# WERROR=ON treats warnings as errors (.ci/run builds so).
+# WERROR=ON treats warnings as errors (.ci/run builds so), in every build: tests, benchmarks, fuzzing.
 WERROR     ?= OFF
+# The builds' own makes say nothing of the folders they enter.
+MAKEFLAGS  += --no-print-directory
 
 .PHONY: deps build run test package bench bench-windows fuzz windows windows-configure test-windows clean
 
@@ -46,7 +48,7 @@ test: build
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps
-	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DZAV_BUILD_BENCH=ON >/dev/null
+	@cmake -S . -B $(BENCH_BUILD) -DZAV_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Release -DZAV_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 	@$(MAKE) --no-print-directory bench-windows
@@ -58,7 +60,7 @@ bench-windows: windows-configure
 
 fuzz:
 	@tools/install-deps fuzz
-	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DZAV_BUILD_FUZZ=ON -DZAV_BUILD_UI=OFF >/dev/null
+	@cmake -S . -B $(FUZZ_BUILD) -DZAV_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DZAV_BUILD_FUZZ=ON -DZAV_BUILD_UI=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
 	    [ -x "$$f" ] || continue; \
