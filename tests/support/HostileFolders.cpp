@@ -19,6 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The table is POSIX's: links, sparse files and pipes are made with its calls.
+#ifndef _WIN32
 std::string In(const std::string& folder, const std::string& name) { return (fs::path(folder) / name).string(); }
 
 void Put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
@@ -33,7 +35,6 @@ void TemplateAndScripts(const std::string& folder) {
     Put(In(folder, "zav_action.js"), BuildActionScript(record));
 }
 
-#ifndef _WIN32
 // name becomes a link to target.
 void Link(const std::string& folder, const std::string& name, const std::string& target) {
     fs::remove(In(folder, name));
