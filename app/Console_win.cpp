@@ -12,12 +12,16 @@
 // them; those without one write into nothing, now the null device. The system's standard
 // handles stay as they are: ShowConsoleText tells by them whether the parent gave any.
 void OpenClosedStandardDescriptors() {
+    constexpr DWORD kStandard[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
     for (int fd = 0; fd <= 2; ++fd) {
         const intptr_t handle = _get_osfhandle(fd);
         if (handle != -1 && handle != -2) continue;
         const int opened = _open("NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
         if (opened < 0 || opened == fd) continue;
+        // _dup2 makes the null device the system's standard handle too; the parent's is put back.
+        const HANDLE given = GetStdHandle(kStandard[fd]);
         _dup2(opened, fd);
+        SetStdHandle(kStandard[fd], given);
         _close(opened);
     }
 }
