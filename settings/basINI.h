@@ -14,8 +14,9 @@ inline constexpr std::string_view kIniFileName = "zav_setting.ini";
 std::string IniFilePath();
 
 // The largest settings file that is read. The largest the program writes (501 actions and every
-// text at the 1,024 bytes a value keeps) is about 2.1 MB in CP932, twice that in UTF-16 and three
-// times in UTF-8 when the texts are half-width katakana; a larger file is none of this program's.
+// text at the 1,024 bytes a value keeps) is about 1.6 MB in CP932, 3.2 MB in UTF-16 and 4.7 MB
+// in UTF-8 when the texts are half-width katakana (three bytes each); a larger file is none of
+// this program's.
 inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t(8) << 20;
 
 // The settings file's bytes, or nullopt when there is none. Throws FileError when it cannot be

@@ -6,6 +6,8 @@
 
 #include "Errors.h"
 #include "CoreTestSupport.h"
+#include "Profile.h"
+#include "basMain.h"
 
 namespace {
 
@@ -153,3 +155,40 @@ TEST_F(BasIni, CrOnlyFileIsReadLineByLine) {
 }
 
 }  // namespace
+
+// The settings file's read limit holds the largest file the program writes, in each encoding it
+// keeps: 501 actions and every text at the 1,024 bytes a value keeps, ASCII in UTF-16 (two
+// bytes each) and half-width katakana in UTF-8 (three bytes each).
+struct LargestFileCase {
+    std::string name;
+    FileEncoding encoding;
+    std::string character;  // one CP932 byte each
+};
+
+class LargestSettingsFile : public ProgramFolderTestWithParam<LargestFileCase> {};
+
+TEST_P(LargestSettingsFile, IsReadWithinTheLimit) {
+    SettingsRecord record = TemplateRecord();
+    record.Encoding = GetParam().encoding;
+    std::string text;
+    for (std::size_t i = 0; i < kMaxValueBytes; ++i) text += GetParam().character;
+    for (const SettingKey& key : kSettingKeys) {
+        if (key.type == FieldType::Text && key.text != &SettingsRecord::ZAV_Pet_Use_Cookie) record.*key.text = text;
+    }
+    record.ZAV_Pet_Action_Count = kActionSlots;
+    for (ActionEntry& entry : record.ActionTable) entry = {text, text, "1", text};
+    SaveSettings(record);
+    SettingsRecord loaded;
+
+    const std::size_t size = FileBytes(IniFilePath()).size();
+    LoadSettings(loaded);
+
+    EXPECT_LE(size, kMaxSettingsFileBytes);
+    EXPECT_EQ(loaded.ActionTable[500].Message, text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, LargestSettingsFile,
+                         ::testing::Values(LargestFileCase{"Cp932", FileEncoding::Cp932, "x"},
+                                           LargestFileCase{"Utf16", FileEncoding::Utf16Le, "x"},
+                                           LargestFileCase{"Utf8HalfWidthKatakana", FileEncoding::Utf8WithMark, "ｱ"}),
+                         CaseName());
