@@ -213,6 +213,9 @@ private:
     void AnnounceMovedRow(int row);
     ActionEntry EditorTexts() const;
     EditorState Editor() const;
+    // Whether the editor holds texts that no set has put into the list: others than its row's,
+    // or, with no row edited, anything but its empty start.
+    bool EditorHoldsUnsetTexts() const;
     void SetEditorTexts(const ActionEntry& texts);
     void PushListChange(ListChange change, const EditorState& after);
     void MoveSelected(const std::vector<int>& order, const std::vector<int>& rows);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStringList>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <climits>
@@ -152,9 +153,28 @@ void frmMain::cmdActSet_Click() {
 void frmMain::cmdActSyusei_Click() {
     if (lsvAction->Rows()->Count() == 0) return;
     const int row = lsvAction->CurrentRow();
-    SetEditorTexts(lsvAction->Rows()->Row(row));
-    lsvAction->Rows()->SetEditedRow(row);
+    if (EditorHoldsUnsetTexts()) {
+        // Loading over typed texts is a step of the history: Ctrl+Z brings them back, with the
+        // row they were for. The list itself does not change, nor does the selection.
+        const auto restore = [this](const std::optional<ActionEntry>& texts, const std::optional<ListSelection>&) {
+            if (texts) SetEditorTexts(*texts);
+        };
+        m_history->push(new ActionListCommand(*lsvAction->Rows(), ListChange{}, Editor(),
+                                              {lsvAction->Rows()->Row(row), row}, restore));
+    } else {
+        SetEditorTexts(lsvAction->Rows()->Row(row));
+        lsvAction->Rows()->SetEditedRow(row);
+    }
     lsvAction->ShowRow(row, true);
+}
+
+bool frmMain::EditorHoldsUnsetTexts() const {
+    const ActionEntry texts = EditorTexts();
+    const int edited = lsvAction->Rows()->EditedRow();
+    if (edited >= 0 && edited < lsvAction->Rows()->Count()) return !(texts == lsvAction->Rows()->Row(edited));
+    // No row edited: anything but the editor's empty start was typed for a new row.
+    const ActionEntry empty{{}, {}, ChoiceStored(MoveChoice(), MoveChoice().first), {}};
+    return !(texts == empty);
 }
 
 void frmMain::cmdActDelete_Click() {

@@ -709,10 +709,20 @@ public:
             m_edited = -1;
         });
     }
+    // Loading a row over texts that were typed and not set is a step of the history.
     void Edit(int row) {
         if (m_rows.empty()) return;
-        m_editor = m_rows[static_cast<std::size_t>(row)].text;
-        m_edited = m_rows[static_cast<std::size_t>(row)].id;
+        const auto load = [this, row] {
+            m_editor = m_rows[static_cast<std::size_t>(row)].text;
+            m_edited = m_rows[static_cast<std::size_t>(row)].id;
+        };
+        const auto edited = Find(m_edited);
+        const bool unset = edited != m_rows.end() ? m_editor != edited->text : m_editor != kEmptyEditor;
+        if (unset) {
+            Change(load);
+        } else {
+            load();
+        }
     }
     void Delete(const std::vector<int>& rows) {
         if (rows.empty()) return;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QUndoStack>
 
 #include <set>
 
@@ -206,6 +207,38 @@ private slots:
         QVERIFY(MessageBoxTesting::ShownTexts().at(0).contains(QString::fromStdString(w.Site().Folder())));
         QCOMPARE(w.ui.window->txtZAV_Pet_Name->text(), QStringLiteral("abc"));
         QCOMPARE(Listing(w.ui.folder.Path()), QStringList{});
+    }
+
+    // Typed texts the frame held are never lost to loading another row: one step of the history.
+    void loadingARowOverTypedTextsIsOneUndoableStep() {
+        WindowUnderTest ui(SampleRecord(3));
+        StartEdit(*ui.window);  // row 2, texts typed and not set
+        const int steps = ui.window->ActionListHistory()->count();
+        SelectRow(*ui.window->lsvAction, 3);
+
+        Click(ui.window->cmdActSyusei);
+        QCOMPARE(ui.window->EditIndex(), 3);
+        QCOMPARE(ui.window->ActionListHistory()->count(), steps + 1);
+        ui.window->cmdActSet->setFocus();
+        QTest::keySequence(ui.window->cmdActSet, QKeySequence(Qt::CTRL | Qt::Key_Z));
+
+        QCOMPARE(EditorText(*ui.window), QStringLiteral("typed.gif|typed|移動する|9"));
+        QCOMPARE(ui.window->EditIndex(), 2);
+        QTest::keySequence(ui.window->cmdActSet, QKeySequence(Qt::CTRL | Qt::Key_Y));
+        QCOMPARE(ui.window->EditIndex(), 3);
+        QCOMPARE(EditorText(*ui.window), SampleRow(3));
+    }
+
+    void loadingARowOverNothingTypedAddsNoStep() {
+        WindowUnderTest ui(SampleRecord(3));
+        SelectRow(*ui.window->lsvAction, 2);
+        Click(ui.window->cmdActSyusei);
+        SelectRow(*ui.window->lsvAction, 3);
+
+        Click(ui.window->cmdActSyusei);
+
+        QCOMPARE(ui.window->ActionListHistory()->count(), 0);
+        QCOMPARE(ui.window->EditIndex(), 3);
     }
 };
 
