@@ -27,7 +27,8 @@ void Put(const std::string& path, const std::string& bytes) { std::ofstream(path
 
 // The state every first start leaves: the untouched template and the scripts of an earlier
 // output that differ from the template's own.
-void TemplateAndScripts(const std::string& folder) {
+// (The Windows table is empty: the links and sparse files it needs are POSIX.)
+[[maybe_unused]] void TemplateAndScripts(const std::string& folder) {
     Put(In(folder, "zav_setting.ini"), DefaultIniBytes());
     SettingsRecord record = TemplateRecord();
     record.ZAV_Pet_Name = "piyo";
