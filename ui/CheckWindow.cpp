@@ -66,8 +66,7 @@ void CheckWindow::SetFindings(const std::vector<Finding>& findings) {
         auto* item =
             new QTreeWidgetItem(lstFindings, {m_placeLabel(finding), FindingKindName(finding.kind),
                                               VisibleControlsText(QString::fromStdString(finding.value)), text});
-        item->setToolTip(3, text);
-        item->setToolTip(2, VisibleControlsText(QString::fromStdString(finding.value)));
+        for (int column = 0; column < 4; ++column) item->setToolTip(column, item->text(column));
     }
     if (current >= 0)
         lstFindings->setCurrentItem(lstFindings->topLevelItem(std::min(current, lstFindings->topLevelItemCount() - 1)));

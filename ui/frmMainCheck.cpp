@@ -92,7 +92,7 @@ bool frmMain::HasUnwrittenChanges() const {
 
 void frmMain::BuildSiteCheck() {
     m_siteCheck = new SiteCheckRunner([this] { return CheckedRecord(); }, this);
-    m_siteCheck->SetFolder(ProgramFolder());
+    m_siteCheck->SetFolder(ProgramFolder());  // schedules the first check
     connect(m_siteCheck, &SiteCheckRunner::checked, this, &frmMain::ShowFindings);
     for (const FieldControl& field : m_fieldControls) {
         if (auto* edit = qobject_cast<QLineEdit*>(field.control)) {
@@ -177,7 +177,8 @@ void frmMain::BuildSiteCheck() {
     }
     lsvAction->viewport()->installEventFilter(tips);
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    m_siteCheck->CheckNow();
+    // The first check a moment after the start, which it never delays.
+    m_siteCheck->Schedule();
 }
 
 QString frmMain::FindingPlaceLabel(const Finding& finding) const {
