@@ -32,7 +32,8 @@ void WatchSessionEnd(QObject* owner, std::function<void()> save) {
         char bytes[16];
         [[maybe_unused]] const ssize_t ignored = read(g_signalSockets[1], bytes, sizeof bytes);
         save();
-        QCoreApplication::quit();
+        // Not quit(): that asks the windows to close, and the window would ask the exit question.
+        QCoreApplication::exit(0);
     });
     struct sigaction action {};
     action.sa_handler = OnEndSignal;
