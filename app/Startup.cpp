@@ -14,6 +14,7 @@
 #include "Errors.h"
 #include "FileIo.h"
 #include "FolderLock.h"
+#include "FolderWindow.h"
 #include "MessageBox.h"
 #include "Messages.h"
 #include "Output.h"
@@ -171,6 +172,8 @@ std::unique_ptr<frmMain> Main(SettingsRecord& record, bool tellFolder) {
     FolderStart folder = TakeProgramFolder();
     if (folder.inUse) {
         ShowMessage(nullptr, MessageKind::Warning, FolderInUseText(ProgramFolder()));
+        // Where the system allows, the user is left at the window that has the folder open.
+        RaiseFolderWindow(ProgramFolder());
         return nullptr;
     }
     const bool firstStart = !FileExists(IniFilePath());
@@ -208,6 +211,7 @@ std::unique_ptr<frmMain> Main(SettingsRecord& record, bool tellFolder) {
     if (!settings.failure && !settings.imported) window->SetForeignScripts(ForeignScripts(record));
     QApplication::setWindowIcon(window->windowIcon());
     window->show();
+    MarkFolderWindow(*window, ProgramFolder());
     if (!problem.isEmpty()) {
         frmMain* shown = window.get();
         QTimer::singleShot(0, shown, [shown, kind, problem] { ShowMessage(shown, kind, problem); });

@@ -21,6 +21,7 @@
 #include "Cp932.h"
 #include "FileIo.h"
 #include "FolderLock.h"
+#include "FolderWindow.h"
 #include "HostileFolders.h"
 #include "HostileScripts.h"
 #include "MessageBox.h"
@@ -248,6 +249,23 @@ private slots:
         QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Warning});
         QVERIFY(!std::filesystem::exists(PathOf(m_folder->File("zav_setting.ini"))));
         QVERIFY(std::filesystem::exists(PathOf(m_folder->File(".zav_tmp_Ab12Cd"))));
+    }
+
+    // A second start on the folder finds the window that holds it, where windows are marked.
+    void theWindowThatHoldsTheFolderIsFoundAgain() {
+        std::unique_ptr<frmMain> window = Main(m_record);
+        QVERIFY(window);
+#ifdef _WIN32
+        const bool marked = true;
+#else
+        const bool marked = false;
+#endif
+
+        QCOMPARE(RaiseFolderWindow(ProgramFolder()), marked);
+        QCOMPARE(RaiseFolderWindow(QString::fromStdString(ProgramFolder()).toUpper().toStdString()), marked);
+        QVERIFY(!RaiseFolderWindow(m_folder->File("another")));
+        window.reset();
+        QVERIFY(!RaiseFolderWindow(ProgramFolder()));
     }
 
     void windowHoldsTheFolderUntilItIsGone() {
