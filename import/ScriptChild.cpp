@@ -76,7 +76,9 @@ private:
 bool StartedAsScriptChild() { return StartedWithOption(kChildOption); }
 
 std::chrono::steady_clock::time_point ChildClockStart(std::chrono::steady_clock::time_point asked) {
-    return std::min(std::chrono::steady_clock::now(), asked + kChildStartAllowance);
+    // No parent asked later than now; a time that says so is not added to.
+    const auto now = std::chrono::steady_clock::now();
+    return asked >= now ? now : std::min(now, asked + kChildStartAllowance);
 }
 
 int ServeScriptChild(const std::function<bool(std::string_view, const ChildSend&)>& answer) {
