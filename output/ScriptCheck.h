@@ -29,7 +29,7 @@ struct ScriptProblem {
 
 // Checks the constants lines, then the action lines, of the bytes BuildConstScript(record) and
 // BuildActionScript(record) gave; record names the fields of a failing action line. nullopt
-// when every line compiles. A line whose texts are plain (see LineNeedsEngine) is built from
+// when every line compiles. A line whose texts are plain (see TextNeedsEngine) is built from
 // pieces that always parse and needs no engine; every other line is compiled, in one heap
 // made for this call when the first such line comes.
 std::optional<ScriptProblem> CheckScripts(const SettingsRecord& record, std::string_view constBytes,

@@ -24,13 +24,15 @@ inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t(8) << 20;
 std::optional<std::string> ReadSettingsFile();
 
 // The value of key in section (see SettingsText::Read) as UTF-8; the default when the file,
-// the section or the key is missing. Reads the file on every call.
+// the section or the key is missing. Reads the file on every call. Only tests and benchmarks
+// read key by key; the program loads the whole record at once (LoadSettings).
 std::string ReadIni(const std::string& section, const std::string& key, const std::string& defaultValue);
 
 // Stores value under key in section (see SettingsText::Write), in the file's encoding, and
 // replaces the file atomically; creates a CP932 file when it is missing. Throws EncodeError
 // when section, key or value holds a character CP932 cannot hold or a line break, FileError
-// when the file cannot be written; the file is then left as it was.
+// when the file cannot be written; the file is then left as it was. Only tests and benchmarks
+// write key by key; the program writes all three files at once (PrepareOutput, WriteOutput).
 void WriteIni(const std::string& section, const std::string& key, const std::string& value);
 
 // The 30 lines of the first-run template as CP932 bytes, each line ending in CR LF.
