@@ -6,7 +6,6 @@
 
 #include "CommandLine_p.h"
 #include "Console.h"
-#include "Controls.h"
 #include "FileError.h"
 #include "FileIo.h"
 #include "Messages.h"
@@ -15,6 +14,7 @@
 #include "ConstScript.h"
 #include "ScriptImport.h"
 #include "SiteCheck.h"
+#include "UserLocale.h"
 #include "basINI.h"
 #include "basMain.h"
 

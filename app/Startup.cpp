@@ -10,7 +10,6 @@
 #include <new>
 #include <optional>
 
-#include "Controls.h"
 #include "Errors.h"
 #include "FileIo.h"
 #include "FolderLock.h"
@@ -21,6 +20,7 @@
 #include "ScriptImport.h"
 #include "SessionEnd.h"
 #include "StateFolder.h"
+#include "UserLocale.h"
 #include "basINI.h"
 #include "frmMain.h"
 

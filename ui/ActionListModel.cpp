@@ -8,6 +8,7 @@
 
 #include "ChoiceLists.h"
 #include "Controls.h"
+#include "UserLocale.h"
 #include "Messages.h"
 
 const QString ActionListModel::kRowsMimeType = QStringLiteral("application/x-zav-setting-action-rows");

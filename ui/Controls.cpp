@@ -1,4 +1,5 @@
 #include "Controls.h"
+#include "UserLocale.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
@@ -10,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -344,7 +344,6 @@ void OpenFolder(const std::string& folder) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
 }
 
-std::string DecimalSeparator() { return QLocale().decimalPoint().toStdString(); }
 
 namespace {
 

@@ -94,9 +94,6 @@ QSize FittedWindowSize(QSize natural, QSize room, int scrollBar);
 // Opens folder in the desktop's file manager (Explorer on Windows), without waiting for it.
 void OpenFolder(const std::string& folder);
 
-// The decimal separator of the user's locale, as the settings' numbers are read with it.
-std::string DecimalSeparator();
-
 // What screen readers hear (AT-SPI on Linux, UI Automation on Windows): a plain top-level
 // widget is a frame (a window of its own) named by its title, and a drop-down list is named by
 // its accessible name, its current choice being its value. Qt's own Linux drop-down list takes

@@ -103,8 +103,10 @@ QString BreakAtPhrases(const QString& text, const QFontMetrics& metrics, int wid
 
 MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text, MessageAnswer defaultAnswer,
                           const QString& extra) {
-    MessageBoxTesting::ShownTexts().append(text);
-    MessageBoxTesting::ShownKinds().append(kind);
+    if (MessageBoxTesting::Recording()) {
+        MessageBoxTesting::ShownTexts().append(text);
+        MessageBoxTesting::ShownKinds().append(kind);
+    }
     if (!Queue().isEmpty()) {
         const std::optional<MessageAnswer> answer = Queue().takeFirst();
         if (answer) return *answer;
@@ -144,9 +146,20 @@ MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text
 
 namespace MessageBoxTesting {
 
-void QueueAnswer(MessageAnswer answer) { Queue().append(answer); }
+bool& Recording() {
+    static bool recording = false;
+    return recording;
+}
 
-void QueueDefaultAnswer() { Queue().append(std::nullopt); }
+void QueueAnswer(MessageAnswer answer) {
+    Recording() = true;
+    Queue().append(answer);
+}
+
+void QueueDefaultAnswer() {
+    Recording() = true;
+    Queue().append(std::nullopt);
+}
 
 QStringList& ShownTexts() {
     static QStringList texts;
@@ -159,6 +172,7 @@ QList<MessageKind>& ShownKinds() {
 }
 
 void Reset() {
+    Recording() = true;
     Queue().clear();
     ShownTexts().clear();
     ShownKinds().clear();

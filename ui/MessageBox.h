@@ -24,7 +24,12 @@ MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text
 // inside a word ("読み / 込みますか").
 QString BreakAtPhrases(const QString& text, const QFontMetrics& metrics, int width);
 
+// For the tests, which are the only callers: the program itself queues nothing and records
+// nothing, since Recording stays false until a test resets or queues.
 namespace MessageBoxTesting {
+// Whether ShowMessage records its texts: from the first Reset, QueueAnswer or
+// QueueDefaultAnswer on.
+bool& Recording();
 // While answers are queued, ShowMessage shows nothing and returns the next one.
 void QueueAnswer(MessageAnswer answer);
 // Queues pressing Enter: ShowMessage returns the box's default answer.

@@ -17,6 +17,7 @@
 #include "ActionListCommands.h"
 #include "ActionListView.h"
 #include "Controls.h"
+#include "UserLocale.h"
 #include "Errors.h"
 #include "FileIo.h"
 #include "ListDialogs.h"

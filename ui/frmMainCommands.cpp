@@ -15,6 +15,7 @@
 #include "ActionListView.h"
 #include "ChoiceLists.h"
 #include "Controls.h"
+#include "UserLocale.h"
 #include "Errors.h"
 #include "FileIo.h"
 #include "MessageBox.h"

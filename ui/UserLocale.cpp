@@ -1,0 +1,5 @@
+#include "UserLocale.h"
+
+#include <QLocale>
+
+std::string DecimalSeparator() { return QLocale().decimalPoint().toStdString(); }
