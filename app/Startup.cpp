@@ -39,15 +39,6 @@ bool AskReadAsUtf8() {
            MessageAnswer::Yes;
 }
 
-// Holds the folder's lock for as long as the window it belongs to.
-class FolderLockKeeper : public QObject {
-public:
-    FolderLockKeeper(FolderLock lock, QObject* window) : QObject(window), m_lock(std::move(lock)) {}
-
-private:
-    FolderLock m_lock;
-};
-
 }  // namespace
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
@@ -201,7 +192,7 @@ std::unique_ptr<frmMain> Main(SettingsRecord& record, bool tellFolder) {
         WatchSessionEnd(saving, [saving] { saving->SaveDraftNow(); });
     }
     const QString problem = problems.join(QStringLiteral("\n\n"));
-    if (folder.lock) new FolderLockKeeper(*std::move(folder.lock), window.get());
+    if (folder.lock) window->HoldFolderLock(*std::move(folder.lock));
     // A file that is there but could not be read still holds the user's values.
     if (settings.failure && settings.failure->GetAction() == FileError::Action::Read) {
         window->SetLoadFailure(*settings.failure);

@@ -896,6 +896,10 @@ QString OutputDoneText(const std::string& folder) {
 
 QString OpenFolderCaption() { return QStringLiteral("フォルダーを開く"); }
 
+QString OtherFolderCaption() { return QStringLiteral("別のフォルダーに出力…"); }
+
+QString ChooseOutputFolderTitle() { return QStringLiteral("出力するフォルダーを選んでください"); }
+
 // ---- The about box ----
 
 QString AboutText(const std::string& folder) {

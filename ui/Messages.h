@@ -286,6 +286,10 @@ QString OutputDoneText(const std::string& folder);
 // The button of that box that opens the folder in the file manager.
 QString OpenFolderCaption();
 
+// The output's failure over a folder that cannot be written: its button and the folder dialog.
+QString OtherFolderCaption();
+QString ChooseOutputFolderTitle();
+
 // ---- The about box (F1, and the list's context menu) ----
 
 // The program's name and version, the folder of its files, its licence and where its source is.

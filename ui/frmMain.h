@@ -19,6 +19,7 @@
 #include "BulkTimes.h"
 #include "Draft.h"
 #include "Errors.h"
+#include "FolderLock.h"
 #include "Output.h"
 #include "Finding.h"
 #include "SettingsRecord.h"
@@ -108,6 +109,14 @@ public:
     // The start-up could not read the settings file and opened with the template's values: the
     // output then refuses to write, so that those values never replace the user's.
     void SetLoadFailure(const FileError& failure) { m_loadFailure = failure; }
+
+    // The lock of the folder the window works on, held until the window goes or an output to
+    // another folder takes that folder's lock in its place.
+    void HoldFolderLock(FolderLock lock) { m_folderLock = std::move(lock); }
+    // How the output's failure asks for another folder (the system's folder dialog; tests
+    // answer in its place): the folder chosen, or an empty text when the user cancels.
+    using FolderChooser = std::function<QString(QWidget* parent, const QString& folder)>;
+    static void SetFolderChooser(FolderChooser chooser);
 
     // The folder's scripts as the start found them, when they are not what the loaded settings
     // would write: the first output asks before it replaces them.
@@ -230,6 +239,14 @@ private:
     void ShowFindings();
     QString FindingPlaceLabel(const Finding& finding) const;
 
+    // The output command's work; true when the three files were written.
+    bool RunOutput();
+    // After an output the folder refused: the same output into a folder the user chooses, and
+    // the window then works on that folder. Cancel, or a failure there, leaves all as it was.
+    void OutputToAnotherFolder();
+    // The state folder of site takes the place of the window's; gives the one it had.
+    std::unique_ptr<SiteState> SwitchSite(std::unique_ptr<SiteState> site);
+
     void NoteChange();
     void SaveDraft();
     std::string DraftBytes(const WindowState& state) const;
@@ -250,6 +267,7 @@ private:
     bool m_exitConfirmed = false;
     std::optional<FileError> m_loadFailure;
     std::vector<ForeignScript> m_foreignScripts;
+    std::optional<FolderLock> m_folderLock;
 
     std::unique_ptr<SiteState> m_site;
     std::unique_ptr<DraftWriter> m_drafts;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QStringList>
 #include <QUndoStack>
@@ -22,6 +23,8 @@
 #include "Messages.h"
 #include "Numbers.h"
 #include "Output.h"
+#include "SiteCheckRunner.h"
+#include "StateFolder.h"
 
 namespace {
 
@@ -126,6 +129,30 @@ OutputProblem RefusalProblem(const frmMain& window, const OutputRefusal& refusal
     return problem;
 }
 
+// The folder cannot take the files (read-only, no permission, no room): another one may.
+bool IsFolderUnwritable(const OutputReport& report) {
+    using Kind = FileError::Kind;
+    if (!report.failure ||
+        (report.stage != OutputReport::Stage::Check && report.stage != OutputReport::Stage::Replace)) {
+        return false;
+    }
+    switch (report.failure->GetKind()) {
+        case Kind::ReadOnly:
+        case Kind::ReadOnlyFileSystem:
+        case Kind::NoPermission:
+        case Kind::DiskFull:
+        case Kind::QuotaExceeded: return true;
+        default: return false;
+    }
+}
+
+frmMain::FolderChooser& Chooser() {
+    static frmMain::FolderChooser chooser = [](QWidget* parent, const QString& folder) {
+        return QFileDialog::getExistingDirectory(parent, ChooseOutputFolderTitle(), folder);
+    };
+    return chooser;
+}
+
 bool ConfirmExit(QWidget* parent) {
     return ShowMessage(parent, MessageKind::Question, ExitQuestionText()) == MessageAnswer::Yes;
 }
@@ -183,7 +210,9 @@ void frmMain::cmdActDelete_Click() {
     DeleteRows({lsvAction->CurrentRow()});
 }
 
-void frmMain::cmdCreateScript_Click() {
+void frmMain::cmdCreateScript_Click() { RunOutput(); }
+
+bool frmMain::RunOutput() {
     BusyPointer busy;
     // A copy, so that a refused output leaves the record as the last output left it.
     SettingsRecord record = m_record;
@@ -205,7 +234,7 @@ void frmMain::cmdCreateScript_Click() {
         FieldProblem(*this, run.place, label);
         if (ShowMessage(this, MessageKind::Question, PageThrowsQuestionText(run, label), MessageAnswer::No) !=
             MessageAnswer::Yes) {
-            return;
+            return false;
         }
         OutputFiles files = std::move(question->files);  // out of the variant before it changes
         prepared = std::move(files);
@@ -220,7 +249,7 @@ void frmMain::cmdCreateScript_Click() {
             problem->focus->setFocus(Qt::OtherFocusReason);
             if (auto* edit = qobject_cast<QLineEdit*>(problem->focus)) edit->selectAll();
         }
-        return;
+        return false;
     }
     // A link out of the folder (a received folder may hold one aimed at the user's own files) is
     // written through only when the user says so.
@@ -229,7 +258,7 @@ void frmMain::cmdCreateScript_Click() {
         busy.Release();
         if (ShowMessage(this, MessageKind::Question, LeavingLinksQuestionText(links), MessageAnswer::No) !=
             MessageAnswer::Yes) {
-            return;
+            return false;
         }
         outside = OutsideLink::Follow;
     }
@@ -239,7 +268,7 @@ void frmMain::cmdCreateScript_Click() {
         if (ShowMessage(this, MessageKind::Question,
                         ForeignScriptsQuestionText(m_foreignScripts, m_site ? m_site->Folder() : std::string()),
                         MessageAnswer::No) != MessageAnswer::Yes) {
-            return;
+            return false;
         }
     }
     BusyPointer writing;
@@ -250,14 +279,19 @@ void frmMain::cmdCreateScript_Click() {
         // Replacing files that cannot be brought back is the user's choice, never the default.
         if (ShowMessage(this, MessageKind::Question, KeepFailedQuestionText(*report.failure), MessageAnswer::No) !=
             MessageAnswer::Yes) {
-            return;
+            return false;
         }
         BusyPointer again;
         report = WriteOutput(std::get<OutputFiles>(prepared), outside);
     }
     if (report.stage != OutputReport::Stage::Done) {
-        ShowMessage(this, MessageKind::Critical, WriteFailureText(report));
-        return;
+        if (!IsFolderUnwritable(report)) {
+            ShowMessage(this, MessageKind::Critical, WriteFailureText(report));
+        } else if (ShowMessage(this, MessageKind::Critical, WriteFailureText(report), MessageAnswer::Ok,
+                               OtherFolderCaption()) == MessageAnswer::Extra) {
+            OutputToAnotherFolder();
+        }
+        return false;
     }
     m_record = std::move(record);
     m_foreignScripts.clear();
@@ -266,6 +300,47 @@ void frmMain::cmdCreateScript_Click() {
                     OpenFolderCaption()) == MessageAnswer::Extra) {
         OpenFolder(ProgramFolder());
     }
+    return true;
+}
+
+void frmMain::SetFolderChooser(FolderChooser chooser) { Chooser() = std::move(chooser); }
+
+void frmMain::OutputToAnotherFolder() {
+    const QString chosen = Chooser()(this, QString::fromStdString(ProgramFolder()));
+    if (chosen.isEmpty()) return;
+    const std::string folder = WithoutTrailingSeparators(chosen.toStdString());
+    std::optional<FolderLock> lock;
+    try {
+        lock = FolderLock::TryLock(folder);
+    } catch (const FileError& error) {
+        ShowMessage(this, MessageKind::Critical, FileErrorReasonText(error));
+        return;
+    }
+    if (!lock) {
+        ShowMessage(this, MessageKind::Warning, FolderInUseText(folder));
+        return;
+    }
+    // The same output, checks and questions included, as if the window had started there.
+    const std::string oldFolder = ProgramFolder();
+    std::vector<ForeignScript> oldForeign = std::move(m_foreignScripts);
+    SetProgramFolder(folder);
+    m_foreignScripts = ForeignScripts(m_record);
+    std::unique_ptr<SiteState> oldSite =
+        m_site && !StateFolder().empty() ? SwitchSite(std::make_unique<SiteState>(folder)) : nullptr;
+    if (!RunOutput()) {
+        SetProgramFolder(oldFolder);
+        m_foreignScripts = std::move(oldForeign);
+        if (oldSite) SwitchSite(std::move(oldSite));
+        return;
+    }
+    // What the old folder's draft held is written now, in the new folder.
+    if (oldSite) {
+        try {
+            oldSite->RemoveDraft();
+        } catch (const FileError&) {}
+    }
+    m_folderLock = std::move(lock);
+    if (m_siteCheck) m_siteCheck->SetFolder(folder);
 }
 
 void frmMain::cmdEnd_Click() {

@@ -77,12 +77,20 @@ void frmMain::ApplyState(const WindowState& state) {
     lsvAction->Rows()->SetEditedRow(state.editIndex > 0 && state.editIndex <= count ? state.editIndex - 1 : -1);
 }
 
-void frmMain::KeepDrafts(std::unique_ptr<SiteState> site) {
+std::unique_ptr<SiteState> frmMain::SwitchSite(std::unique_ptr<SiteState> site) {
+    // The writer works on the site it was made for: it ends with what it has queued first.
+    m_drafts.reset();
+    std::unique_ptr<SiteState> old = std::move(m_site);
     m_site = std::move(site);
     m_drafts = std::make_unique<DraftWriter>(*m_site, [this](const FileError& error) {
         QMetaObject::invokeMethod(
             this, [this, error] { TellDraftFailure(error); }, Qt::QueuedConnection);
     });
+    return old;
+}
+
+void frmMain::KeepDrafts(std::unique_ptr<SiteState> site) {
+    SwitchSite(std::move(site));
     m_draftTimer = new QTimer(this);
     m_draftTimer->setObjectName(QStringLiteral("draftTimer"));
     m_draftTimer->setSingleShot(true);

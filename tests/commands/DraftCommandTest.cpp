@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <filesystem>
 #include <set>
 
 #include "ActionListView.h"
@@ -14,6 +15,7 @@
 #include "CommandsTestSupport.h"
 #include "FileFault.h"
 #include "FileIo.h"
+#include "FolderLock.h"
 #include "MessageBox.h"
 #include "StateFolder.h"
 
@@ -239,6 +241,50 @@ private slots:
 
         QCOMPARE(ui.window->ActionListHistory()->count(), 0);
         QCOMPARE(ui.window->EditIndex(), 3);
+    }
+
+    // A folder that cannot take the output: the failure box offers another folder, the same
+    // output goes there, and the window works on it with its lock.
+    void aFolderThatRefusesTheOutputOffersAnother() {
+        DraftedWindow w(3);
+        w.ui.window->HoldFolderLock(*FolderLock::TryLock(w.ui.folder.Path()));
+        Output(w.ui);
+        const std::string before = FileOrNone(w.ui.File("zav_setting.ini"));
+        std::filesystem::permissions(PathOf(w.ui.File("zav_action.js")), std::filesystem::perms::owner_read);
+        TypeInto(w.ui.window->txtZAV_Pet_Name, QStringLiteral("B"));
+        TempFolder other;
+        frmMain::SetFolderChooser([&other](QWidget*, const QString&) { return QString::fromStdString(other.Path()); });
+        MessageBoxTesting::Reset();
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Extra);
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+
+        Click(w.ui.window->cmdCreateScript);
+
+        QCOMPARE(MessageBoxTesting::ShownKinds(),
+                 (QList<MessageKind>{MessageKind::Critical, MessageKind::Information}));
+        QCOMPARE(ProgramFolder(), other.Path());
+        QVERIFY(FileOrNone(other.File("zav_setting.ini")).find("ZAV_Pet_Name=\"B\"") != std::string::npos);
+        QVERIFY(FileExists(other.File("zav_action.js")));
+        QCOMPARE(FileOrNone(w.ui.File("zav_setting.ini")), before);
+        QVERIFY(FolderLock::TryLock(w.ui.folder.Path()).has_value());
+        QVERIFY(!FolderLock::TryLock(other.Path()).has_value());
+        QCOMPARE(w.Site().SiteFolder(), CanonicalFolder(other.Path()));
+    }
+
+    void cancellingTheFolderChoiceLeavesAllAsItWas() {
+        DraftedWindow w(3);
+        Output(w.ui);
+        std::filesystem::permissions(PathOf(w.ui.File("zav_action.js")), std::filesystem::perms::owner_read);
+        const std::string folder = ProgramFolder();
+        frmMain::SetFolderChooser([](QWidget*, const QString&) { return QString(); });
+        MessageBoxTesting::Reset();
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Extra);
+
+        Click(w.ui.window->cmdCreateScript);
+
+        QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Critical});
+        QCOMPARE(ProgramFolder(), folder);
+        QCOMPARE(w.Site().SiteFolder(), CanonicalFolder(folder));
     }
 };
 
