@@ -237,14 +237,6 @@ std::optional<Kind> EndKind(const ChildOutcome& outcome, bool complete) {
 
 }  // namespace
 
-std::string_view CutUtf8(std::string_view text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    std::size_t cut = maxBytes;
-    // Back to the start of the character the cut falls into; at most three continuation bytes.
-    for (int i = 0; i < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++i) --cut;
-    return text.substr(0, cut);
-}
-
 std::string WriteRequest(const ImportRequest& request) {
     MessageWriter out(kRequestKind);
     out.Begin("T").Number(request.start.time_since_epoch().count()).Number(request.deadline.count()).Put();

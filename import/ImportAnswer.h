@@ -72,7 +72,3 @@ inline constexpr int kOutOfMemoryExit = 3;
 // answer gives nothing; with one more finding when the child did not end well or the answer
 // does not read to its end.
 ImportResult ReadAnswer(const ChildOutcome& outcome);
-
-// The longest prefix of text that is whole UTF-8 characters and at most maxBytes long (a
-// malformed byte counts as one character).
-std::string_view CutUtf8(std::string_view text, std::size_t maxBytes);

@@ -1,5 +1,6 @@
 #include "ReaderPrelude.h"
 
+#include "Cp932.h"
 #include "ImportAnswer.h"
 #include "SettingsRecord.h"
 

@@ -52,6 +52,10 @@ bool IsMultiByteUtf8(std::string_view bytes);
 // Replaces each malformed UTF-8 sequence by U+FFFD; valid UTF-8 comes back unchanged.
 std::string SanitizeUtf8(std::string_view bytes);
 
+// The longest prefix of text that is whole UTF-8 characters and at most maxBytes long (a
+// malformed byte counts as one character).
+std::string_view CutUtf8(std::string_view text, std::size_t maxBytes);
+
 // Appends the UTF-8 form of code point c (at most U+10FFFF). Surrogate code points get the
 // three-byte form that valid UTF-8 never holds, so that a broken UTF-16 text can be carried
 // through UTF-8 and written back as it was.
