@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -281,6 +282,17 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, Rect at) {
     combo->setObjectName(QString::fromLatin1(name));
     combo->setEditable(false);
     combo->setGeometry(at.x, at.y, at.w, at.h);
+    // The current choice is the selected item of the list that drops down, also while it is
+    // closed, so that a screen reader finds it among the items.
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo](int index) {
+        QItemSelectionModel* selection = combo->view()->selectionModel();
+        if (!selection) return;
+        if (index < 0) {
+            selection->clearSelection();
+        } else {
+            selection->select(combo->model()->index(index, combo->modelColumn()), QItemSelectionModel::ClearAndSelect);
+        }
+    });
     return combo;
 }
 
@@ -343,7 +355,6 @@ QSize FittedWindowSize(QSize natural, QSize room, int scrollBar) {
 void OpenFolder(const std::string& folder) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
 }
-
 
 namespace {
 

@@ -94,6 +94,10 @@ for name, items in [("クッキー 使用", ["使用する", "使用しない"])
     shown = [item.name for item in descendants(combo, "list item")]
     if shown != items:
         fail(f"{name}: its items are {shown}")
+    selected = [item.name for item in descendants(combo, "list item")
+                if item.getState().contains(pyatspi.STATE_SELECTED)]
+    if selected != [value]:
+        fail(f"{name}: the selected items are {selected}, its value {value!r}")
 
 # The list: each cell named by its text (空欄 when empty, the greyed time after it) and
 # described by its row.
