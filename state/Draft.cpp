@@ -1,5 +1,6 @@
 #include "Draft.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -193,4 +194,20 @@ std::variant<Draft, DraftProblem> DecodeDraft(std::string_view bytes) {
     std::optional<Draft> draft = ParseBody(covered.substr(eol + 1));
     if (!draft) return DraftProblem::Garbled;
     return std::move(*draft);
+}
+
+StateDifference CompareStates(const WindowState& from, const WindowState& to) {
+    StateDifference difference;
+    for (const auto& [name, text] : to.fields) {
+        const auto before = std::find_if(from.fields.begin(), from.fields.end(),
+                                         [&name = name](const auto& field) { return field.first == name; });
+        if (before == from.fields.end() || before->second != text) difference.fields.push_back(name);
+    }
+    const std::size_t common = std::min(from.rows.size(), to.rows.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (from.rows[i] != to.rows[i]) ++difference.changed;
+    }
+    difference.added = static_cast<int>(to.rows.size() - common);
+    difference.removed = static_cast<int>(from.rows.size() - common);
+    return difference;
 }

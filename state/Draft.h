@@ -53,3 +53,18 @@ enum class DraftProblem {
 
 // The draft in bytes, or why not. Never throws for any input; reads at most what bytes holds.
 std::variant<Draft, DraftProblem> DecodeDraft(std::string_view bytes);
+
+// What an earlier state changes in the window: the basic settings whose texts differ (by key
+// name, in the window's order) and the rows, matched by position: added and removed at the
+// end, changed in the rows both hold.
+struct StateDifference {
+    std::vector<std::string> fields;
+    int added = 0;
+    int removed = 0;
+    int changed = 0;
+
+    bool None() const { return fields.empty() && added == 0 && removed == 0 && changed == 0; }
+};
+
+// How to goes from from; the editor's texts and EditIndex are no part of it.
+StateDifference CompareStates(const WindowState& from, const WindowState& to);

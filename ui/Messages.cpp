@@ -1256,6 +1256,38 @@ QString ForeignScriptsQuestionText(const std::vector<ForeignScript>& scripts, co
         .arg(files.join(QStringLiteral("、")), kept);
 }
 
+QString RestoreCommandCaption() { return QStringLiteral("以前の状態に戻す…"); }
+
+QString EarlierStatesTitle() { return QStringLiteral("以前の状態に戻す"); }
+
+QString RestoreButtonCaption() { return QStringLiteral("戻す"); }
+
+QString CancelCaption() { return QStringLiteral("キャンセル"); }
+
+QString EarlierStateLine(bool draft, std::int64_t time, const QStringList& labels, int added, int removed,
+                         int changed) {
+    QStringList parts;
+    if (!labels.isEmpty()) {
+        const qsizetype shown = std::min<qsizetype>(labels.size(), 3);
+        QString settings = labels.mid(0, shown).join(QStringLiteral("、"));
+        if (labels.size() > shown) settings += QStringLiteral(" ほか %1 件").arg(labels.size() - shown);
+        parts << settings;
+    }
+    if (added > 0) parts << QStringLiteral("アクション %1 件追加").arg(added);
+    if (removed > 0) parts << QStringLiteral("アクション %1 件削除").arg(removed);
+    if (changed > 0) parts << QStringLiteral("アクション %1 件変更").arg(changed);
+    const QString what = parts.isEmpty() ? QStringLiteral("いまのウィンドウと同じ") : parts.join(QStringLiteral("、"));
+    return QStringLiteral("%1  %2: %3")
+        .arg(StateTimeText(time), draft ? QStringLiteral("編集中の内容") : QStringLiteral("出力前のファイル"), what);
+}
+
+QString NoEarlierStatesText(const std::string& stateFolder) {
+    return QStringLiteral(
+               "戻せる以前の状態はまだありません（出力で置き換えたファイルと、残した編集中の内容が"
+               "「%1」に保管されます）。")
+        .arg(FromUtf8(stateFolder));
+}
+
 QString KeepFailedQuestionText(const FileError& error) {
     return QStringLiteral(
                "出力で置き換えるファイルを、前もって「%1」に保管できません。\n%2\n"

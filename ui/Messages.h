@@ -385,5 +385,16 @@ QString DraftFailureText(const FileError& error, const std::string& stateFolder)
 // when there is none).
 QString ForeignScriptsQuestionText(const std::vector<ForeignScript>& scripts, const std::string& stateFolder);
 
+// 「以前の状態に戻す…」: the command, its dialog's title and buttons, one line per earlier state
+// (its time, whether a draft or the files an output replaced, what it would change: the
+// settings by their labels, the actions added, removed and changed), and the box when there
+// is none.
+QString RestoreCommandCaption();
+QString EarlierStatesTitle();
+QString RestoreButtonCaption();
+QString CancelCaption();
+QString EarlierStateLine(bool draft, std::int64_t time, const QStringList& labels, int added, int removed, int changed);
+QString NoEarlierStatesText(const std::string& stateFolder);
+
 // The files an output would replace cannot be kept first; asked before anything is written.
 QString KeepFailedQuestionText(const FileError& error);

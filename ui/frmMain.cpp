@@ -241,6 +241,7 @@ frmMain::frmMain(SettingsRecord& record, QWidget* parent) : QWidget(parent), m_r
     BuildControls();
     Form_Load();
     BuildSiteCheck();
+    BuildEarlierStates();
     // What the files hold, as far as the window shows it, until an output writes more.
     m_writtenState = CurrentState();
 }

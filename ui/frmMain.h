@@ -42,6 +42,7 @@ class CheckWindow;
 class SiteCheckRunner;
 class DraftWriter;
 class SiteState;
+struct EarlierState;
 struct EditorState;
 struct ListChange;
 
@@ -117,6 +118,14 @@ public:
     // answer in its place): the folder chosen, or an empty text when the user cancels.
     using FolderChooser = std::function<QString(QWidget* parent, const QString& folder)>;
     static void SetFolderChooser(FolderChooser chooser);
+
+    // 「以前の状態に戻す…」 (the list's menu, スクリプト出力's menu, Ctrl+Shift+R): the earlier
+    // states of the folder, newest first, each with what it would change; the one chosen
+    // fills the window as one step of the history.
+    void RestoreEarlierState();
+    // How it asks (a list in a dialog; tests answer in its place): the line chosen, -1 for none.
+    using EarlierStateChooser = std::function<int(QWidget* parent, const QStringList& lines)>;
+    static void SetEarlierStateChooser(EarlierStateChooser chooser);
 
     // The folder's scripts as the start found them, when they are not what the loaded settings
     // would write: the first output asks before it replaces them.
@@ -247,6 +256,12 @@ private:
     // The state folder of site takes the place of the window's; gives the one it had.
     std::unique_ptr<SiteState> SwitchSite(std::unique_ptr<SiteState> site);
 
+    void BuildEarlierStates();
+    // The window's state that record would give, with the editor as it is now.
+    WindowState StateOfRecord(const SettingsRecord& record) const;
+    // An earlier state as the window would show it; nullopt when it cannot be read.
+    std::optional<WindowState> EarlierWindowState(const EarlierState& earlier) const;
+
     void NoteChange();
     void SaveDraft();
     std::string DraftBytes(const WindowState& state) const;
@@ -281,7 +296,8 @@ private:
     QAction *m_actMoveUp = nullptr, *m_actMoveDown = nullptr, *m_actInsert = nullptr, *m_actCopy = nullptr;
     QAction *m_actEdit = nullptr, *m_actDelete = nullptr, *m_actSelectAll = nullptr;
     QAction *m_actUndo = nullptr, *m_actRedo = nullptr;
-    QAction* m_actAbout = nullptr;  // the about box, by F1 anywhere in the window
+    QAction* m_actAbout = nullptr;
+    QAction* m_actRestore = nullptr;  // the about box, by F1 anywhere in the window
     QAction *m_actCutCells = nullptr, *m_actCopyCells = nullptr, *m_actPasteCells = nullptr;
     QAction *m_actTimes = nullptr, *m_actReplace = nullptr, *m_actExportCsv = nullptr, *m_actImportCsv = nullptr;
 

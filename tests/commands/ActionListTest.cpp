@@ -342,7 +342,9 @@ void ActionListTest::menuShowsCaptionsAndKeys() {
                                "ZAV Setting について	F1",
                                "-",
                                "点検…	F7",
-                               "ページで確認…	Ctrl+B"};
+                               "ページで確認…	Ctrl+B",
+                               "-",
+                               "以前の状態に戻す…\tCtrl+Shift+R"};
 
     QStringList shown;
     for (QAction* action : ListMenu(*ui.window)->actions()) {
@@ -472,8 +474,8 @@ void ActionListTest::menuGreysWhatCannotApply() {
     }
 
     QStringList shown = EnabledCommands(*ui.window);
-    // The site check's two commands apply whatever the list holds.
-    enabled << QStringLiteral("actCheck") << QStringLiteral("actCheckPage");
+    // The site check's two commands and the earlier states apply whatever the list holds.
+    enabled << QStringLiteral("actCheck") << QStringLiteral("actCheckPage") << QStringLiteral("actRestore");
     shown.sort();
     enabled.sort();
     QCOMPARE(shown, enabled);

@@ -1,6 +1,7 @@
 // The window's draft in the per-user state folder: written after a change, at once when the
 // session ends, ended by an output, kept by the exit question's Yes; and the files each output
 // replaces, kept first.
+#include <QAction>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -285,6 +286,58 @@ private slots:
         QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Critical});
         QCOMPARE(ProgramFolder(), folder);
         QCOMPARE(w.Site().SiteFolder(), CanonicalFolder(folder));
+    }
+
+    // The files output A wrote, kept when output B replaced them, fill the window as one step.
+    void anEarlierOutputFillsTheWindowAsOneStep() {
+        DraftedWindow w(3);
+        TypeInto(w.ui.window->txtZAV_Pet_Name, QStringLiteral("A"));
+        Output(w.ui);
+        TypeInto(w.ui.window->txtZAV_Pet_Name, QStringLiteral("B"));
+        Output(w.ui);
+        const std::string written = FileOrNone(w.ui.File("zav_setting.ini"));
+        SelectRow(*w.ui.window->lsvAction, 2);
+        Click(w.ui.window->cmdActDelete);
+        QStringList shown;
+        frmMain::SetEarlierStateChooser([&shown](QWidget*, const QStringList& lines) {
+            shown = lines;
+            return 0;
+        });
+
+        w.ui.window->findChild<QAction*>(QStringLiteral("actRestore"))->trigger();
+
+        QCOMPARE(shown.size(), 1);
+        const QString& label = w.ui.window->FieldControls().front().label;
+        QVERIFY2(shown[0].contains(label) && shown[0].contains(QStringLiteral("アクション 1 件追加")) &&
+                     shown[0].contains(QStringLiteral("出力前のファイル")),
+                 qPrintable(shown[0]));
+        QCOMPARE(w.ui.window->txtZAV_Pet_Name->text(), QStringLiteral("A"));
+        QCOMPARE(w.ui.window->lsvAction->Rows()->Count(), 3);
+        QCOMPARE(FileOrNone(w.ui.File("zav_setting.ini")), written);
+        w.ui.window->ActionListHistory()->undo();
+        QCOMPARE(w.ui.window->txtZAV_Pet_Name->text(), QStringLiteral("B"));
+        QCOMPARE(w.ui.window->lsvAction->Rows()->Count(), 2);
+    }
+
+    void aKeptDraftIsListedAndCancelChangesNothing() {
+        DraftedWindow w(3);
+        TypeInto(w.ui.window->txtZAV_Pet_Name, QStringLiteral("kept"));
+        w.ui.window->SaveDraftNow();
+        w.Site().KeepDraft(StateClock::now());
+        TypeInto(w.ui.window->txtZAV_Pet_Name, QStringLiteral("now"));
+        const int steps = w.ui.window->ActionListHistory()->count();
+        QStringList shown;
+        frmMain::SetEarlierStateChooser([&shown](QWidget*, const QStringList& lines) {
+            shown = lines;
+            return -1;
+        });
+
+        w.ui.window->RestoreEarlierState();
+
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(QStringLiteral("編集中の内容")), qPrintable(shown[0]));
+        QCOMPARE(w.ui.window->txtZAV_Pet_Name->text(), QStringLiteral("now"));
+        QCOMPARE(w.ui.window->ActionListHistory()->count(), steps);
     }
 };
 

@@ -138,3 +138,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BrokenDraftCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(CompareStatesTest, NamesTheSettingsAndCountsTheRows) {
+    WindowState from;
+    from.fields = {{"ZAV_Pet_Name", "a"}, {"ZAV_Pet_Top", "60"}};
+    from.rows = {{"1", "", "1", ""}, {"2", "", "1", ""}, {"3", "", "1", ""}};
+    WindowState to = from;
+    to.fields[1].second = "61";
+    to.rows[1][1] = "changed";
+    to.rows.pop_back();
+    to.editor = {"typed", "", "1", ""};
+
+    const StateDifference difference = CompareStates(from, to);
+
+    EXPECT_EQ(difference.fields, std::vector<std::string>{"ZAV_Pet_Top"});
+    EXPECT_EQ(difference.changed, 1);
+    EXPECT_EQ(difference.removed, 1);
+    EXPECT_EQ(difference.added, 0);
+    EXPECT_TRUE(CompareStates(to, to).None());
+    EXPECT_EQ(CompareStates(to, from).added, 1);
+}
+
+}  // namespace
