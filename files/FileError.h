@@ -34,8 +34,10 @@ public:
         FolderMissing,       // the folder is not there (removed or renamed), or is not a folder
         InUse,               // another program holds the file
         TooLarge,            // larger than its limit (Size(), Limit()): not read at all
-        LinkLeavesFolder     // a symbolic link (Windows: a reparse point) whose target lies outside
+        LinkLeavesFolder,    // a symbolic link (Windows: a reparse point) whose target lies outside
                              // the file's folder (LinkTarget()): not written through
+        NoAnswer             // the read did not end within its deadline (a share or a file system
+                             // that does not answer): taken as unreadable
     };
 
     // What stands under the name, for Kind::NotRegularFile.

@@ -17,3 +17,8 @@ void ClearFileFault();
 
 // What a replacement asks at each step: the armed fault's system error code, 0 for none.
 int InjectedFault(FileStep step);
+
+// Every read bounded by a deadline (ReadWithin.h) from now on waits before it starts, as a read
+// from a share that does not answer would, until StallReads(false).
+void StallReads(bool stalled);
+void WaitWhileReadsStalled();

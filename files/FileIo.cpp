@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <system_error>
 
@@ -122,6 +124,16 @@ void InjectFileFault(FileStep step, FileFault fault) {
 void ClearFileFault() { g_faultStep = 0; }
 
 int InjectedFault(FileStep step) { return g_faultStep == static_cast<int>(step) + 1 ? g_faultCode.load() : 0; }
+
+namespace {
+std::atomic<bool> g_readsStalled{false};
+}  // namespace
+
+void StallReads(bool stalled) { g_readsStalled = stalled; }
+
+void WaitWhileReadsStalled() {
+    while (g_readsStalled) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 void CreateFolders(const std::string& folder) {
     const fs::path path = PathOf(folder);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <thread>
 
+#include "FileFault.h"
 #include "FileIo.h"
 
 std::optional<std::optional<std::string>> ReadWithin(std::function<std::optional<std::string>()> read,
@@ -23,5 +24,10 @@ std::optional<std::optional<std::string>> ReadWithin(std::function<std::optional
 
 std::optional<std::optional<std::string>> ReadWholeFileWithin(const std::string& path, std::size_t limit,
                                                               std::chrono::milliseconds deadline) {
-    return ReadWithin([path, limit] { return ReadWholeFile(path, limit); }, deadline);
+    return ReadWithin(
+        [path, limit] {
+            WaitWhileReadsStalled();
+            return ReadWholeFile(path, limit);
+        },
+        deadline);
 }

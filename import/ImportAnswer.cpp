@@ -179,7 +179,7 @@ private:
         ImportFinding& finding = findings.back();
         if (finding.kind != Kind::Unreadable && finding.kind != Kind::TooLarge) return false;
         const std::vector<std::string>& f = r.fields;
-        const auto kind = r.Number(0, 0, static_cast<long long>(FileError::Kind::LinkLeavesFolder));
+        const auto kind = r.Number(0, 0, static_cast<long long>(FileError::Kind::NoAnswer));
         const auto action = r.Number(1, 0, static_cast<long long>(FileError::Action::Write));
         const auto form = r.Number(2, 0, static_cast<long long>(FileError::Form::SystemFile));
         const auto size = r.Number(3, 0, std::numeric_limits<long long>::max());

@@ -5,6 +5,7 @@
 #include "Cp932.h"
 #include "Errors.h"
 #include "FileIo.h"
+#include "ReadWithin.h"
 #include "SettingsRecord.h"
 #include "SettingsText.h"
 
@@ -19,7 +20,15 @@ void AppendLine(std::string& text, std::initializer_list<std::string_view> parts
 
 std::string IniFilePath() { return JoinPath(ProgramFolder(), kIniFileName); }
 
-std::optional<std::string> ReadSettingsFile() { return ReadWholeFile(IniFilePath(), kMaxSettingsFileBytes); }
+std::optional<std::string> ReadSettingsFile() {
+    const std::string path = IniFilePath();
+    std::optional<std::optional<std::string>> bytes = ReadWholeFileWithin(path, kMaxSettingsFileBytes);
+    if (!bytes) {
+        throw FileError(path, "no answer within " + std::to_string(kStartReadDeadline.count()) + " ms",
+                        FileError::Action::Read, FileError::Kind::NoAnswer);
+    }
+    return *std::move(bytes);
+}
 
 std::string ReadIni(const std::string& section, const std::string& key, const std::string& defaultValue) {
     std::optional<std::string> bytes = ReadSettingsFile();

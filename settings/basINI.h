@@ -20,7 +20,9 @@ std::string IniFilePath();
 inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t(8) << 20;
 
 // The settings file's bytes, or nullopt when there is none. Throws FileError when it cannot be
-// read, is larger than kMaxSettingsFileBytes or is no regular file (ReadWholeFile).
+// read, is larger than kMaxSettingsFileBytes or is no regular file (ReadWholeFile), and with
+// Kind::NoAnswer when the read has not ended within kStartReadDeadline (ReadWithin.h): no start
+// or output waits without bound for a file on a share that does not answer.
 std::optional<std::string> ReadSettingsFile();
 
 // The value of key in section (see SettingsText::Read) as UTF-8; the default when the file,

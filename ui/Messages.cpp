@@ -6,6 +6,7 @@
 #include "ConstScript.h"
 #include "Errors.h"
 #include "Profile.h"
+#include "ReadWithin.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -154,6 +155,10 @@ QString FileErrorReasonText(const FileError& error) {
                 .arg(FromUtf8(error.LinkTarget()));
         case FileError::Kind::LinkLoop:
             return QStringLiteral("シンボリックリンクが循環していて、ファイルにたどり着けません。");
+        case FileError::Kind::NoAnswer:
+            return QStringLiteral(
+                       "%1 秒待ってもファイルを読み終えられませんでした（ネットワーク上のフォルダーなどが応答していません）。")
+                .arg(kStartReadDeadline.count() / 1000);
         case FileError::Kind::OwnerNotKept:
             return QStringLiteral(
                 "ファイルの所有者またはグループを保ったまま置き換えられません。"

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "Errors.h"
+#include "FileFault.h"
 #include "CoreTestSupport.h"
 #include "Profile.h"
 #include "basMain.h"
@@ -38,6 +40,27 @@ TEST_F(BasIni, ExistingFileIsNeverTouched) {
     CreateDefaultIni();
 
     EXPECT_EQ(FileBytes(Path()), "[OTHER]\n");
+}
+
+// A file on a share that does not answer: the read is given up at the start's deadline and the
+// file taken as unreadable, so neither the start nor an output waits for it without bound.
+TEST_F(BasIni, ASettingsFileThatDoesNotAnswerIsUnreadable) {
+    PutFile(Path(), "[SETTING]\r\n");
+    StallReads(true);
+
+    std::optional<FileError> error;
+    try {
+        ReadSettingsFile();
+    } catch (const FileError& e) {
+        error = e;
+    }
+    StallReads(false);
+
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->GetKind(), FileError::Kind::NoAnswer);
+    EXPECT_EQ(error->GetAction(), FileError::Action::Read);
+    EXPECT_EQ(error->Path(), Path());
+    EXPECT_EQ(ReadSettingsFile(), "[SETTING]\r\n");
 }
 
 TEST(DefaultIniFailure, MissingFolderIsReported) {
