@@ -3,6 +3,7 @@
 // or by leaving through the exit question.
 #include "frmMain.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMetaObject>
@@ -82,6 +83,7 @@ std::unique_ptr<SiteState> frmMain::SwitchSite(std::unique_ptr<SiteState> site) 
     m_drafts.reset();
     std::unique_ptr<SiteState> old = std::move(m_site);
     m_site = std::move(site);
+    if (m_actRestore) m_actRestore->setEnabled(true);
     m_drafts = std::make_unique<DraftWriter>(*m_site, [this](const FileError& error) {
         QMetaObject::invokeMethod(
             this, [this, error] { TellDraftFailure(error); }, Qt::QueuedConnection);

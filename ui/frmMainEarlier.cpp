@@ -76,6 +76,8 @@ void frmMain::BuildEarlierStates() {
     m_actRestore->setShortcutContext(Qt::WindowShortcut);
     m_actRestore->setShortcutVisibleInContextMenu(true);
     addAction(m_actRestore);
+    // Only a window that keeps a state folder has earlier states (KeepDrafts enables it).
+    m_actRestore->setEnabled(false);
     connect(m_actRestore, &QAction::triggered, this, &frmMain::RestoreEarlierState);
     m_listMenu->addSeparator();
     m_listMenu->addAction(m_actRestore);

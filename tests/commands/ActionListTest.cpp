@@ -474,8 +474,8 @@ void ActionListTest::menuGreysWhatCannotApply() {
     }
 
     QStringList shown = EnabledCommands(*ui.window);
-    // The site check's two commands and the earlier states apply whatever the list holds.
-    enabled << QStringLiteral("actCheck") << QStringLiteral("actCheckPage") << QStringLiteral("actRestore");
+    // The site check's two commands apply whatever the list holds.
+    enabled << QStringLiteral("actCheck") << QStringLiteral("actCheckPage");
     shown.sort();
     enabled.sort();
     QCOMPARE(shown, enabled);
