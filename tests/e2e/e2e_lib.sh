@@ -38,8 +38,23 @@ copy_program() {
 
 # Starts the program $1 in the background; its messages go to $work/program.log.
 start_program() {
+    started=$1
     "${runner[@]}" "$1" 2>"$work/program.log" &
     app_pid=$!
+}
+
+# The private X server of a busy machine now and then refuses a client's connection (Qt then
+# ends the program at once with "could not connect to display", before it has read or written
+# anything). Such a start is made again, at most twice; focus_window asks while it waits.
+refused_starts=0
+restart_refused_start() {
+    [ -n "${started:-}" ] && [ -n "$app_pid" ] && [ "$refused_starts" -lt 2 ] || return 0
+    kill -0 "$app_pid" 2>/dev/null && return 0
+    grep -q 'could not connect to display' "$work/program.log" 2>/dev/null || return 0
+    wait "$app_pid" 2>/dev/null || true
+    refused_starts=$((refused_starts + 1))
+    echo "$(basename "$0"): the X server refused the program's connection; started again" >&2
+    start_program "$started"
 }
 
 # Waits for the program to end after the exit question and fails unless it ended well.

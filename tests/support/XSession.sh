@@ -84,6 +84,8 @@ focus_window() {
     # A window that closes while xdotool looks at the others makes that search fail with an X
     # error (BadWindow), so each search is one try of many within a minute.
     for ((tries = 0; tries < 300; tries++)); do
+        # A start the X server refused is made again where the caller knows how (e2e_lib.sh).
+        if declare -F restart_refused_start >/dev/null; then restart_refused_start; fi
         id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1) || id=""
         [ -n "$id" ] && xdotool windowfocus --sync "$id" 2>/dev/null && break
         id=""
