@@ -4,20 +4,12 @@
 #include <charconv>
 #include <optional>
 
+#include "Fnv1a.h"
+
 namespace {
 
 constexpr std::string_view kMagic = "ZAV Setting draft ";
 constexpr std::string_view kEndTag = "end ";
-
-// FNV-1a, 64 bits: enough to tell a garbled file, not meant against tampering.
-std::uint64_t CheckSum(std::string_view bytes) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : bytes) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
 
 std::string Hex(std::uint64_t value) {
     char text[17];
@@ -162,7 +154,7 @@ std::string EncodeDraft(const Draft& draft) {
     const DraftRow& editor = draft.state.editor;
     AddLengths(out, "editor", {editor[0], editor[1], editor[2], editor[3]});
     out += "editindex " + std::to_string(draft.state.editIndex) + '\n';
-    out += std::string(kEndTag) + Hex(CheckSum(out)) + '\n';
+    out += std::string(kEndTag) + Hex(Fnv1a(out)) + '\n';
     return out;
 }
 
@@ -190,7 +182,7 @@ std::variant<Draft, DraftProblem> DecodeDraft(std::string_view bytes) {
     const std::string_view mark = bytes.substr(markLine + 1, bytes.size() - markLine - 2);
     if (!mark.starts_with(kEndTag)) return DraftProblem::Truncated;
     const std::string_view covered = bytes.substr(0, markLine + 1);
-    if (mark.substr(kEndTag.size()) != Hex(CheckSum(covered))) return DraftProblem::Garbled;
+    if (mark.substr(kEndTag.size()) != Hex(Fnv1a(covered))) return DraftProblem::Garbled;
     std::optional<Draft> draft = ParseBody(covered.substr(eol + 1));
     if (!draft) return DraftProblem::Garbled;
     return std::move(*draft);

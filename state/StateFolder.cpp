@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "FileIo.h"
+#include "Fnv1a.h"
 
 namespace {
 
@@ -19,15 +20,6 @@ constexpr std::string_view kKeptDraftName = "draft";
 std::string& StateFolderStorage() {
     static std::string folder = DefaultStateFolder();
     return folder;
-}
-
-std::uint64_t PathHash(std::string_view path) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : path) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
-    return hash;
 }
 
 // The site folder's own name, as far as every file system takes it, so that a user browsing
@@ -52,7 +44,7 @@ std::string SiteFolderName(const std::string& canonical) {
     while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
     if (name.empty() || name.front() == '.') name = "site" + name;
     char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(PathHash(canonical)));
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(canonical)));
     return name + "-" + hash;
 }
 

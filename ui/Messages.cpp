@@ -755,10 +755,6 @@ QString CsvImportSummaryText(const QString& path, int rows, bool header, int lis
 
 QString CsvMissingText(const QString& path) { return QStringLiteral("「%1」がありません。").arg(path); }
 
-QString CsvTooLargeText(const QString& path) {
-    return QStringLiteral("「%1」は大きすぎるため読み込めません。").arg(path);
-}
-
 QString ListTooLongText(int most) { return QStringLiteral("一覧は %1 件までです。何も変更していません。").arg(most); }
 
 QString CsvImportReplaceText() { return QStringLiteral("置き換える(&R)"); }

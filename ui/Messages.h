@@ -255,7 +255,6 @@ QString CsvEncodingQuestionText();
 // The summary before an import: the rows, whether a header was taken, beyond the output's 501.
 QString CsvImportSummaryText(const QString& path, int rows, bool header, int listRows);
 QString CsvMissingText(const QString& path);
-QString CsvTooLargeText(const QString& path);
 // The list takes at most most rows (a paste, an import).
 QString ListTooLongText(int most);
 QString CsvImportReplaceText();

@@ -53,6 +53,20 @@ std::optional<std::int64_t> NumberOf(const QString& text) {
     return std::nullopt;
 }
 
+// Rows read from a paste or a CSV file go in only when no cell was refused and some row came;
+// else the user is told why, and nothing changes.
+bool RowsCanBeInserted(QWidget* parent, const RowsFromCells& read) {
+    if (!read.refusals.empty()) {
+        ShowMessage(parent, MessageKind::Warning, PasteRefusedText(read.refusals));
+        return false;
+    }
+    if (read.rows.empty()) {
+        ShowMessage(parent, MessageKind::Warning, PasteEmptyText());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void frmMain::BuildBulkCommands() {
@@ -124,14 +138,7 @@ void frmMain::PasteCells() { PasteText(QGuiApplication::clipboard()->text()); }
 
 bool frmMain::PasteText(const QString& text) {
     const RowsFromCells read = ReadRows(ReadCells(Utf8(text), CellSeparator::Tab), ListCellWords());
-    if (!read.refusals.empty()) {
-        ShowMessage(this, MessageKind::Warning, PasteRefusedText(read.refusals));
-        return false;
-    }
-    if (read.rows.empty()) {
-        ShowMessage(this, MessageKind::Warning, PasteEmptyText());
-        return false;
-    }
+    if (!RowsCanBeInserted(this, read)) return false;
     const bool noneSelected = lsvAction->selectionModel()->selectedRows().isEmpty();
     const int position = noneSelected ? lsvAction->Rows()->Count() : lsvAction->CurrentRow() + 1;
     return InsertRowsAt(position, read.rows);
@@ -295,23 +302,12 @@ bool frmMain::ImportCsvFrom(const QString& path) {
         ShowMessage(this, MessageKind::Warning, CsvMissingText(path));
         return false;
     }
-    if (bytes->size() > kCsvLimit) {
-        ShowMessage(this, MessageKind::Warning, CsvTooLargeText(path));
-        return false;
-    }
     bool asCp932 = false;
     if (CsvEncodingOf(*bytes) == CsvEncoding::Either) {
         asCp932 = ShowMessage(this, MessageKind::Question, CsvEncodingQuestionText()) != MessageAnswer::Yes;
     }
     const RowsFromCells read = ReadRows(ReadCells(CsvText(*bytes, asCp932), CellSeparator::Comma), ListCellWords());
-    if (!read.refusals.empty()) {
-        ShowMessage(this, MessageKind::Warning, PasteRefusedText(read.refusals));
-        return false;
-    }
-    if (read.rows.empty()) {
-        ShowMessage(this, MessageKind::Warning, PasteEmptyText());
-        return false;
-    }
+    if (!RowsCanBeInserted(this, read)) return false;
     const ActionListModel& list = *lsvAction->Rows();
     const QString summary = CsvImportSummaryText(path, static_cast<int>(read.rows.size()), read.header, list.Count());
     switch (AskCsvImport(this, summary)) {

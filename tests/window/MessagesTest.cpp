@@ -302,7 +302,7 @@ private slots:
         QTest::newRow("csv") << CsvFileFilter() + CsvExportTitle() + CsvImportTitle() +
                                     CsvExportDoneText(501, QStringLiteral("a.csv")) + CsvFileFailureText(folderError) +
                                     CsvEncodingQuestionText() + CsvMissingText(QStringLiteral("a.csv")) +
-                                    CsvTooLargeText(QStringLiteral("a.csv")) + CsvImportReplaceText() +
+                                    CsvImportReplaceText() +
                                     CsvImportAppendText();
         QTest::newRow("csv summary") << CsvImportSummaryText(QStringLiteral("a.csv"), 502, true, 3);
         QTest::newRow("output done") << OutputDoneText(folder) + OpenFolderCaption();
