@@ -26,18 +26,7 @@ std::size_t RootLength(std::string_view path) {
     return !path.empty() && IsSeparator(path.front()) ? 1 : 0;
 }
 
-std::string ExecutablePath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return Narrow(path);
-}
+std::string ExecutablePath() { return Narrow(WideExecutablePath()); }
 
 int SystemCodeOf(FileFault fault) {
     switch (fault) {
@@ -64,6 +53,18 @@ std::string Narrow(std::wstring_view wide) {
     if (n > 0)
         WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
     return utf8;
+}
+
+std::wstring WideExecutablePath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
 }
 
 std::wstring WidePath(const std::string& utf8) {

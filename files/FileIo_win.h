@@ -1,5 +1,5 @@
-// What the Windows files of the settings layer share: UTF-8 in and out of the wide functions.
-// Included only by Windows files (and Windows-only tests).
+// What the Windows files share of the file layer: UTF-8 in and out of the wide functions, the
+// executable's path, the system's errors. Included only by Windows files (and Windows-only tests).
 #pragma once
 
 #include <windows.h>
@@ -12,6 +12,9 @@
 // UTF-8 to UTF-16 and back, as they stand (an invalid sequence becomes U+FFFD).
 std::wstring Widen(std::string_view utf8);
 std::string Narrow(std::wstring_view wide);
+
+// The running executable's path as the system gives it; empty when it does not tell.
+std::wstring WideExecutablePath();
 
 // The UTF-16 form of a UTF-8 path for the wide functions, a long one in its \\?\ form.
 std::wstring WidePath(const std::string& utf8);

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +50,3 @@ void PrepareChildProcess();
 // in binary mode.
 std::string ReadStandardInput();
 void WriteStandardOutput(std::string_view text);
-
-// Runs body on a new thread whose stack reserves stackBytes, and waits for it.
-void RunWithStack(std::size_t stackBytes, const std::function<void()>& body);

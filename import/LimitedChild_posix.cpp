@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -16,8 +15,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
-#include <system_error>
 
 namespace {
 
@@ -235,22 +232,4 @@ void WriteStandardOutput(std::string_view text) {
         if (n <= 0) return;
         text.remove_prefix(static_cast<std::size_t>(n));
     }
-}
-
-namespace {
-void* RunBody(void* body) {
-    (*static_cast<const std::function<void()>*>(body))();
-    return nullptr;
-}
-}  // namespace
-
-void RunWithStack(std::size_t stackBytes, const std::function<void()>& body) {
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, stackBytes);
-    pthread_t thread;
-    const int error = pthread_create(&thread, &attributes, RunBody, const_cast<std::function<void()>*>(&body));
-    pthread_attr_destroy(&attributes);
-    if (error != 0) throw std::system_error(error, std::generic_category(), "thread");
-    pthread_join(thread, nullptr);
 }

@@ -6,14 +6,13 @@
 
 #include <fcntl.h>
 #include <io.h>
-#include <process.h>
 #include <shellapi.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <stdexcept>
 #include <thread>
-#include <vector>
+
+#include "FileIo_win.h"
 
 namespace {
 
@@ -29,24 +28,6 @@ struct Handle {
         h = nullptr;
     }
 };
-
-std::wstring SelfPath() {
-    std::vector<wchar_t> path(MAX_PATH);
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) return {};
-        if (n < path.size()) return std::wstring(path.data(), n);
-        path.resize(path.size() * 2);
-    }
-}
-
-std::wstring Widen(std::string_view text) {
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    return wide;
-}
 
 // A pipe whose end for the child is inheritable and whose end for the parent is not.
 bool MakePipe(Handle& read, Handle& write, bool childReads) {
@@ -92,7 +73,7 @@ ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, con
     info.BasicLimitInformation.PerProcessUserTimeLimit.QuadPart = (limits.deadline.count() + 1000) * 10000LL;
     if (!SetInformationJobObject(job.h, JobObjectExtendedLimitInformation, &info, sizeof info)) return outcome;
 
-    std::wstring command = L"\"" + SelfPath() + L"\" " + Widen(option);
+    std::wstring command = L"\"" + WideExecutablePath() + L"\" " + Widen(option);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -205,20 +186,4 @@ void WriteStandardOutput(std::string_view text) {
         }
         text.remove_prefix(n);
     }
-}
-
-namespace {
-unsigned __stdcall RunBody(void* body) {
-    (*static_cast<const std::function<void()>*>(body))();
-    return 0;
-}
-}  // namespace
-
-void RunWithStack(std::size_t stackBytes, const std::function<void()>& body) {
-    const uintptr_t thread =
-        _beginthreadex(nullptr, static_cast<unsigned>(stackBytes), RunBody, const_cast<std::function<void()>*>(&body),
-                       STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-    if (thread == 0) throw std::runtime_error("thread");
-    WaitForSingleObject(reinterpret_cast<HANDLE>(thread), INFINITE);
-    CloseHandle(reinterpret_cast<HANDLE>(thread));
 }

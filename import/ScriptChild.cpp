@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "ImportAnswer.h"
+#include "StackThread.h"
 
 namespace {
 

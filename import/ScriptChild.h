@@ -1,6 +1,7 @@
 // The child process that runs the page's scripts: this program started again with an internal
-// option, under one deadline, a memory limit and a large stack (LimitedChild.h). The import
-// reads the scripts in it (ScriptImport.h), the output runs what it writes in it (PageRun.h).
+// option, under one deadline, a memory limit (LimitedChild.h) and a large stack (StackThread.h).
+// The import reads the scripts in it (ScriptImport.h), the output runs what it writes in it
+// (PageRun.h).
 // Each program that starts the child calls EnterScriptChildIfAsked (ScriptChildEntry.h) first in
 // main, so the child starts no window system and uses no static of another unit.
 #pragma once
@@ -14,8 +15,8 @@
 
 #include "LimitedChild.h"
 
-// The stack of a thread that runs the engine: large enough that the engine's own recursion
-// limits, not the stack, stop deeply nested code and regular expressions.
+// The stack of a thread that runs the engine (RunWithStack): large enough that the engine's own
+// recursion limits, not the stack, stop deeply nested code and regular expressions.
 inline constexpr std::size_t kScriptStack = std::size_t(64) << 20;
 
 // The one deadline of a run of the child: from its start to its answer.

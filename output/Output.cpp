@@ -9,6 +9,7 @@
 #include "Profile.h"
 #include "ScriptChild.h"
 #include "ScriptImport.h"
+#include "StackThread.h"
 #include "basINI.h"
 #include "basMain.h"
 
