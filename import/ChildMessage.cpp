@@ -5,14 +5,18 @@
 namespace {
 
 constexpr std::string_view kEndTag = "E";
-constexpr std::string_view kSpecial = "\\\t\n\r";
+
+// What the framing escapes.
+bool IsSpecial(char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; }
 
 void AppendEscaped(std::string& out, std::string_view text) {
-    // Whole runs of plain bytes at a time: a script's bytes go through here.
+    // Whole runs of plain bytes at a time: a script's bytes go through here. One pass over the
+    // text: find_first_of would search the set once per byte.
     for (;;) {
-        const std::size_t special = text.find_first_of(kSpecial);
+        std::size_t special = 0;
+        while (special < text.size() && !IsSpecial(text[special])) ++special;
         out.append(text.substr(0, special));
-        if (special == std::string_view::npos) return;
+        if (special == text.size()) return;
         out += '\\';
         switch (text[special]) {
             case '\\': out += '\\'; break;

@@ -24,7 +24,8 @@ int IndexIn(const T& table, const typename T::value_type* item) {
 // the text's UTF-8 prefix that fits, or nullopt when a character is malformed or not CP932,
 // or is a line break, which would split its line of the settings file.
 std::optional<std::string_view> FitCp932(std::string_view text, std::size_t maxBytes) {
-    if (text.find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
+    // Two searches for one byte each: find_first_of would search the set once per byte.
+    if (text.find('\r') != std::string_view::npos || text.find('\n') != std::string_view::npos) return std::nullopt;
     if (text.size() <= maxBytes && IsAscii(text)) return text;
     const std::optional<std::string> whole = TryEncodeCp932(text);
     if (!whole) return std::nullopt;
@@ -199,21 +200,22 @@ private:
     // the file keeps would be cut into an expression that does not parse, and is not taken.
     void Text(const std::string& text, std::string& target, ImportFinding finding, StoredForm form) {
         std::optional<std::string_view> fit = FitCp932(text, kMaxValueBytes);
+        if (fit && fit->size() == text.size()) {
+            target = text;
+            return;
+        }
         finding.found.assign(1, '"').append(SanitizeUtf8(CutUtf8(text, kAnswerTextBytes))).push_back('"');
         if (!fit) {
             finding.used = target;
             Note(std::move(finding));
             return;
         }
-        if (fit->size() < text.size()) {
-            finding.kind = Kind::TooLong;
-            fit = form == StoredForm::Quoted ? StringContentPrefix(*fit) : std::nullopt;
-            if (fit) target = std::string(*fit);
-            finding.used = target;
-            Note(std::move(finding));
-            return;
-        }
-        target = std::string(*fit);
+        // Longer than the file keeps.
+        finding.kind = Kind::TooLong;
+        fit = form == StoredForm::Quoted ? StringContentPrefix(*fit) : std::nullopt;
+        if (fit) target = std::string(*fit);
+        finding.used = target;
+        Note(std::move(finding));
     }
 
     ImportResult m_result;

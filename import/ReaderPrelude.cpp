@@ -37,11 +37,13 @@ std::string ActionPrelude() {
         for (run = 0; own(all, k = "Action" + (run + 1)); run++) {
             if (run >= slots) continue;
             a = all[k];
+            // Written in place: a call per value would cost as much as the reading itself.
             if (a === null || (typeof a !== "object" && typeof a !== "function")) {
-                put(false); put(a); put(undefined); put(undefined); put(undefined);
+                out[n] = false; out[n + 1] = a; out[n + 2] = undefined; out[n + 3] = undefined; out[n + 4] = undefined;
             } else {
-                put(true); put(a.Image); put(a.Message); put(a.Move); put(a.Time);
+                out[n] = true; out[n + 1] = a.Image; out[n + 2] = a.Message; out[n + 3] = a.Move; out[n + 4] = a.Time;
             }
+            n += 5;
         }
         // Names from "Action" up to "Actioo" are those that begin with "Action"; only when
         // there are more of them than the run do they need a closer look.

@@ -169,6 +169,25 @@ std::string EncodeCp932Line(std::string_view utf8, const FieldPlace& place) {
     return EncodeCp932(utf8, place);
 }
 
+namespace {
+
+bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// The length of the run at the start of bytes that goes to the system's table: up to the first
+// ASCII byte that does not follow a lead byte. A trail byte may lie in the ASCII range, and a
+// pair the table refuses is read again from its second byte, so an ASCII byte after a lead
+// byte may belong to a character; one after any other byte starts a character of its own.
+std::size_t NonAsciiRun(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size() && (static_cast<unsigned char>(bytes[i]) >= 0x80 ||
+                                (i > 0 && IsLeadByte(static_cast<unsigned char>(bytes[i - 1]))))) {
+        ++i;
+    }
+    return i;
+}
+
+}  // namespace
+
 std::string DecodeCp932(std::string_view bytes, bool* hadInvalid) {
     if (hadInvalid) *hadInvalid = false;
     if (IsAscii(bytes)) return std::string(bytes);
@@ -183,12 +202,25 @@ std::string DecodeCp932(std::string_view bytes, bool* hadInvalid) {
         out += kReplacement;
         if (hadInvalid) *hadInvalid = true;
     };
+    const auto systemDecode = [&](std::string_view rest) {
+        while (!rest.empty()) {
+            std::size_t consumed = 0;
+            if (SystemDecode(rest, out, &consumed)) break;
+            ownByte(static_cast<unsigned char>(rest[consumed]));
+            rest.remove_prefix(consumed + 1);
+        }
+    };
+    // CP932 holds ASCII as it is: only the runs between ASCII go to the system's table, which
+    // costs more per byte than the copy (a script is mostly ASCII).
     std::string_view rest = bytes;
     while (!rest.empty()) {
-        std::size_t consumed = 0;
-        if (SystemDecode(rest, out, &consumed)) break;
-        ownByte(static_cast<unsigned char>(rest[consumed]));
-        rest.remove_prefix(consumed + 1);
+        std::size_t ascii = 0;
+        while (ascii < rest.size() && static_cast<unsigned char>(rest[ascii]) < 0x80) ++ascii;
+        out.append(rest.substr(0, ascii));
+        rest.remove_prefix(ascii);
+        const std::size_t run = NonAsciiRun(rest);
+        systemDecode(rest.substr(0, run));
+        rest.remove_prefix(run);
     }
     return out;
 }

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "Cp932_p.h"
 #include "Errors.h"
 #include "CoreTestSupport.h"
 
@@ -188,6 +189,35 @@ TEST(Cp932CodeSpace, SingleBytesReadAndWriteBack) {
         ASSERT_EQ(hadInvalid, leadByte) << std::hex << b;
         if (!leadByte) {
             ASSERT_EQ(TryEncodeCp932(text), bytes) << std::hex << b;
+        }
+    }
+}
+
+// The bytes read as a whole through the system's table, each byte it refuses read alone: how
+// the text reads with no run of ASCII taken around the table.
+std::string ReadWhole(std::string_view rest) {
+    std::string out;
+    while (!rest.empty()) {
+        std::size_t consumed = 0;
+        if (cp932::SystemDecode(rest, out, &consumed)) break;
+        out += DecodeCp932(rest.substr(consumed, 1));
+        rest.remove_prefix(consumed + 1);
+    }
+    return out;
+}
+
+// ASCII goes around the system's table, and that must not change how a pair reads: a trail
+// byte may be ASCII, and a pair the table refuses is read again from its second byte, which
+// may be a lead byte whose trail is the ASCII byte after it.
+TEST(Cp932CodeSpace, PairsBetweenAsciiReadAsTheWholeTextWould) {
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead > 0x9F && lead < 0xE0) continue;
+        for (int second = 0; second < 0x100; ++second) {
+            for (std::string_view after : {"", "@", "@cd", "\x81@", "\xB1"}) {
+                const std::string bytes =
+                    "ab" + std::string{static_cast<char>(lead), static_cast<char>(second)} + std::string(after);
+                ASSERT_EQ(DecodeCp932(bytes), ReadWhole(bytes)) << std::hex << lead << " " << second << " " << after;
+            }
         }
     }
 }
