@@ -65,6 +65,14 @@ std::string command_line::TextOf(const fs::path& path) {
 using command_line::PathOf;
 using command_line::TextOf;
 
+QString HelpText(const QString& appId, DefaultFolderRule rule) {
+    switch (rule) {
+        case DefaultFolderRule::ExecutableFolder: return UsageText(ExecutableFolderLines());
+        case DefaultFolderRule::WritableExecutableFolderElseUserData: return UsageText(UserDataFolderLines(appId));
+    }
+    return {};
+}
+
 CommandLine ParseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     // "-style" stays one option, as Qt's own options are written.

@@ -23,6 +23,18 @@ struct CommandLine {
     QString page;           // --page PAGE (with --check only), as given
 };
 
+// Which folder serves when the command line names none, as each system chooses it
+// (DefaultFolder below).
+enum class DefaultFolderRule {
+    ExecutableFolder,                      // the executable's folder (Windows)
+    WritableExecutableFolderElseUserData,  // that folder while it is writable and no install
+                                           // folder, else the per-user data folder (Linux)
+};
+
+// The usage that --help prints; appId: the program's id, which names the per-user data folder;
+// rule: the folder rule of the system the program runs on.
+QString HelpText(const QString& appId, DefaultFolderRule rule);
+
 // Reads the arguments (the program's name first). --help gives the Japanese usage and
 // --version "zav_setting 1.00", each with status 0; an unknown option, a second folder or
 // --page without --check is an error with status 2.

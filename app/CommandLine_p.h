@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "Messages.h"
+#include "CommandLine.h"
 
 namespace command_line {
 

@@ -195,7 +195,7 @@ QString NoticeValueText(const QString& value) { return CutText(value, kNoticeVal
 
 // ---- The command line (lines for standard output and standard error) ----
 
-QString HelpText(const QString& appId, DefaultFolderRule rule) {
+QString UsageText(const QString& defaultFolderLines) {
     return QStringLiteral(
                "使い方: zav_setting [オプション] [フォルダー]\n"
                "ページのペットスクリプトの設定を編集し、zav_setting.ini に保存して、\n"
@@ -219,22 +219,20 @@ QString HelpText(const QString& appId, DefaultFolderRule rule) {
                "\n"
                "種類: missing, case, backslash, local-path, insecure, placeholder, css, not-image,\n"
                "page-no-script, page-order, page-charset\n")
-        .arg(DefaultFolderHelpText(appId, rule));
+        .arg(defaultFolderLines);
 }
 
-QString DefaultFolderHelpText(const QString& appId, DefaultFolderRule rule) {
-    switch (rule) {
-        case DefaultFolderRule::ExecutableFolder:
-            return QStringLiteral("                  省略すると、実行ファイル zav_setting.exe のあるフォルダー。\n");
-        case DefaultFolderRule::WritableExecutableFolderElseUserData:
-            return QStringLiteral(
-                       "                  省略すると、書き込めるときは実行ファイルのフォルダー、\n"
-                       "                  書き込めないときやインストールしたプログラムでは\n"
-                       "                  $XDG_DATA_HOME/%1\n"
-                       "                  （未設定なら ~/.local/share/%1）。\n")
-                .arg(appId);
-    }
-    return {};
+QString ExecutableFolderLines() {
+    return QStringLiteral("                  省略すると、実行ファイル zav_setting.exe のあるフォルダー。\n");
+}
+
+QString UserDataFolderLines(const QString& appId) {
+    return QStringLiteral(
+               "                  省略すると、書き込めるときは実行ファイルのフォルダー、\n"
+               "                  書き込めないときやインストールしたプログラムでは\n"
+               "                  $XDG_DATA_HOME/%1\n"
+               "                  （未設定なら ~/.local/share/%1）。\n")
+        .arg(appId);
 }
 
 QString VersionText(const QString& version) { return QStringLiteral("zav_setting %1\n").arg(version); }

@@ -64,21 +64,14 @@ QString NoticeValueText(const QString& text);
 
 // ---- The command line (lines for standard output and standard error) ----
 
-// Which folder serves when the command line names none, as each system chooses it.
-enum class DefaultFolderRule {
-    ExecutableFolder,                      // the executable's folder (Windows)
-    WritableExecutableFolderElseUserData,  // that folder while it is writable and no install
-                                           // folder, else the per-user data folder (Linux)
-};
+// The usage of --help; defaultFolderLines: the lines that say which folder serves when the
+// command line names none (ExecutableFolderLines or UserDataFolderLines).
+QString UsageText(const QString& defaultFolderLines);
 
-// The usage of --help; appId: the program's id, which names the per-user data folder; rule: the
-// folder rule of the system the program runs on.
-QString HelpText(const QString& appId, DefaultFolderRule rule);
-
-// The lines of --help that say which folder serves when none is given, indented under the
-// argument: the executable's folder, or that folder while it is writable, else (and for an
-// installed program) the per-user data folder of appId.
-QString DefaultFolderHelpText(const QString& appId, DefaultFolderRule rule);
+// Those lines, indented under the argument: the executable's folder; or that folder while it is
+// writable, else (and for an installed program) the per-user data folder of appId.
+QString ExecutableFolderLines();
+QString UserDataFolderLines(const QString& appId);
 
 QString VersionText(const QString& version);
 

@@ -170,9 +170,9 @@ private slots:
         QTest::newRow("unexpected end") << UnexpectedEndText(false, "vector::_M_realloc_insert");
         QTest::newRow("unexpected end, no detail") << UnexpectedEndText(false, "");
         QTest::newRow("help, executable folder")
-            << HelpText(QStringLiteral("app.id"), DefaultFolderRule::ExecutableFolder);
+            << UsageText(ExecutableFolderLines());
         QTest::newRow("help, data folder")
-            << HelpText(QStringLiteral("app.id"), DefaultFolderRule::WritableExecutableFolderElseUserData);
+            << UsageText(UserDataFolderLines(QStringLiteral("app.id")));
         QTest::newRow("version") << VersionText(QStringLiteral("1.00"));
         QTest::newRow("unknown option") << CommandLineErrorText(UnknownOptionText(QStringLiteral("x")));
         QTest::newRow("two folders") << CommandLineErrorText(
