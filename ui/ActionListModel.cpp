@@ -7,7 +7,6 @@
 #include <variant>
 
 #include "ChoiceLists.h"
-#include "Controls.h"
 #include "UserLocale.h"
 #include "Messages.h"
 

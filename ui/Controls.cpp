@@ -2,9 +2,7 @@
 #include "UserLocale.h"
 
 #include <QAbstractItemView>
-#include <QAccessibleWidget>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -12,13 +10,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleOption>
-#include <QUrl>
 #include <QValidator>
-#include <qdrawutil.h>
 
 #include <algorithm>
 #include <limits>
@@ -28,73 +22,6 @@
 #include "Ime.h"
 
 namespace {
-
-// Draws a group box's top line through the middle of its caption, as the layout expects: the
-// first row of a box stands 16 pixels below the box's top, above where some styles draw the
-// line (below the whole caption, as Fusion does). A style sheet would do the same at a cost
-// in start-up time. Windows' own style and macOS draw the caption on the line themselves and
-// keep their own look.
-class CaptionOnLineStyle : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returned) const override {
-        if (hint == SH_GroupBox_TextLabelVerticalAlignment) return Qt::AlignVCenter;
-        return QProxyStyle::styleHint(hint, option, widget, returned);
-    }
-
-#if !defined(__APPLE__)
-    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
-                         const QWidget* widget) const override {
-        const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
-        if (control != CC_GroupBox || !box || IsNative())
-            return QProxyStyle::subControlRect(control, option, sub, widget);
-        const int height = box->fontMetrics.height();
-        switch (sub) {
-            case SC_GroupBoxLabel: {
-                const int width = box->text.isEmpty() ? 0 : box->fontMetrics.horizontalAdvance(box->text) + 2 * kGap;
-                return {box->rect.left() + kIndent, box->rect.top(), width, height};
-            }
-            case SC_GroupBoxFrame: return box->rect.adjusted(0, height / 2, 0, 0);
-            case SC_GroupBoxContents: return box->rect.adjusted(2, height, -2, -2);
-            default: return QProxyStyle::subControlRect(control, option, sub, widget);
-        }
-    }
-
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
-                            const QWidget* widget) const override {
-        const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
-        if (control != CC_GroupBox || !box || IsNative()) {
-            QProxyStyle::drawComplexControl(control, option, painter, widget);
-            return;
-        }
-        const QRect label = subControlRect(CC_GroupBox, option, SC_GroupBoxLabel, widget);
-        painter->save();
-        QRegion around(box->rect);
-        if (!label.isEmpty()) around -= QRegion(label);
-        painter->setClipRegion(around);
-        // An etched line, light under dark, as the classic group box has it.
-        qDrawShadeRect(painter, subControlRect(CC_GroupBox, option, SC_GroupBoxFrame, widget), box->palette, true, 1,
-                       0);
-        painter->restore();
-        if (label.isEmpty()) return;
-        drawItemText(painter, label.adjusted(kGap, 0, -kGap, 0),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextHideMnemonic, box->palette, box->state & State_Enabled,
-                     box->text, QPalette::WindowText);
-    }
-
-private:
-    // Windows' own style draws the caption on the line itself; Fusion, chosen on Windows too,
-    // does not.
-    bool IsNative() const {
-        return baseStyle()->name().compare(QLatin1String("windowsvista"), Qt::CaseInsensitive) == 0;
-    }
-
-    static constexpr int kIndent = 6;  // from the box's left edge to the caption's gap
-    static constexpr int kGap = 2;     // clear space on either side of the caption
-#endif
-};
 
 // Enter and Return press the button that has the focus; a button that is no default button
 // would otherwise ignore them.
@@ -144,11 +71,6 @@ void FitLabel(QLabel* label, int right) {
     }
 }
 
-// The most characters the user can type into a box. QLineEdit's own maximum length would cut
-// a longer text on setText too, and every text the program sets must show whole; such a text
-// can be shortened but not lengthened. A text set by the program always passes: setText
-// clears the modified flag before it validates. What the user inserts (typed or pasted) is cut
-// to the room that is left, as a length-limited box does.
 // Full-width digits, signs and separators, as the IME gives them, and their half-width forms,
 // one for one.
 QChar HalfWidthOf(QChar c) {
@@ -165,6 +87,11 @@ QChar HalfWidthOf(QChar c) {
     }
 }
 
+// The most characters the user can type into a box. QLineEdit's own maximum length would cut
+// a longer text on setText too, and every text the program sets must show whole; such a text
+// can be shortened but not lengthened. A text set by the program always passes: setText
+// clears the modified flag before it validates. What the user inserts (typed or pasted) is cut
+// to the room that is left, as a length-limited box does.
 class TypedLengthLimit : public QValidator {
 public:
     TypedLengthLimit(int limit, QLineEdit* edit) : QValidator(edit), m_edit(edit), m_limit(limit), m_allowed(limit) {
@@ -208,8 +135,6 @@ private:
 constexpr int kLabelRoom = 16;
 
 }  // namespace
-
-QStyle* MakeFrameStyle(QStyle* base) { return new CaptionOnLineStyle(base); }
 
 QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, Rect at, QStyle* style) {
     auto* frame = new QGroupBox(caption, parent);
@@ -337,104 +262,3 @@ ActionListView* MakeReportList(QWidget* parent, const char* name, Rect at, const
         list->setColumnWidth(column, widths[column]);
     return list;
 }
-
-QPoint CentredInside(const QRect& area, const QSize& size) {
-    // An odd pixel left over goes above and to the left, never past the area's edge.
-    const auto start = [](int edge, int room, int length) { return edge + std::max(0, (room - length + 1) / 2); };
-    return {start(area.left(), area.width(), size.width()), start(area.top(), area.height(), size.height())};
-}
-
-QSize FittedWindowSize(QSize natural, QSize room, int scrollBar) {
-    bool vertical = natural.height() > room.height();
-    const bool horizontal = natural.width() + (vertical ? scrollBar : 0) > room.width();
-    if (horizontal) vertical = natural.height() + scrollBar > room.height();
-    return {std::min(natural.width() + (vertical ? scrollBar : 0), room.width()),
-            std::min(natural.height() + (horizontal ? scrollBar : 0), room.height())};
-}
-
-void OpenFolder(const std::string& folder) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
-}
-
-namespace {
-
-// A drop-down list that takes no typed text, as MakeCombo makes them: its name is its label,
-// its value the current choice, also as its text (a screen reader over AT-SPI reads a drop-down's
-// value there), its one child the list that drops down.
-class NamedComboBox : public QAccessibleWidget, public QAccessibleTextInterface {
-public:
-    explicit NamedComboBox(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
-
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    // The current choice as a read-only text without a caret or selection.
-    QString text(int startOffset, int endOffset) const override {
-        return combo()->currentText().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return static_cast<int>(combo()->currentText().size()); }
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* startOffset, int* endOffset) const override {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
-    }
-
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return combo()->currentText();
-        if (t == QAccessible::Name && combo()->accessibleName().isEmpty()) return combo()->currentText();
-        return QAccessibleWidget::text(t);
-    }
-    int childCount() const override { return combo()->view() ? 1 : 0; }
-    QAccessibleInterface* child(int index) const override {
-        return index == 0 ? QAccessible::queryAccessibleInterface(combo()->view()) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        return child && child->object() == combo()->view() ? 0 : -1;
-    }
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.expandable = true;
-        s.expanded = combo()->view() && combo()->view()->isVisible();
-        return s;
-    }
-    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
-    void doAction(const QString& action) override {
-        if (action != showMenuAction() && action != pressAction()) return;
-        if (combo()->view()->isVisible()) {
-            combo()->hidePopup();
-        } else {
-            combo()->showPopup();
-        }
-    }
-
-private:
-    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
-};
-
-QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object) {
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget) return nullptr;
-    if (className == QLatin1String("QWidget") && widget->isWindow())
-        return new QAccessibleWidget(widget, QAccessible::Window);
-    if (className == QLatin1String("QComboBox")) {
-        auto* combo = static_cast<QComboBox*>(widget);
-        if (!combo->isEditable()) return new NamedComboBox(combo);
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-void InstallAccessibleRoles() { QAccessible::installFactory(&AccessibleFactory); }

@@ -1,16 +1,14 @@
-// The small widget kit of the program's window: controls made to the window's fixed layout
-// (pixels at 96 dots per inch), the group box style, typing limits, the input-method
-// preference, and the window's place on the screen.
+// The controls of the program's window, made to its fixed layout (pixels at 96 dots per inch):
+// group boxes, labels, text boxes with their typing limits, the input-method preference and
+// the number boxes' forms, drop-down lists, buttons and the report list. The group boxes' style
+// is FrameStyle.h's, the window's place on the screen ScreenFit.h's, what screen readers hear
+// Accessibility.h's.
 #pragma once
 
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "Numbers.h"
@@ -31,16 +29,13 @@ enum class Ime {
     Off     // switched off, and the user cannot switch it on in the box
 };
 
+// A control's place in its parent: left, top, width, height.
 struct Rect {
     int x, y, w, h;
 };
 
-// A style for group boxes over the given one (taking ownership): the frame's top line runs
-// through the middle of the caption, which stands indented and with a gap on either side,
-// the same under every style, so that the first row of controls 16 pixels below the box's
-// top stays clear of the line.
-QStyle* MakeFrameStyle(QStyle* base);
-
+// A group box with its caption, drawn in style (MakeFrameStyle's, not owned) and heard by its
+// caption.
 QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, Rect at, QStyle* style);
 
 // A single-line label that sizes itself to its text and takes no focus. A text reaching right
@@ -80,22 +75,3 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 // Shift and Ctrl), rows dragged inside the list, nothing editable in place.
 ActionListView* MakeReportList(QWidget* parent, const char* name, Rect at, const QStringList& headers,
                                const std::vector<int>& widths);
-
-// The top-left corner of a window of this size (frame included) centred in area; a window
-// larger than area starts at its top and left edges, so that the title bar stays reachable.
-QPoint CentredInside(const QRect& area, const QSize& size);
-
-// The size of a window whose natural size (frame excluded) may not fit room, the screen's
-// available area less the frame: the natural size where it fits; otherwise the window takes
-// the room in the dimension that does not fit, and its scrolled part a scroll bar of extent
-// scrollBar there, which widens (or heightens) the window where room is left for it.
-QSize FittedWindowSize(QSize natural, QSize room, int scrollBar);
-
-// Opens folder in the desktop's file manager (Explorer on Windows), without waiting for it.
-void OpenFolder(const std::string& folder);
-
-// What screen readers hear (AT-SPI on Linux, UI Automation on Windows): a plain top-level
-// widget is a frame (a window of its own) named by its title, and a drop-down list is named by
-// its accessible name, its current choice being its value. Qt's own Linux drop-down list takes
-// the current choice as its name. Installed once for the whole program; safe to call again.
-void InstallAccessibleRoles();

@@ -11,13 +11,11 @@
 #include <QMoveEvent>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QShortcut>
 #include <QStyleFactory>
-#include <QWindow>
 
 #include <algorithm>
 #include <cstdint>
@@ -29,8 +27,11 @@
 #include "DraftWriter.h"
 #include "StateFolder.h"
 #include "ChoiceLists.h"
+#include "Accessibility.h"
 #include "Controls.h"
+#include "FrameStyle.h"
 #include "Messages.h"
+#include "ScreenFit.h"
 
 namespace {
 
@@ -303,8 +304,13 @@ void frmMain::BuildControls() {
     connect(escape, &QShortcut::activated, this, &frmMain::cmdEnd_Click);
 
     txtZAV_Pet_Name->setFocus(Qt::OtherFocusReason);
-    FitToScreen();
-    CentreOnScreen();
+    // The buttons of the window itself stand below the frames.
+    std::vector<QWidget*> foot;
+    for (const LayoutRow& row : kLayout) {
+        if (std::holds_alternative<QPushButton * F::*>(row.member) && !row.parent) foot.push_back(ControlOf(*this, row));
+    }
+    m_screenFit = new ScreenFit(*this, *m_framesArea, kWindowSize, foot);
+    m_screenFit->Place();
 }
 
 void frmMain::BuildFieldControls() {
@@ -356,50 +362,15 @@ void frmMain::BuildTabOrder() {
     for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
-void frmMain::CentreOnScreen() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    move(CentredInside(screen->availableGeometry(), frameGeometry().size()));
-}
-
-// Display scaling multiplies the fixed layout: at 150 % on 1366 x 768 or 200 % on 1920 x 1080
-// the window would be taller than the screen. It then takes the available area (taskbar
-// excluded), the frames scroll, and the foot buttons keep their place at its bottom right. A
-// shown window that no longer fits its screen moves inside it.
-void frmMain::FitToScreen() {
-    const QScreen* screen = this->screen();
-    if (!screen) return;
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    m_fittedFrame = frame;
-    const QSize room = screen->availableGeometry().size().shrunkBy(frame);
-    const QSize size =
-        FittedWindowSize(kWindowSize, room, m_framesArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    setFixedSize(size);
-    m_framesArea->resize(size.width(), size.height() - (kWindowSize.height() - kFramesHeight));
-    const QPoint shift(size.width() - kWindowSize.width(), size.height() - kWindowSize.height());
-    for (const LayoutRow& row : kLayout) {
-        if (const auto* button = std::get_if<QPushButton * F::*>(&row.member); button && !row.parent) {
-            (this->**button)->move(QPoint(row.at.x, row.at.y) + shift);
-        }
-    }
-    const QRect area = screen->availableGeometry();
-    if (isVisible() && !area.contains(frameGeometry())) move(CentredInside(area, frameGeometry().size()));
-}
-
 void frmMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (event->spontaneous()) return;
-    FitToScreen();
-    CentreOnScreen();
-    connect(windowHandle(), &QWindow::screenChanged, this, &frmMain::FitToScreen, Qt::UniqueConnection);
+    if (event->spontaneous() || !m_screenFit) return;
+    m_screenFit->Shown();
 }
 
-// On X11 the window manager reparents the shown window into its frame and reports the frame's
-// margins then: the window's place on the screen changes with it, and the fit, made with no
-// frame, is made again with the real one. A move by the user leaves the margins as they were.
 void frmMain::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    if (isVisible() && windowHandle() && windowHandle()->frameMargins() != m_fittedFrame) FitToScreen();
+    if (m_screenFit) m_screenFit->Moved();
 }
 
 void frmMain::Form_Load() {

@@ -3,7 +3,6 @@
 // them; each is also the control's objectName, so that tests find them with findChild.
 #pragma once
 
-#include <QMargins>
 #include <QString>
 #include <QWidget>
 
@@ -32,6 +31,7 @@ class QPushButton;
 class QAction;
 class QMenu;
 class QScrollArea;
+class ScreenFit;
 class QShowEvent;
 class QStyle;
 class QUndoStack;
@@ -220,8 +220,6 @@ private:
     void BuildFieldControls();
     void BuildAccessibleNames();
     void BuildTabOrder();
-    void CentreOnScreen();
-    void FitToScreen();
     void Form_Load();
 
     void BuildListCommands();
@@ -278,7 +276,7 @@ private:
     // fit the screen; the foot buttons stay on the window, at its bottom right.
     QScrollArea* m_framesArea = nullptr;
     QWidget* m_frames = nullptr;
-    QMargins m_fittedFrame;  // the frame's margins the window last fitted its screen with
+    ScreenFit* m_screenFit = nullptr;  // owned by the window
     bool m_exitConfirmed = false;
     std::optional<FileError> m_loadFailure;
     std::vector<ForeignScript> m_foreignScripts;

@@ -15,7 +15,7 @@
 #include "ActionListCommands.h"
 #include "ActionListView.h"
 #include "ChoiceLists.h"
-#include "Controls.h"
+#include "Desktop.h"
 #include "FileIo.h"
 #include "MessageBox.h"
 #include "Messages.h"

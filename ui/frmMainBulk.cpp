@@ -16,7 +16,6 @@
 
 #include "ActionListCommands.h"
 #include "ActionListView.h"
-#include "Controls.h"
 #include "UserLocale.h"
 #include "Errors.h"
 #include "FileIo.h"

@@ -16,6 +16,7 @@
 #include "ActionListView.h"
 #include "ChoiceLists.h"
 #include "Controls.h"
+#include "Desktop.h"
 #include "UserLocale.h"
 #include "Errors.h"
 #include "FileIo.h"

@@ -14,6 +14,7 @@
 #include "ActiveWindow.h"
 #include "Controls.h"
 #include "MessageBox.h"
+#include "ScreenFit.h"
 
 class ControlsTest : public QObject {
     Q_OBJECT
