@@ -106,13 +106,15 @@ std::string ConstReader() {
     return js;
 }
 
-// A listed value; `markers` tells whether elements 2..7 are the markers.
-Value ValueOf(const JsValue& js, bool markers) {
+// A listed value, its text moved out of js; `markers` tells whether elements 2..7 are the markers.
+Value ValueOf(JsValue& js, bool markers) {
     using T = JsValue::Type;
     switch (js.type) {
         case T::Undefined: return {};
-        case T::String: return {Value::Tag::String, std::string(CutUtf8(js.text, kListedText))};
-        case T::Number: return {Value::Tag::Number, js.text};
+        case T::String:
+            js.text.resize(CutUtf8(js.text, kListedText).size());
+            return {Value::Tag::String, std::move(js.text)};
+        case T::Number: return {Value::Tag::Number, std::move(js.text)};
         case T::Null: return {Value::Tag::Other, "null"};
         case T::Boolean: return {Value::Tag::Other, js.text};
         case T::Symbol: return {Value::Tag::Other, "symbol"};
@@ -160,7 +162,7 @@ std::variant<std::vector<Value>, JsFailure> ReadConstValues(JsHeap& heap) {
     JsList list = heap.EvaluateList(ConstReader(), 0, "reader", kListedText);
     if (auto* failure = std::get_if<JsFailure>(&list)) return std::move(*failure);
     std::vector<Value> values;
-    for (const JsValue& element : std::get<std::vector<JsValue>>(list)) values.push_back(ValueOf(element, false));
+    for (JsValue& element : std::get<std::vector<JsValue>>(list)) values.push_back(ValueOf(element, false));
     values.resize(kSettingKeys.size());
     return values;
 }
@@ -172,7 +174,7 @@ namespace {
 std::variant<ActionList, JsFailure> ActionListOf(JsHeap& heap, std::string_view source) {
     JsList list = heap.EvaluateList(source, kListHead, "reader", kListedText);
     if (auto* failure = std::get_if<JsFailure>(&list)) return std::move(*failure);
-    const auto& elements = std::get<std::vector<JsValue>>(list);
+    auto& elements = std::get<std::vector<JsValue>>(list);
     ActionList result;
     if (elements.size() < kListHead) return result;
     result.total = CountOf(elements[0]);
@@ -209,8 +211,8 @@ std::variant<ActionValues, JsFailure> ReadActionLine(JsHeap& heap, int n, std::s
 }
 
 std::optional<Value> ValueOfExpression(JsHeap& heap, std::string_view expression) {
-    const JsList list = heap.EvaluateList("[(" + std::string(expression) + ")]", 0, "value", kListedText);
-    const auto* elements = std::get_if<std::vector<JsValue>>(&list);
+    JsList list = heap.EvaluateList("[(" + std::string(expression) + ")]", 0, "value", kListedText);
+    auto* elements = std::get_if<std::vector<JsValue>>(&list);
     if (!elements || elements->size() != 1) return std::nullopt;
     return ValueOf(elements->front(), false);
 }

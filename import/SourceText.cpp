@@ -1,5 +1,7 @@
 #include "SourceText.h"
 
+#include <algorithm>
+
 std::string QuotedText(std::string_view value) {
     std::string text;
     text.reserve(value.size());
@@ -36,13 +38,17 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 }
 
 Layout::Layout(std::string_view line) : pieces(1) {
-    for (char c : line) {
-        if (c == static_cast<char>(Hole::Image) || c == static_cast<char>(Hole::Message) ||
-            c == static_cast<char>(Hole::Time)) {
-            holes.push_back(static_cast<Hole>(c));
-            pieces.emplace_back();
-        } else {
-            pieces.back() += c;
-        }
+    const auto isHole = [](char c) {
+        return c == static_cast<char>(Hole::Image) || c == static_cast<char>(Hole::Message) ||
+               c == static_cast<char>(Hole::Time);
+    };
+    // A fixed piece at a time: a line is built for every action read.
+    for (;;) {
+        const auto hole = std::find_if(line.begin(), line.end(), isHole);
+        pieces.back().append(line.begin(), hole);
+        if (hole == line.end()) return;
+        holes.push_back(static_cast<Hole>(*hole));
+        pieces.emplace_back();
+        line.remove_prefix(static_cast<std::size_t>(hole - line.begin()) + 1);
     }
 }
