@@ -18,14 +18,21 @@ public:
     }
     ~EndSessionFilter() override { qApp->removeNativeEventFilter(this); }
 
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override {
         if (type != "windows_generic_MSG") return false;
         const MSG* msg = static_cast<const MSG*>(message);
-        if (msg->message == WM_ENDSESSION && msg->wParam && !m_saved) {
+        // wParam FALSE: the end was called off, and the session goes on.
+        if (msg->message != WM_ENDSESSION || !msg->wParam) return false;
+        // Each of the program's top-level windows gets the message; the first one saves.
+        if (!m_saved) {
             m_saved = true;
             m_save();
+            // Not quit(), as Qt itself would do here: that asks the windows to close, and the
+            // window would ask the exit question while the system waits for the answer.
+            QCoreApplication::exit(0);
         }
-        return false;
+        *result = 0;
+        return true;
     }
 
 private:
