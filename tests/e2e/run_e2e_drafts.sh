@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Nothing typed is lost: the program is killed (SIGKILL) after an edit and started again; the
-# draft is offered and はい brings the edit back, which the next output writes. The same after
-# SIGTERM, which writes the draft at once. The exit question's はい keeps the state among the
-# earlier ones and leaves no draft. Outputs A then B keep A's files byte for byte, and the
-# program's folder never holds anything but the program and its three files.
-# Usage: run_e2e_drafts.sh <zav_setting executable>
+# Nothing typed is lost. After edits of every kind (a setting, a row added, the order changed,
+# a row loaded into the editor and its message typed over), the program is ended hard (SIGKILL;
+# under Wine taskkill /F) and started again: the draft is offered, and はい brings back the
+# window's whole state, which the next output writes. The session's end (SIGTERM; under Wine
+# WM_QUERYENDSESSION and WM_ENDSESSION, sent by wineboot --end-session as Windows sends them at
+# a logout) writes the draft at once and ends the program without the exit question. The exit
+# question's はい leaves no draft, and no offer at the next start, but keeps the state among the
+# earlier ones. Outputs A then B keep A's files byte for byte, and the program's folder never
+# holds anything but the program and its three files.
+# Usage: run_e2e_drafts.sh <zav_setting executable> [runner...] (a Windows one as in run_e2e.sh)
 set -euo pipefail
 
 exe=$1
@@ -15,67 +19,174 @@ use_runner "$@"
 
 copy_program "$exe"
 cp "$(dirname "$0")/../data/default_zav_setting.ini" "$program/zav_setting.ini"
-state="$XDG_STATE_HOME/io.github.zavsetting.ZavSetting"
+if [ -n "$wine_home" ]; then
+    # %LOCALAPPDATA% of the test's own prefix, which the runs of this test share: a run starts
+    # without what the last one kept.
+    state="$wine_home/prefix/drive_c/users/$(id -un)/AppData/Local/ZAV Setting"
+    rm -rf "$state"
+else
+    state="$XDG_STATE_HOME/io.github.zavsetting.ZavSetting"
+fi
+# The site's folder there is named by the program's folder, whatever the hash after it.
+site=$(basename "$program")
 
-# The site's draft, whatever the hash in its folder's name.
-draft_file() { ls "$state"/program-*/draft 2>/dev/null | head -n 1; }
+now_ms() { date +%s%3N; }
+draft_file() { ls "$state/$site"-*/draft 2>/dev/null | head -n 1; }
 draft_holds() { local f; f=$(draft_file) && [ -n "$f" ] && grep -aq "$1" "$f"; }
 no_draft() { [ -z "$(draft_file)" ]; }
+# The window's state in a draft: all of it but the time it was written and the check sum.
+state_of() { grep -av -e '^time [0-9]*$' -e '^end [0-9a-f]*$' "$1"; }
+# The draft is no longer the one saved in $1 (written again, or gone).
+draft_rewritten() { ! cmp -s "$(draft_file)" "$1"; }
+# The program's folder holds exactly the files named.
 expect_listing() {
-    local listing
-    listing=$(cd "$program" && ls -A | tr '\n' ' ')
-    [ "$listing" = "$1" ] || fail "the program's folder holds: $listing"
+    local listing expected
+    listing=$(cd "$program" && ls -A | sort | tr '\n' ' ')
+    expected=$(printf '%s\n' "$@" | sort | tr '\n' ' ')
+    [ "$listing" = "$expected" ] || fail "the program's folder holds: $listing"
 }
-# Types a new pet name into the box that has the focus at the start.
+bytes_of() { od -An -tx1 "$1" | tr -d ' \n'; }
+# Types a new pet name into the box that has the focus at the start (the window has it), and
+# waits until the program has taken every key: the box's whole text copied is the name.
 type_name() {
-    focus_window ZAV_Setting
     xdotool key ctrl+a
     xdotool type --delay 40 "$1"
+    xdotool key ctrl+a ctrl+c
+    wait_for 600 clipboard_holds "$1" || fail "the name box holds: $(xclip -selection clipboard -o 2>&1)"
+}
+clipboard_holds() { [ "$(xclip -selection clipboard -o 2>/dev/null)" = "$1" ]; }
+
+# The program ended as by a crash: nothing of it runs on to write anything.
+end_hard() {
+    if [ -n "$wine_home" ]; then
+        "${runner[@]}" taskkill /F /IM "$name" >"$work/taskkill.log" 2>&1 || fail "taskkill: $(cat "$work/taskkill.log")"
+    else
+        kill -KILL "$app_pid"
+    fi
+    wait_for 600 program_ended || fail "the program did not end when killed"
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+}
+# The session ends as the system ends it; returns once the system has told the program.
+end_session() {
+    if [ -n "$wine_home" ]; then
+        # Sends WM_QUERYENDSESSION, then WM_ENDSESSION, to the program's windows, waits for
+        # their answers and then ends the process, as Windows does. A program that does not
+        # answer (a box asking something) keeps it waiting. It prints nothing, so a failure
+        # of it must not start it again.
+        ZAV_WINE_ONCE=1 timeout 120 "${runner[@]}" wineboot --end-session >"$work/wineboot.log" 2>&1 ||
+            fail "the session's end was not answered: $(cat "$work/wineboot.log")"
+    else
+        kill -TERM "$app_pid"
+    fi
+}
+# Waits for the end the session's end brought: the program ended itself with status 0, or
+# under Wine the system ended it (SIGKILL of Wine's process) once it had answered.
+expect_session_ended() {
+    wait_for 600 program_ended || fail "the program did not end with the session"
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=
+    [ "$status" -eq 0 ] || { [ -n "$wine_home" ] && [ "$status" -eq 137 ]; } ||
+        fail "exit status $status at the session's end: $(cat "$work/program.log")"
 }
 
 start_xvfb
+command -v xclip >/dev/null || fail "xclip is missing (tools/install-deps test)"
 
-# 1. SIGKILL: the draft follows the edit within seconds, and survives the kill.
-start_program "$program/$name"
+# 1. Ended hard after edits: the draft follows them within seconds and survives the end.
+# A start that is killed must not be made again by the runner.
+ZAV_WINE_ONCE=1 start_program "$program/$name"
+focus_window ZAV_Setting
 type_name pochi
-wait_for 300 draft_holds pochi || fail "no draft with the typed name"
-kill -KILL "$app_pid"
-wait "$app_pid" 2>/dev/null || true
+# 22 Tabs lead from the name box to the editor's image box; セット adds the row as the second.
+xdotool key --delay 30 $(printf 'Tab %.0s' {1..22})
+xdotool type --delay 40 "e2e-b.gif"
+xdotool key alt+s
+# The list comes before the editor: the new row goes to the top, and the template's row, now
+# the second, is loaded into the editor, whose message is typed over and not set.
+xdotool key --delay 60 shift+Tab End ctrl+Up Down alt+r Tab Tab ctrl+a
+xdotool type --delay 40 "typed-msg"
+wait_for 600 draft_holds typed-msg || fail "no draft with the typed message"
+killed="$work/killed-draft"
+cp "$(draft_file)" "$killed"
+grep -aq '^editindex 2$' "$killed" || fail "the draft does not edit the second row: $(grep -a '^editindex' "$killed")"
+end_hard
+cmp -s "$(draft_file)" "$killed" || fail "the draft changed when the program was killed"
+expect_listing "$name" zav_setting.ini
 start_program "$program/$name"
-answer_window "ZAV Setting" Return  # the offer: はい is the default
+answer_window "ZAV Setting" Return # the offer: はい is the default
+# The window keeps drafts of what it now holds: the same state as the one killed.
+wait_for 600 draft_rewritten "$killed" || fail "no draft of the window after はい"
+diff <(state_of "$killed") <(state_of "$(draft_file)") >"$work/state.diff" ||
+    fail "はい did not bring back the window's state: $(cat "$work/state.diff")"
 focus_window ZAV_Setting
 output_and_leave
-grep -aqF 'ZAV_Pet_Name="pochi"' "$program/zav_setting.ini" || fail "the output did not write the draft's name"
+ini="$program/zav_setting.ini"
+grep -aqF $'ZAV_Pet_Name="pochi"\r' "$ini" || fail "the output did not write the draft's name"
+grep -aqF $'ZAV_Pet_Action_Count=2\r' "$ini" || fail "the output did not write the draft's two rows"
+grep -aqF $'Act1_Image="e2e-b.gif"\r' "$ini" || fail "the output did not write the draft's order"
+grep -aqF $'Act2_Image="http://example.com/hoge3.gif"\r' "$ini" || fail "the output lost the template's row"
+grep -aqF '   this.Action1 = new BeAction("e2e-b.gif", "", ZAV_Type_Move, ZAV_Act_S_time);' "$program/zav_action.js" ||
+    fail "zav_action.js does not start with the draft's first row: $(grep -a 'this.Action1 ' "$program/zav_action.js")"
 no_draft || fail "the output left the draft"
-expect_listing "zav_action.js zav_const.js zav_setting zav_setting.ini "
-first_ini=$(od -An -tx1 "$program/zav_setting.ini" | tr -d ' \n')
-first_action=$(od -An -tx1 "$program/zav_action.js" | tr -d ' \n')
+expect_listing "$name" zav_setting.ini zav_const.js zav_action.js
+first_ini=$(bytes_of "$ini")
+first_action=$(bytes_of "$program/zav_action.js")
 
-# 2. SIGTERM right after typing: the draft is written at once, before the program ends.
-start_program "$program/$name"
-type_name tama
-sleep 0.3
-kill -TERM "$app_pid"
-wait_for 300 program_ended || fail "the program did not end on SIGTERM"
-draft_holds tama || fail "SIGTERM left no draft with the typed name"
+# 2. The session's end right after typing writes the draft at once (not by the delayed write,
+# which comes 5 s after the first key at the earliest) and ends the program by itself. When
+# the machine is too slow for the two to be told apart, the round is made again on the draft.
+for attempt in 1 2 3; do
+    ZAV_WINE_ONCE=1 start_program "$program/$name"
+    if [ -n "$(draft_file)" ]; then answer_window "ZAV Setting" Return; fi
+    focus_window ZAV_Setting
+    typed_at=$(now_ms)
+    type_name "tama$attempt"
+    end_session
+    ended_at=$(now_ms)
+    # Under Wine the draft is there when the system has told the program; a signal's
+    # handling is not waited for by kill.
+    [ -n "$wine_home" ] || wait_for 600 program_ended || fail "the program did not end on SIGTERM"
+    draft_holds "tama$attempt" || fail "the session's end left no draft with the typed name"
+    expect_session_ended
+    [ $((ended_at - typed_at)) -lt 5000 ] && break
+    echo "$(basename "$0"): the session's end came $((ended_at - typed_at)) ms after the first key; again" >&2
+    [ "$attempt" -lt 3 ] || fail "the session's end never came within 5 s of the typing"
+done
+expect_listing "$name" zav_setting.ini zav_const.js zav_action.js
 start_program "$program/$name"
 answer_window "ZAV Setting" Return
 focus_window ZAV_Setting
 output_and_leave
-grep -aqF 'ZAV_Pet_Name="tama"' "$program/zav_setting.ini" || fail "the output after SIGTERM did not write the name"
+grep -aqF "ZAV_Pet_Name=\"tama$attempt\"" "$ini" || fail "the output after the session's end did not write the name"
 # Output B kept what output A wrote, byte for byte.
-kept=$(ls -d "$state"/program-*/20*Z | tail -n 1)
-[ "$(od -An -tx1 "$kept/zav_setting.ini" | tr -d ' \n')" = "$first_ini" ] || fail "zav_setting.ini of A was not kept"
-[ "$(od -An -tx1 "$kept/zav_action.js" | tr -d ' \n')" = "$first_action" ] || fail "zav_action.js of A was not kept"
+kept=$(ls -d "$state/$site"-*/20*Z | tail -n 1)
+[ "$(bytes_of "$kept/zav_setting.ini")" = "$first_ini" ] || fail "zav_setting.ini of A was not kept"
+[ "$(bytes_of "$kept/zav_action.js")" = "$first_action" ] || fail "zav_action.js of A was not kept"
 
-# 3. The exit question's はい: no draft, and the state among the earlier ones.
+# 3. The exit question's はい: no draft, the state among the earlier ones, no offer next time.
 start_program "$program/$name"
+focus_window ZAV_Setting
 type_name mike
 focus_window ZAV_Setting
 xdotool key Escape
 answer_window "ZAV Setting" Return
 expect_clean_end
 no_draft || fail "the exit question's はい left a draft"
-grep -alq mike "$state"/program-*/20*Z/draft || fail "the state at the exit is not among the earlier ones"
-expect_listing "zav_action.js zav_const.js zav_setting zav_setting.ini "
+grep -alq mike "$state/$site"-*/20*Z/draft || fail "the state at the exit is not among the earlier ones"
+start_program "$program/$name"
+# The offer would come before the window.
+focus_window ZAV_Setting
+xdotool search --onlyvisible --name '^ZAV Setting$' >/dev/null 2>&1 && fail "a draft was offered after the exit question's はい"
+xdotool key Escape
+answer_window "ZAV Setting" Return
+expect_clean_end
+expect_listing "$name" zav_setting.ini zav_const.js zav_action.js
+if [ -n "$wine_home" ]; then
+    # Everything was kept inside the prefix: nothing in the tester's own state folder, nor
+    # through a link of the prefix's profile to the tester's home.
+    [ ! -e "$XDG_STATE_HOME" ] || fail "the Windows program wrote into the state folder of the host: $(ls -R "$XDG_STATE_HOME")"
+    [[ "$(realpath "$state")" == "$(realpath "$wine_home")"/* ]] || fail "the state folder is outside the prefix: $(realpath "$state")"
+fi
 echo "e2e drafts: passed"
