@@ -33,6 +33,13 @@ bool file_io::IsTemporaryName(std::string_view name) {
     });
 }
 
+FileError file_io::SystemErrorOfKind(const std::string& path, std::string reason, FileError::Action action,
+                                     FileError::Kind kind, bool alwaysFolder, const std::string& folder) {
+    std::string about = kind == FileError::Kind::InUse ? std::string() : folder;
+    if (about.empty() && alwaysFolder) about = ReplacedFolder(path);
+    return FileError(path, std::move(reason), action, kind, std::move(about));
+}
+
 std::string FolderOf(std::string_view path) {
     std::size_t cut = std::string_view::npos;
     for (std::size_t i = 0; i < path.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "FileError.h"
 #include "FileFault.h"
 
 namespace file_io {
@@ -27,6 +28,13 @@ std::size_t RootLength(std::string_view path);
 
 // The platform's system error code for an injected fault (FileFault.h).
 int SystemCodeOf(FileFault fault);
+
+// The failure of a system call on path, of kind, worded by the system as reason. alwaysFolder:
+// the kind is always the folder's (a full disk, a read-only file system, a missing folder),
+// the folder being path's as ReplacedFolder finds it when folder is empty; otherwise the
+// failure is folder's when folder is set (a file in use never is).
+FileError SystemErrorOfKind(const std::string& path, std::string reason, FileError::Action action,
+                            FileError::Kind kind, bool alwaysFolder, const std::string& folder);
 
 // The running executable's path, UTF-8 ("." when the system does not tell).
 std::string ExecutablePath();

@@ -215,9 +215,7 @@ FileError SystemError(const std::string& path, int code, const std::string& fold
             default: return {Kind::System, false};
         }
     }();
-    std::string about = kind == Kind::InUse ? std::string() : folder;
-    if (about.empty() && folderKind) about = ReplacedFolder(path);
-    return FileError(path, SystemReason(code), action, kind, std::move(about));
+    return file_io::SystemErrorOfKind(path, SystemReason(code), action, kind, folderKind, folder);
 }
 
 std::string ReplacedFolder(const std::string& path) {

@@ -121,9 +121,7 @@ FileError SystemError(const std::string& path, DWORD code, const std::string& fo
             default: return {Kind::System, false};
         }
     }();
-    std::string about = kind == Kind::InUse ? std::string() : folder;
-    if (about.empty() && folderKind) about = ReplacedFolder(path);
-    return FileError(path, SystemReason(code), action, kind, std::move(about));
+    return file_io::SystemErrorOfKind(path, SystemReason(code), action, kind, folderKind, folder);
 }
 
 std::string ReplacedFolder(const std::string& path) { return FolderOf(path); }

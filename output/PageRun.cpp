@@ -121,6 +121,21 @@ bool ReadTimes(const std::optional<MessageRecord>& record, std::chrono::steady_c
     return true;
 }
 
+// The rest of a request: its records "L" of one text each, to the request's end.
+bool ReadLiterals(MessageReader& in, std::vector<std::string>& literals) {
+    while (std::optional<MessageRecord> literal = in.Next()) {
+        if (literal->tag != "L" || literal->fields.size() != 1) return false;
+        literals.push_back(std::move(literal->fields[0]));
+    }
+    return in.Complete();
+}
+
+// In the child: when the engine stops for a request asked at start, nine tenths into its
+// deadline; the last tenth is the answer's.
+JsHeap::Clock::time_point EngineEnd(std::chrono::steady_clock::time_point start, std::chrono::milliseconds deadline) {
+    return ChildClockStart(start) + std::chrono::duration_cast<JsHeap::Clock::duration>(deadline) * 9 / 10;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::optional<std::string>>> ReadTextsAsPage(const std::vector<std::string>& texts,
@@ -164,17 +179,12 @@ std::optional<TextReadRequest> ReadTextReadRequest(std::string_view text) {
     MessageReader in(text, kReadKind);
     TextReadRequest request;
     if (!ReadTimes(in.Next(), request.start, request.deadline)) return std::nullopt;
-    while (std::optional<MessageRecord> literal = in.Next()) {
-        if (literal->tag != "L" || literal->fields.size() != 1) return std::nullopt;
-        request.literals.push_back(std::move(literal->fields[0]));
-    }
-    if (!in.Complete()) return std::nullopt;
+    if (!ReadLiterals(in, request.literals)) return std::nullopt;
     return request;
 }
 
 std::string ReadTextsInProcess(const TextReadRequest& request) {
-    JsHeap heap(ChildClockStart(request.start) +
-                std::chrono::duration_cast<JsHeap::Clock::duration>(request.deadline) * 9 / 10);
+    JsHeap heap(EngineEnd(request.start, request.deadline));
     MessageWriter answer(kReadAnswerKind);
     for (const std::string& literal : request.literals) {
         // The literal alone in a list, as the line holds it between its quotes.
@@ -256,20 +266,14 @@ std::optional<PageRunRequest> ReadPageRunRequest(std::string_view text) {
     }
     request.constBytes = constScript->fields[0];
     request.actionBytes = actionScript->fields[0];
-    while (std::optional<MessageRecord> probe = in.Next()) {
-        if (probe->tag != "L" || probe->fields.size() != 1) return std::nullopt;
-        request.probes.push_back(std::move(probe->fields[0]));
-    }
-    if (!in.Complete()) return std::nullopt;
+    if (!ReadLiterals(in, request.probes)) return std::nullopt;
     return request;
 }
 
 std::string RunAsPageInProcess(const PageRunRequest& request) {
-    // The answer's time is a tenth of the deadline.
     // The child ends right after its answer, so the heap is never torn down: the teardown runs
     // the scripts' finalizers, with no time of their own.
-    const auto start = ChildClockStart(request.start);
-    JsHeap& heap = *new JsHeap(start + std::chrono::duration_cast<JsHeap::Clock::duration>(request.deadline) * 9 / 10);
+    JsHeap& heap = *new JsHeap(EngineEnd(request.start, request.deadline));
     std::optional<JsFailure> failure = heap.Evaluate(DecodeCp932(request.constBytes), "zav_const.js");
     if (!failure) failure = heap.Evaluate(DecodeCp932(request.actionBytes), "zav_action.js");
     if (!failure) failure = heap.Evaluate("new BeActions();", "page");

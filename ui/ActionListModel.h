@@ -85,6 +85,18 @@ public:
     void SetEditedRow(int row);
     int EditedRow() const { return m_editedRow; }
 
+    // Calls slot of receiver after every change of the rows: a cell's text, rows inserted,
+    // removed or moved, the whole list replaced or laid out anew.
+    template <typename Receiver, typename Slot>
+    void OnRowsChanged(Receiver* receiver, Slot slot) {
+        connect(this, &QAbstractItemModel::dataChanged, receiver, slot);
+        connect(this, &QAbstractItemModel::rowsInserted, receiver, slot);
+        connect(this, &QAbstractItemModel::rowsRemoved, receiver, slot);
+        connect(this, &QAbstractItemModel::rowsMoved, receiver, slot);
+        connect(this, &QAbstractItemModel::modelReset, receiver, slot);
+        connect(this, &QAbstractItemModel::layoutChanged, receiver, slot);
+    }
+
 private:
     QString Hint(const QModelIndex& index) const;
     void RemoveRows(const std::vector<RowAt>& rows);

@@ -3,5 +3,7 @@
 
 #include <string>
 
-// Opens folder in the desktop's file manager (Explorer on Windows), without waiting for it.
-void OpenFolder(const std::string& folder);
+// Opens path (UTF-8) as the desktop opens it, without waiting: a folder in the file manager
+// (Explorer on Windows), a page in the default browser. False when the desktop has nothing to
+// open it with.
+bool OpenInDesktop(const std::string& path);

@@ -234,6 +234,9 @@ private:
     bool EditorHoldsUnsetTexts() const;
     void SetEditorTexts(const ActionEntry& texts);
     void PushListChange(ListChange change, const EditorState& after);
+    // Pushes change, which adds rows, as one step: the edited row keeps its entry, the added rows
+    // are selected.
+    void PushAddedRows(ListChange change);
     void MoveSelected(const std::vector<int>& order, const std::vector<int>& rows);
     void DeleteRows(const std::vector<int>& rows);
     void BuildBulkCommands();

@@ -135,7 +135,7 @@ void frmMain::ShowListMenu(const QPoint& at) {
 void frmMain::ShowAbout() {
     if (ShowMessage(this, MessageKind::Information, AboutText(ProgramFolder()), MessageAnswer::Ok,
                     OpenFolderCaption()) == MessageAnswer::Extra) {
-        OpenFolder(ProgramFolder());
+        OpenInDesktop(ProgramFolder());
     }
 }
 
@@ -163,6 +163,16 @@ void frmMain::PushListChange(ListChange change, const EditorState& after) {
         if (selection) lsvAction->SelectRows(selection->rows, selection->current);
     };
     m_history->push(new ActionListCommand(*lsvAction->Rows(), std::move(change), Editor(), after, restore));
+}
+
+void frmMain::PushAddedRows(ListChange change) {
+    EditorState after = Editor();
+    if (after.editedRow >= 0) after.editedRow = PositionThrough(after.editedRow, change, true);
+    const std::vector<int> added = ChangedPositions(change, true);
+    lsvAction->KeepSideways([&] {
+        PushListChange(std::move(change), after);
+        lsvAction->SelectRows(added, added.front());
+    });
 }
 
 void frmMain::MoveSelected(const std::vector<int>& order, const std::vector<int>& rows) {
@@ -218,27 +228,14 @@ void frmMain::InsertBeforeSelected() {
     const int count = lsvAction->Rows()->Count();
     const std::vector<int> rows = lsvAction->SelectedRows();
     if (rows.empty() || count >= kMostRows) return;
-    ListChange change = InsertChange(rows.front(), EditorTexts());
-    EditorState after = Editor();
-    if (after.editedRow >= 0) after.editedRow = PositionThrough(after.editedRow, change, true);
-    lsvAction->KeepSideways([&] {
-        PushListChange(std::move(change), after);
-        lsvAction->SelectRows({rows.front()}, rows.front());
-    });
+    PushAddedRows(InsertChange(rows.front(), EditorTexts()));
 }
 
 void frmMain::CopySelected() {
     const int count = lsvAction->Rows()->Count();
     const std::vector<int> rows = lsvAction->SelectedRows();
     if (rows.empty() || count + static_cast<int>(rows.size()) > kMostRows) return;
-    ListChange change = CopyChange(lsvAction->Rows()->Rows(), rows);
-    EditorState after = Editor();
-    if (after.editedRow >= 0) after.editedRow = PositionThrough(after.editedRow, change, true);
-    const std::vector<int> copies = ChangedPositions(change, true);
-    lsvAction->KeepSideways([&] {
-        PushListChange(std::move(change), after);
-        lsvAction->SelectRows(copies, copies.front());
-    });
+    PushAddedRows(CopyChange(lsvAction->Rows()->Rows(), rows));
 }
 
 void frmMain::DeleteSelected() { DeleteRows(lsvAction->SelectedRows()); }

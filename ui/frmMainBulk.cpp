@@ -149,14 +149,7 @@ bool frmMain::InsertRowsAt(int position, const ActionRows& rows) {
         ShowMessage(this, MessageKind::Warning, ListTooLongText(kMostRows));
         return false;
     }
-    ListChange change = InsertRowsChange(position, rows);
-    EditorState after = Editor();
-    if (after.editedRow >= 0) after.editedRow = PositionThrough(after.editedRow, change, true);
-    const std::vector<int> inserted = ChangedPositions(change, true);
-    lsvAction->KeepSideways([&] {
-        PushListChange(std::move(change), after);
-        lsvAction->SelectRows(inserted, inserted.front());
-    });
+    PushAddedRows(InsertRowsChange(position, rows));
     return true;
 }
 

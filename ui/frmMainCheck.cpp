@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -18,6 +17,7 @@
 #include "ActionListView.h"
 #include "CheckWindow.h"
 #include "ChoiceLists.h"
+#include "Desktop.h"
 #include "FileError.h"
 #include "FileIo.h"
 #include "MessageBox.h"
@@ -99,12 +99,7 @@ void frmMain::BuildSiteCheck() {
             connect(edit, &QLineEdit::textChanged, m_siteCheck, &SiteCheckRunner::Schedule);
         }
     }
-    ActionListModel* model = lsvAction->Rows();
-    connect(model, &QAbstractItemModel::dataChanged, m_siteCheck, &SiteCheckRunner::Schedule);
-    connect(model, &QAbstractItemModel::rowsInserted, m_siteCheck, &SiteCheckRunner::Schedule);
-    connect(model, &QAbstractItemModel::rowsRemoved, m_siteCheck, &SiteCheckRunner::Schedule);
-    connect(model, &QAbstractItemModel::rowsMoved, m_siteCheck, &SiteCheckRunner::Schedule);
-    connect(model, &QAbstractItemModel::modelReset, m_siteCheck, &SiteCheckRunner::Schedule);
+    lsvAction->Rows()->OnRowsChanged(m_siteCheck, &SiteCheckRunner::Schedule);
 
     // Commands of the window, apart from the list's own.
     m_actCheck = new QAction(CheckCommandCaption(), this);
@@ -255,7 +250,7 @@ void frmMain::CheckInPage() {
     m_siteCheck->SetFolder(FolderOf(page.toStdString()));
     ShowCheckWindow();
     if (HasUnwrittenChanges()) ShowMessage(this, MessageKind::Information, UnwrittenChangesBeforeBrowserText());
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page))) {
+    if (!OpenInDesktop(page.toStdString())) {
         ShowMessage(this, MessageKind::Warning, BrowserNotOpenedText(page));
     }
 }

@@ -299,7 +299,7 @@ bool frmMain::RunOutput() {
     OutputWritten();
     if (ShowMessage(this, MessageKind::Information, OutputDoneText(ProgramFolder()), MessageAnswer::Ok,
                     OpenFolderCaption()) == MessageAnswer::Extra) {
-        OpenFolder(ProgramFolder());
+        OpenInDesktop(ProgramFolder());
     }
     return true;
 }

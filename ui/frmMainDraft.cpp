@@ -105,13 +105,7 @@ void frmMain::KeepDrafts(std::unique_ptr<SiteState> site) {
         connect(combo, &QComboBox::currentIndexChanged, this, &frmMain::NoteChange);
     }
     // Every change of the rows, their order and the edited row goes through the model.
-    QAbstractItemModel* model = lsvAction->model();
-    connect(model, &QAbstractItemModel::dataChanged, this, &frmMain::NoteChange);
-    connect(model, &QAbstractItemModel::rowsInserted, this, &frmMain::NoteChange);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &frmMain::NoteChange);
-    connect(model, &QAbstractItemModel::rowsMoved, this, &frmMain::NoteChange);
-    connect(model, &QAbstractItemModel::modelReset, this, &frmMain::NoteChange);
-    connect(model, &QAbstractItemModel::layoutChanged, this, &frmMain::NoteChange);
+    lsvAction->Rows()->OnRowsChanged(this, &frmMain::NoteChange);
     NoteChange();
 }
 
