@@ -1,6 +1,9 @@
 #include "MessageBox.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
@@ -69,6 +72,22 @@ int UnwrappedWidth(const QMessageBox& box) {
     return std::min(half, 500) - 120;
 }
 
+// Ctrl+C puts the box's title, text and buttons on the clipboard, as a Windows message box does
+// (and Qt's on Windows only), so that a user on any system can paste what a box said into a
+// mail or a question. The text as shown, its phrase breaks included.
+void CopyOnCtrlC(QMessageBox& box) {
+    auto* copy = new QAction(&box);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(copy, &QAction::triggered, &box, [&box] {
+        const QString separator = QStringLiteral("---------------------------\n");
+        QString text = separator + box.windowTitle() + u'\n' + separator + box.text() + u'\n' + separator;
+        for (const QAbstractButton* button : box.buttons()) text += button->text() + QStringLiteral("   ");
+        QGuiApplication::clipboard()->setText(text + u'\n' + separator);
+    });
+    box.addAction(copy);
+}
+
 }  // namespace
 
 QString BreakAtPhrases(const QString& text, const QFontMetrics& metrics, int width) {
@@ -118,6 +137,7 @@ MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const QString& text
     // The texts carry values and engine messages from the site's files: never markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(BreakAtPhrases(text, box.fontMetrics(), UnwrappedWidth(box)));
+    CopyOnCtrlC(box);
     switch (kind) {
         case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
         case MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;

@@ -36,10 +36,15 @@ copy_program() {
     cp "$1" "$program/$name"
 }
 
-# Starts the program $1 in the background; its messages go to $work/program.log.
+# A command that a session has the program run within (a mount namespace of its own, say);
+# empty for none.
+within=()
+
+# Starts the program $1 with the arguments after it in the background; its messages go to
+# $work/program.log.
 start_program() {
-    started=$1
-    "${runner[@]}" "$1" 2>"$work/program.log" &
+    started=("$@")
+    "${within[@]}" "${runner[@]}" "$@" 2>"$work/program.log" &
     app_pid=$!
 }
 
@@ -54,7 +59,7 @@ restart_refused_start() {
     wait "$app_pid" 2>/dev/null || true
     refused_starts=$((refused_starts + 1))
     echo "$(basename "$0"): the X server refused the program's connection; started again" >&2
-    start_program "$started"
+    start_program "${started[@]}"
 }
 
 # Waits for the program to end after the exit question and fails unless it ended well.

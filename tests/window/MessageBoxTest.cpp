@@ -1,5 +1,6 @@
 // The one message box function: its question's default button, pressed with Enter.
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -60,6 +61,35 @@ private slots:
             ShowMessage(nullptr, MessageKind::Question, QStringLiteral("?"), MessageAnswer::Yes);
 
         QCOMPARE(answer, MessageAnswer::No);
+    }
+
+    // Ctrl+C copies what the box says, on every system, as a Windows box does: the title, the
+    // text and the buttons' captions; the box stays until answered.
+    void ctrlCCopiesTheBoxText() {
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QString copied;
+        bool stayed = false;
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [timer, &copied, &stayed] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            timer->stop();
+            timer->deleteLater();
+            QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+            copied = QGuiApplication::clipboard()->text();
+            stayed = box->isVisible();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        timer->start(10);
+
+        const MessageAnswer answer = ShowMessage(nullptr, MessageKind::Question,
+                                                 QStringLiteral("置き換えますか？"), MessageAnswer::No);
+
+        QCOMPARE(answer, MessageAnswer::No);
+        QVERIFY(stayed);
+        const QString separator = QStringLiteral("---------------------------\n");
+        QCOMPARE(copied, separator + QStringLiteral("ZAV Setting\n") + separator + QStringLiteral("置き換えますか？\n") +
+                             separator + QStringLiteral("はい   いいえ   \n") + separator);
     }
 
     // The longest notice the import makes: every line with a long value, more lines than shown.
