@@ -327,7 +327,8 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes, Outs
 
     std::wstring temp;
     const HANDLE h = CreateTemporaryFile(Widen(FolderOf(Narrow(target))), &temp);
-    if (h == INVALID_HANDLE_VALUE) throw SystemError(path, GetLastError(), FolderOf(Narrow(target)));
+    // The folder as the user knows it: the reason names it in a box.
+    if (h == INVALID_HANDLE_VALUE) throw SystemError(path, GetLastError(), FolderOf(ShownPath(target)));
     const auto fail = [&](DWORD error) {
         DeleteFileW(temp.c_str());
         throw SystemError(path, error);

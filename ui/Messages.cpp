@@ -897,6 +897,11 @@ QString OpenFolderCaption() { return QStringLiteral("フォルダーを開く");
 
 QString OtherFolderCaption() { return QStringLiteral("別のフォルダーに出力…"); }
 
+QString SameFolderChosenText(const std::string& folder) {
+    return QStringLiteral("フォルダー「%1」は、いま書き込めなかったフォルダーです。\n別のフォルダーを選んでください。")
+        .arg(FromUtf8(folder));
+}
+
 QString ChooseOutputFolderTitle() { return QStringLiteral("出力するフォルダーを選んでください"); }
 
 // ---- The about box ----

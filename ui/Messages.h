@@ -280,6 +280,8 @@ QString OpenFolderCaption();
 
 // The output's failure over a folder that cannot be written: its button and the folder dialog.
 QString OtherFolderCaption();
+// The folder that could not take the output, chosen again as the other folder.
+QString SameFolderChosenText(const std::string& folder);
 QString ChooseOutputFolderTitle();
 
 // ---- The about box (F1, and the list's context menu) ----

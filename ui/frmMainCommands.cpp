@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QStringList>
@@ -307,9 +308,16 @@ bool frmMain::RunOutput() {
 void frmMain::SetFolderChooser(FolderChooser chooser) { Chooser() = std::move(chooser); }
 
 void frmMain::OutputToAnotherFolder() {
-    const QString chosen = Chooser()(this, QString::fromStdString(ProgramFolder()));
-    if (chosen.isEmpty()) return;
-    const std::string folder = WithoutTrailingSeparators(chosen.toStdString());
+    std::string folder;
+    for (;;) {
+        const QString chosen = Chooser()(this, QString::fromStdString(ProgramFolder()));
+        if (chosen.isEmpty()) return;
+        // The chooser writes "/" on every system; the window shows and keeps the system's own.
+        folder = WithoutTrailingSeparators(QDir::toNativeSeparators(chosen).toStdString());
+        // The folder that just refused the output, chosen again, would only refuse it again.
+        if (CanonicalFolder(folder) != CanonicalFolder(ProgramFolder())) break;
+        ShowMessage(this, MessageKind::Warning, SameFolderChosenText(folder));
+    }
     std::optional<FolderLock> lock;
     try {
         lock = FolderLock::TryLock(folder);

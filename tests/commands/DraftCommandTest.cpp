@@ -18,6 +18,7 @@
 #include "FileIo.h"
 #include "FolderLock.h"
 #include "MessageBox.h"
+#include "Messages.h"
 #include "StateFolder.h"
 
 namespace {
@@ -270,6 +271,31 @@ private slots:
         QVERIFY(FolderLock::TryLock(w.ui.folder.Path()).has_value());
         QVERIFY(!FolderLock::TryLock(other.Path()).has_value());
         QCOMPARE(w.Site().SiteFolder(), CanonicalFolder(other.Path()));
+    }
+
+    // The chooser gives "/" on every system; choosing the folder that refused asks for another.
+    void theFolderThatRefusedChosenAgainAsksForAnother() {
+        DraftedWindow w(3);
+        w.ui.window->HoldFolderLock(*FolderLock::TryLock(w.ui.folder.Path()));
+        Output(w.ui);
+        std::filesystem::permissions(PathOf(w.ui.File("zav_action.js")), std::filesystem::perms::owner_read);
+        TempFolder other;
+        QStringList chosen{QDir::fromNativeSeparators(QString::fromStdString(w.ui.folder.Path())),
+                           QDir::fromNativeSeparators(QString::fromStdString(other.Path()))};
+        frmMain::SetFolderChooser([&chosen](QWidget*, const QString&) { return chosen.takeFirst(); });
+        MessageBoxTesting::Reset();
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Extra);
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+        MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
+
+        Click(w.ui.window->cmdCreateScript);
+
+        QCOMPARE(MessageBoxTesting::ShownKinds(),
+                 (QList<MessageKind>{MessageKind::Critical, MessageKind::Warning, MessageKind::Information}));
+        QCOMPARE(MessageBoxTesting::ShownTexts().at(1), SameFolderChosenText(w.ui.folder.Path()));
+        QVERIFY(chosen.isEmpty());
+        QCOMPARE(ProgramFolder(), other.Path());
+        QVERIFY(FileExists(other.File("zav_action.js")));
     }
 
     void cancellingTheFolderChoiceLeavesAllAsItWas() {

@@ -266,14 +266,21 @@ session_c() {
     echo "c: passed"
 }
 
+# The folder chooser: Qt's own on Linux, Wine's native one (which keeps a title of its own)
+# under Wine.
 chooser_title="出力するフォルダーを選んでください"
+[ ${#runner[@]} -eq 0 ] || chooser_title="フォルダーの選択"
 
 # Chooses the folder $1 in the folder chooser by typing its path, as a user may.
 choose_folder() {
     focus_window "$chooser_title"
     local id=$focused_window
     xdotool key ctrl+a
-    xdotool type --delay 30 "$(shown_path "$1")/"
+    # A path ending in its separator: the chooser's completion then lists the folder's insides
+    # instead of offering its own name.
+    local separator=/
+    [ ${#runner[@]} -eq 0 ] || separator='\'
+    xdotool type --delay 30 "$(shown_path "$1")$separator"
     sleep "$settle"
     xdotool key Return
     wait_for 600 window_gone "$id" || fail "the folder chooser stayed after the folder was typed"
@@ -314,7 +321,10 @@ session_d() {
         # Root writes into any folder: the program gets a read-only mount of it, as of a USB
         # stick's, in a mount namespace of its own. Under Wine the server that opens files must
         # start in it too.
-        [ -n "$wine_home" ] && { WINEPREFIX="$wine_home/prefix" wineserver -k 2>/dev/null || true; }
+        if [ -n "$wine_home" ]; then
+            WINEPREFIX="$wine_home/prefix" wineserver -k 2>/dev/null || true
+            WINEPREFIX="$wine_home/prefix" wineserver -w 2>/dev/null || true
+        fi
         within=(unshare -m --propagation private sh -c 'mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$@"'
                 "$site")
     fi
@@ -329,7 +339,9 @@ session_d() {
     # The output is refused; the failure box offers another folder; cancelling the chooser
     # leaves everything as it was.
     xdotool key alt+p
-    expect_box "the failure box" "に書き込めませんでした" "別のフォルダーに出力…"
+    expect_box "the failure box" "$(shown_path "$site")" "に書き込めませんでした" "別のフォルダーに出力…"
+    # The folder as the user knows it, without the \\?\ of Windows' long paths.
+    [[ "$(clipboard)" != *'\\?\'* ]] || fail "d: the failure box names a folder in its long form: $(clipboard)"
     press_left_button
     focus_window "$chooser_title"
     local chooser=$focused_window
