@@ -4,15 +4,22 @@
 # under Wine taskkill /F) and started again: the draft is offered, and はい brings back the
 # window's whole state, which the next output writes. The session's end (SIGTERM; under Wine
 # WM_QUERYENDSESSION and WM_ENDSESSION, sent by wineboot --end-session as Windows sends them at
-# a logout) writes the draft at once and ends the program without the exit question. The exit
-# question's はい leaves no draft, and no offer at the next start, but keeps the state among the
-# earlier ones. Outputs A then B keep A's files byte for byte, and the program's folder never
-# holds anything but the program and its three files.
-# Usage: run_e2e_drafts.sh <zav_setting executable> [runner...] (a Windows one as in run_e2e.sh)
+# a logout; and WM_ENDSESSION alone) writes the draft at once and ends the program without the
+# exit question. The exit question's はい leaves no draft, and no offer at the next start, but
+# keeps the state among the earlier ones. Outputs A then B keep A's files byte for byte, and the
+# program's folder never holds anything but the program and its three files.
+# Usage: run_e2e_drafts.sh <zav_setting executable> [--send-end-session <send_end_session.exe>]
+#        [runner...] (a Windows one as in run_e2e.sh)
 set -euo pipefail
 
 exe=$1
 shift
+# The Windows build's send_end_session.exe, for the round of WM_ENDSESSION alone.
+send_end_session=
+if [ "${1:-}" = --send-end-session ]; then
+    send_end_session=$2
+    shift 2
+fi
 work=$(mktemp -d)
 source "$(dirname "$0")/e2e_lib.sh"
 use_runner "$@"
@@ -80,15 +87,52 @@ end_session() {
         kill -TERM "$app_pid"
     fi
 }
+# WM_ENDSESSION alone to the program's windows (send_end_session.cpp); the program must end
+# by itself.
+send_only_end_session() {
+    ZAV_WINE_ONCE=1 timeout 120 "${runner[@]}" "$send_end_session" ZAV_Setting >"$work/send.log" 2>&1 ||
+        fail "WM_ENDSESSION was not answered: $(cat "$work/send.log")"
+}
 # Waits for the end the session's end brought: the program ended itself with status 0, or
-# under Wine the system ended it (SIGKILL of Wine's process) once it had answered.
+# after wineboot the system ended it (SIGKILL of Wine's process) once it had answered.
 expect_session_ended() {
-    wait_for 600 program_ended || fail "the program did not end with the session"
+    wait_for 600 program_ended || fail "the program did not end with the session ($1)"
     local status=0
     wait "$app_pid" || status=$?
     app_pid=
-    [ "$status" -eq 0 ] || { [ -n "$wine_home" ] && [ "$status" -eq 137 ]; } ||
-        fail "exit status $status at the session's end: $(cat "$work/program.log")"
+    [ "$status" -eq 0 ] || { [ "$1" = end_session ] && [ -n "$wine_home" ] && [ "$status" -eq 137 ]; } ||
+        fail "exit status $status at the session's end ($1): $(cat "$work/program.log")"
+}
+# The session ends by the command $2 right after a name ($1 and the attempt's number) is typed:
+# the draft holds the name at once, the program ends, and the next start offers the draft,
+# whose はい the next output writes. When the machine is too slow to tell the session's end
+# from the delayed write, the round is made again on the draft.
+session_end_round() {
+    local stem=$1 ender=$2 attempt typed typed_at ended_at
+    for attempt in 1 2 3; do
+        ZAV_WINE_ONCE=1 start_program "$program/$name"
+        if [ -n "$(draft_file)" ]; then answer_window "ZAV Setting" Return; fi
+        focus_window ZAV_Setting
+        typed="$stem$attempt"
+        typed_at=$(now_ms)
+        type_name "$typed"
+        "$ender"
+        ended_at=$(now_ms)
+        # Under Wine the draft is there once the program has answered; kill does not wait
+        # for a signal's handling.
+        [ -n "$wine_home" ] || wait_for 600 program_ended || fail "the program did not end on SIGTERM"
+        draft_holds "$typed" || fail "the session's end ($ender) left no draft with the typed name"
+        expect_session_ended "$ender"
+        [ $((ended_at - typed_at)) -lt 5000 ] && break
+        echo "$(basename "$0"): the session's end ($ender) came $((ended_at - typed_at)) ms after the first key; again" >&2
+        [ "$attempt" -lt 3 ] || fail "the session's end ($ender) never came within 5 s of the typing"
+    done
+    expect_listing "$name" zav_setting.ini zav_const.js zav_action.js
+    start_program "$program/$name"
+    answer_window "ZAV Setting" Return
+    focus_window ZAV_Setting
+    output_and_leave
+    grep -aqF "ZAV_Pet_Name=\"$typed\"" "$ini" || fail "the output after the session's end ($ender) did not write the name"
 }
 
 start_xvfb
@@ -135,35 +179,19 @@ first_ini=$(bytes_of "$ini")
 first_action=$(bytes_of "$program/zav_action.js")
 
 # 2. The session's end right after typing writes the draft at once (not by the delayed write,
-# which comes 5 s after the first key at the earliest) and ends the program by itself. When
-# the machine is too slow for the two to be told apart, the round is made again on the draft.
-for attempt in 1 2 3; do
-    ZAV_WINE_ONCE=1 start_program "$program/$name"
-    if [ -n "$(draft_file)" ]; then answer_window "ZAV Setting" Return; fi
-    focus_window ZAV_Setting
-    typed_at=$(now_ms)
-    type_name "tama$attempt"
-    end_session
-    ended_at=$(now_ms)
-    # Under Wine the draft is there when the system has told the program; a signal's
-    # handling is not waited for by kill.
-    [ -n "$wine_home" ] || wait_for 600 program_ended || fail "the program did not end on SIGTERM"
-    draft_holds "tama$attempt" || fail "the session's end left no draft with the typed name"
-    expect_session_ended
-    [ $((ended_at - typed_at)) -lt 5000 ] && break
-    echo "$(basename "$0"): the session's end came $((ended_at - typed_at)) ms after the first key; again" >&2
-    [ "$attempt" -lt 3 ] || fail "the session's end never came within 5 s of the typing"
-done
-expect_listing "$name" zav_setting.ini zav_const.js zav_action.js
-start_program "$program/$name"
-answer_window "ZAV Setting" Return
-focus_window ZAV_Setting
-output_and_leave
-grep -aqF "ZAV_Pet_Name=\"tama$attempt\"" "$ini" || fail "the output after the session's end did not write the name"
+# which comes 5 s after the first key at the earliest) and ends the program; the next output
+# writes what was typed.
+session_end_round 'tama' end_session
 # Output B kept what output A wrote, byte for byte.
 kept=$(ls -d "$state/$site"-*/20*Z | tail -n 1)
 [ "$(bytes_of "$kept/zav_setting.ini")" = "$first_ini" ] || fail "zav_setting.ini of A was not kept"
 [ "$(bytes_of "$kept/zav_action.js")" = "$first_action" ] || fail "zav_action.js of A was not kept"
+
+if [ -n "$send_end_session" ]; then
+    # WM_ENDSESSION alone, caught before Qt sees it: nothing has saved before it, and nobody
+    # ends the process after it.
+    session_end_round 'kuro' send_only_end_session
+fi
 
 # 3. The exit question's はい: no draft, the state among the earlier ones, no offer next time.
 start_program "$program/$name"
