@@ -7,12 +7,18 @@ trap 'stop_session; rm -rf "$work"' EXIT
 # Drafts and kept outputs go to a state folder of the test's own, never the tester's.
 export XDG_STATE_HOME="$work/state"
 
+# The program's per-user state folder (drafts, earlier states): the session's own, or under
+# Wine (set by use_runner) %LOCALAPPDATA%\ZAV Setting of the test's own prefix, which outlives
+# each run and so starts empty: what earlier runs kept is no part of this one.
+state="$XDG_STATE_HOME/io.github.zavsetting.ZavSetting"
+
 # The command that runs the program: empty for a native one; for a Windows one tools/wine-run
 # with its --home (set by use_runner).
 runner=()
 
 # Runs the program under test through the given command (a Windows program: tools/wine-run
-# --home <folder>), gives windows more time to take the focus, and ends its Wine with the test.
+# --home <folder>), gives windows more time to take the focus, finds its state folder in the
+# prefix, and ends its Wine with the test.
 use_runner() {
     runner=("$@")
     [ ${#runner[@]} -eq 0 ] && return 0
@@ -20,6 +26,10 @@ use_runner() {
     for ((i = 0; i + 1 < ${#runner[@]}; i++)); do
         [ "${runner[i]}" = --home ] && wine_home=${runner[i + 1]}
     done
+    if [ -n "$wine_home" ]; then
+        state="$wine_home/prefix/drive_c/users/$(id -un)/AppData/Local/ZAV Setting"
+        rm -rf "$state"
+    fi
     return 0
 }
 

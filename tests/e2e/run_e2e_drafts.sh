@@ -26,14 +26,6 @@ use_runner "$@"
 
 copy_program "$exe"
 cp "$(dirname "$0")/../data/default_zav_setting.ini" "$program/zav_setting.ini"
-if [ -n "$wine_home" ]; then
-    # %LOCALAPPDATA% of the test's own prefix, which the runs of this test share: a run starts
-    # without what the last one kept.
-    state="$wine_home/prefix/drive_c/users/$(id -un)/AppData/Local/ZAV Setting"
-    rm -rf "$state"
-else
-    state="$XDG_STATE_HOME/io.github.zavsetting.ZavSetting"
-fi
 # The site's folder there is named by the program's folder, whatever the hash after it.
 site=$(basename "$program")
 

@@ -34,15 +34,6 @@ data="$(dirname "$0")/../data"
 # Nothing goes into the tester's own data folder, whatever a session does wrong.
 export XDG_DATA_HOME="$work/data-home"
 
-# The per-user state folder, which keeps each site's earlier states.
-if [ ${#runner[@]} -eq 0 ]; then
-    state="$XDG_STATE_HOME/io.github.zavsetting.ZavSetting"
-else
-    state="$wine_home/prefix/drive_c/users/$(id -un)/AppData/Local/ZAV Setting"
-    # The prefix is the test's own and outlives it: what earlier runs kept is no part of this one.
-    rm -rf "$state"
-fi
-
 # A site: the folder $work/$1 with the program alone in it. Sets site and program, name.
 new_site() {
     site="$work/$1"
