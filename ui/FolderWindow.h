@@ -6,9 +6,10 @@
 
 class QWidget;
 
-// Marks window as the one that holds folder, so that RaiseFolderWindow finds it. Windows: a
-// property of the window holding an atom of the folder's path, letter case aside (paths of up
-// to 255 characters; a longer one is not marked). Elsewhere nothing: a desktop decides itself
+// Marks window as the one that holds folder, so that RaiseFolderWindow finds it; a window
+// marked again is found by its last folder only. Windows: a property of the window holding an
+// atom of the folder's path, letter case aside (paths of up to 255 characters; a longer one is
+// not marked). Elsewhere nothing: a desktop decides itself
 // which window comes to the front.
 void MarkFolderWindow(QWidget& window, const std::string& folder);
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
@@ -34,17 +35,23 @@ BOOL CALLBACK FindMarked(HWND window, LPARAM parameter) {
 }  // namespace
 
 void MarkFolderWindow(QWidget& window, const std::string& folder) {
+    auto* handle = reinterpret_cast<HWND>(window.winId());
+    // A window marked before (it now works on another folder) gives up its old mark.
+    const auto unmark = [handle] {
+        const auto atom = static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(RemovePropW(handle, kProperty)));
+        if (atom != 0) GlobalDeleteAtom(atom);
+    };
+    unmark();
     const std::wstring name = AtomName(folder);
     if (name.empty()) return;
     const ATOM atom = GlobalAddAtomW(name.c_str());
     if (atom == 0) return;
-    auto* handle = reinterpret_cast<HWND>(window.winId());
     SetPropW(handle, kProperty, reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(atom)));
-    // The atom and the property go with the window.
-    QObject::connect(&window, &QObject::destroyed, [handle, atom] {
-        RemovePropW(handle, kProperty);
-        GlobalDeleteAtom(atom);
-    });
+    // The mark goes with the window; it is followed once, whatever the number of marks.
+    if (!window.property("zavFolderMarked").toBool()) {
+        window.setProperty("zavFolderMarked", true);
+        QObject::connect(&window, &QObject::destroyed, unmark);
+    }
 }
 
 bool RaiseFolderWindow(const std::string& folder) {

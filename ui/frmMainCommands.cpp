@@ -21,6 +21,7 @@
 #include "UserLocale.h"
 #include "Errors.h"
 #include "FileIo.h"
+#include "FolderWindow.h"
 #include "MessageBox.h"
 #include "Messages.h"
 #include "Numbers.h"
@@ -349,6 +350,7 @@ void frmMain::OutputToAnotherFolder() {
         } catch (const FileError&) {}
     }
     m_folderLock = std::move(lock);
+    MarkFolderWindow(*this, folder);
     if (m_siteCheck) m_siteCheck->SetFolder(folder);
 }
 

@@ -17,6 +17,7 @@
 #include "FileFault.h"
 #include "FileIo.h"
 #include "FolderLock.h"
+#include "FolderWindow.h"
 #include "MessageBox.h"
 #include "Messages.h"
 #include "StateFolder.h"
@@ -250,6 +251,7 @@ private slots:
     void aFolderThatRefusesTheOutputOffersAnother() {
         DraftedWindow w(3);
         w.ui.window->HoldFolderLock(*FolderLock::TryLock(w.ui.folder.Path()));
+        MarkFolderWindow(*w.ui.window, w.ui.folder.Path());
         Output(w.ui);
         const std::string before = FileOrNone(w.ui.File("zav_setting.ini"));
         std::filesystem::permissions(PathOf(w.ui.File("zav_action.js")), std::filesystem::perms::owner_read);
@@ -271,6 +273,15 @@ private slots:
         QVERIFY(FolderLock::TryLock(w.ui.folder.Path()).has_value());
         QVERIFY(!FolderLock::TryLock(other.Path()).has_value());
         QCOMPARE(w.Site().SiteFolder(), CanonicalFolder(other.Path()));
+        // A second start on the new folder finds this window, where windows are marked; one on
+        // the old folder finds none.
+#ifdef _WIN32
+        const bool marked = true;
+#else
+        const bool marked = false;
+#endif
+        QCOMPARE(RaiseFolderWindow(other.Path()), marked);
+        QVERIFY(!RaiseFolderWindow(w.ui.folder.Path()));
     }
 
     // The chooser gives "/" on every system; choosing the folder that refused asks for another.
