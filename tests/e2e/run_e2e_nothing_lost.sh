@@ -314,6 +314,8 @@ session_d() {
         # Root writes into any folder: the program gets a read-only mount of it, as of a USB
         # stick's, in a mount namespace of its own. Under Wine the server that opens files must
         # start in it too.
+        unshare -m --propagation private true 2>/dev/null ||
+            fail "d: run as root, the read-only folder needs a mount namespace (unshare -m), which this system refuses"
         if [ -n "$wine_home" ]; then
             WINEPREFIX="$wine_home/prefix" wineserver -k 2>/dev/null || true
             WINEPREFIX="$wine_home/prefix" wineserver -w 2>/dev/null || true
