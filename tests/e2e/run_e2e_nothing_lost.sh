@@ -95,15 +95,16 @@ expect_box() {
     done
 }
 
-# Presses the button left of the default one of the newest box: はい on a question whose
-# default is いいえ, the extra button on a failure box.
-press_left_button() {
+# Presses the other button of the newest two-button box, the one that has not the focus: はい on
+# a question whose default is いいえ, the extra button on a failure box (right of OK on Linux,
+# left of it on Windows; Shift+Tab reaches it either way).
+press_other_button() {
     focus_window "ZAV Setting"
     local id=$focused_window
     xdotool key shift+Tab
     sleep "$settle"
     xdotool key space
-    wait_for 600 window_gone "$id" || fail "the box stayed after its left button"
+    wait_for 600 window_gone "$id" || fail "the box stayed after its other button"
 }
 
 leave() {
@@ -151,7 +152,7 @@ session_a() {
     # Asked again, はい writes the template's one action and keeps the scripts it replaced.
     xdotool key alt+p
     expect_box "the question asked again" "zav_action.js（アクション 9 件）"
-    press_left_button
+    press_other_button
     answer_window "ZAV Setting" Return  # done
     grep -aqF 'this.Action1 = new BeAction("http://example.com/hoge3.gif"' "$site/zav_action.js" ||
         fail "a: はい did not write the template's action"
@@ -337,7 +338,7 @@ session_d() {
     expect_box "the failure box" "$(shown_path "$site")" "に書き込めませんでした" "別のフォルダーに出力…"
     # The folder as the user knows it, without the \\?\ of Windows' long paths.
     [[ "$(clipboard)" != *'\\?\'* ]] || fail "d: the failure box names a folder in its long form: $(clipboard)"
-    press_left_button
+    press_other_button
     focus_window "$chooser_title"
     local chooser=$focused_window
     xdotool key Escape
@@ -350,7 +351,7 @@ session_d() {
     # Chosen by its typed path, the other folder gets the three files.
     xdotool key alt+p
     expect_box "the failure box again" "に書き込めませんでした"
-    press_left_button
+    press_other_button
     choose_folder "$other"
     expect_box "the done box" "出力しました" "$(shown_path "$other")"
     answer_window "ZAV Setting" Return
