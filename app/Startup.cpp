@@ -77,12 +77,14 @@ QStringList OfferDraft(frmMain& window, SiteState& site) {
         if (read.failure) return {DraftUnreadableText(*read.failure)};
         if (read.problem) return {DraftSetAsideText(*read.problem, site.SetDraftAside(StateClock::now()))};
         // Another folder's draft under the same name would be a hash's accident: not this one's.
+        // (The site's canonical text is for comparing; on Windows it is lower-cased, so the offer
+        // names the folder as the other messages do.)
         if (!read.draft || read.draft->folder != site.SiteFolder()) return {};
         if (read.draft->state == window.CurrentState()) {
             site.RemoveDraft();
             return {};
         }
-        if (ShowMessage(nullptr, MessageKind::Question, DraftOfferText(site.SiteFolder(), read.draft->savedAt)) ==
+        if (ShowMessage(nullptr, MessageKind::Question, DraftOfferText(ProgramFolder(), read.draft->savedAt)) ==
             MessageAnswer::Yes) {
             window.ApplyState(read.draft->state);
         } else {

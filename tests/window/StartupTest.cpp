@@ -119,8 +119,8 @@ private slots:
         QCoreApplication::processEvents();
 
         QCOMPARE(MessageBoxTesting::ShownKinds(), QList<MessageKind>{MessageKind::Question});
-        QVERIFY(
-            MessageBoxTesting::ShownTexts().at(0).contains(QString::fromStdString(CanonicalFolder(m_folder->Path()))));
+        // The folder as the other messages name it: on Windows the canonical text is lower-cased.
+        QVERIFY(MessageBoxTesting::ShownTexts().at(0).contains(QString::fromStdString(m_folder->Path())));
         QCOMPARE(window->txtZAV_Pet_Name->text(), QStringLiteral("ぽち"));
         QCOMPARE(ReadWholeFile(m_folder->File("zav_setting.ini"), kTestFileLimit).value_or(""), ini);
         QVERIFY(window->Site()->ReadDraft().draft.has_value());
