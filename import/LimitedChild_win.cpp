@@ -40,6 +40,9 @@ bool MakePipe(Handle& read, Handle& write, bool childReads) {
     return SetHandleInformation(childReads ? write.h : read.h, HANDLE_FLAG_INHERIT, 0) != 0;
 }
 
+// How often the child's start is tried before it counts as not started.
+constexpr int kStartAttempts = 3;
+
 // How often the parent looks at the child's memory while it waits.
 constexpr long long kWatchMs = 10;
 
@@ -81,9 +84,16 @@ ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, con
     startup.hStdOutput = outWrite.h;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
-                        nullptr, &startup, &process)) {
-        return outcome;
+    // A start can fail for a moment (Wine under load answers ERROR_INTERNAL_ERROR now and then):
+    // tried again, a few times, while the deadline leaves time.
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED | CREATE_NO_WINDOW,
+                           nullptr, nullptr, &startup, &process)) {
+            break;
+        }
+        const auto pause = std::chrono::milliseconds(20 * attempt);
+        if (attempt == kStartAttempts || std::chrono::steady_clock::now() + pause >= end) return outcome;
+        Sleep(static_cast<DWORD>(pause.count()));
     }
     Handle child(process.hProcess), thread(process.hThread);
     if (!AssignProcessToJobObject(job.h, child.h)) {
