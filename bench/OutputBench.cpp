@@ -19,6 +19,7 @@
 #include "ConstScript.h"
 #include "FileIo.h"
 #include "MessageBox.h"
+#include "Messages.h"
 #include "RatioMain.h"
 #include "PageRun.h"
 #include "ScriptCheck.h"
@@ -34,7 +35,7 @@ bool OutputOnce() {
     MessageBoxTesting::Reset();
     MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
     g_ui->window->cmdCreateScript->click();
-    return MessageBoxTesting::ShownTexts() == QStringList{QStringLiteral("出力しました。")};
+    return MessageBoxTesting::ShownTexts() == QStringList{OutputDoneText(ProgramFolder())};
 }
 
 void OutputOurs(benchmark::State& state) {
