@@ -173,15 +173,27 @@ namespace {
 
 bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
+// Fewer ASCII bytes than this between other characters go to the system's table with them: a
+// call to the table costs more than converting a few bytes ("<br>" in a message).
+constexpr std::size_t kAsciiWorthAlone = 32;
+
 // The length of the run at the start of bytes that goes to the system's table: up to the first
-// ASCII byte that does not follow a lead byte. A trail byte may lie in the ASCII range, and a
-// pair the table refuses is read again from its second byte, so an ASCII byte after a lead
-// byte may belong to a character; one after any other byte starts a character of its own.
+// ASCII byte that does not follow a lead byte and begins kAsciiWorthAlone ASCII bytes or the
+// text's end. A trail byte may lie in the ASCII range, and a pair the table refuses is read
+// again from its second byte, so an ASCII byte after a lead byte may belong to a character; one
+// after any other byte starts a character of its own.
 std::size_t NonAsciiRun(std::string_view bytes) {
+    const auto ascii = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]) < 0x80; };
     std::size_t i = 0;
-    while (i < bytes.size() && (static_cast<unsigned char>(bytes[i]) >= 0x80 ||
-                                (i > 0 && IsLeadByte(static_cast<unsigned char>(bytes[i - 1]))))) {
-        ++i;
+    while (i < bytes.size()) {
+        if (!ascii(i) || (i > 0 && IsLeadByte(static_cast<unsigned char>(bytes[i - 1])))) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < bytes.size() && end - i < kAsciiWorthAlone && ascii(end)) ++end;
+        if (end == bytes.size() || end - i == kAsciiWorthAlone) break;
+        i = end;
     }
     return i;
 }

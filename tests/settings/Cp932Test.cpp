@@ -213,7 +213,8 @@ TEST(Cp932CodeSpace, PairsBetweenAsciiReadAsTheWholeTextWould) {
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
         if (lead > 0x9F && lead < 0xE0) continue;
         for (int second = 0; second < 0x100; ++second) {
-            for (std::string_view after : {"", "@", "@cd", "\x81@", "\xB1"}) {
+            for (std::string_view after : {"", "@", "@cd", "\x81@", "\xB1", "<br>\x82\xA0",
+                                           "0123456789012345678901234567890123456789\x82\xA0"}) {
                 const std::string bytes =
                     "ab" + std::string{static_cast<char>(lead), static_cast<char>(second)} + std::string(after);
                 ASSERT_EQ(DecodeCp932(bytes), ReadWhole(bytes)) << std::hex << lead << " " << second << " " << after;
