@@ -150,8 +150,16 @@ void ProfileText::NameIndex::Add(std::string_view name, std::size_t index) {
 
 std::size_t ProfileText::NameIndex::Find(std::string_view name) const {
     if (m_slots.empty()) return npos;
+    // Each name stands in m_entries once, so an entry whose name is this one is its entry: the
+    // one after the last found (keys read in the file's order), or that one again (a section).
+    if (m_next < m_entries.size() && FoldedEqual(m_entries[m_next].name, name, m_encoding)) {
+        return m_entries[m_next++].index;
+    }
+    if (m_next > 0 && FoldedEqual(m_entries[m_next - 1].name, name, m_encoding)) return m_entries[m_next - 1].index;
     const Slot& slot = m_slots[FindSlot(name, FoldedHash(name, m_encoding))];
-    return slot.entry == 0 ? npos : m_entries[slot.entry - 1].index;
+    if (slot.entry == 0) return npos;
+    m_next = slot.entry;
+    return m_entries[slot.entry - 1].index;
 }
 
 void ProfileText::NameIndex::Grow() {

@@ -74,8 +74,12 @@ private:
         std::uint32_t FindSlot(std::string_view name, std::uint32_t hash) const;
         void Grow();
         TextEncoding m_encoding;
-        std::vector<Entry> m_entries;
-        std::vector<Slot> m_slots;  // a power of two long, at most half full
+        std::vector<Entry> m_entries;  // in the order of the lines
+        std::vector<Slot> m_slots;     // a power of two long, at most half full
+        // The entry after the one found last: a file read key by key in its own order finds
+        // each name there, and a section asked for again finds it just before, without hashing
+        // the name. Only a guess, so a const Find may move it.
+        mutable std::size_t m_next = 0;
     };
 
     // A header line and the lines after it up to the next header. Lines keep their line end.

@@ -80,6 +80,27 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"TrailByteIsNoClosingBracket", "[S]\r\n[\x81]\r\nk=v\r\n", "S", "k", "v"}),
     CaseName());
 
+// A file read key by key in its order finds each key after the one before; in any other order,
+// and with a key written twice between them, each read is still the first line of its name.
+TEST(ProfileRead, EveryOrderOfReadsFindsTheFirstLineOfEachName) {
+    const ProfileText profile("[S]\r\na=1\r\nb=2\r\nA=3\r\nc=4\r\nb=5\r\n", TextEncoding::Cp932);
+    const std::pair<std::string_view, std::string_view> reads[] = {
+        {"a", "1"}, {"b", "2"}, {"c", "4"}, {"a", "1"}, {"B", "2"}, {"c", "4"}, {"c", "4"}, {"A", "1"}, {"b", "2"},
+    };
+    for (const auto& [key, value] : reads) EXPECT_EQ(profile.Read("S", key), value) << key;
+    EXPECT_EQ(profile.Read("S", "d"), std::nullopt);
+    EXPECT_EQ(profile.Read("S", "a"), "1");
+
+    const ProfileText sections("[S]\r\na=1\r\n[T]\r\na=2\r\nb=3\r\n[s]\r\nb=4\r\n", TextEncoding::Cp932);
+    const std::tuple<std::string_view, std::string_view, std::optional<std::string_view>> alternating[] = {
+        {"S", "a", "1"}, {"S", "a", "1"}, {"T", "a", "2"}, {"T", "b", "3"}, {"S", "b", std::nullopt},
+        {"T", "a", "2"}, {"t", "b", "3"}, {"S", "a", "1"}, {"U", "a", std::nullopt}, {"T", "b", "3"},
+    };
+    for (const auto& [section, key, value] : alternating) {
+        EXPECT_EQ(sections.Read(section, key), value) << section << "." << key;
+    }
+}
+
 std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
 
 struct CutCase {
