@@ -1,6 +1,7 @@
 #include "ReadWithin.h"
 
 #include <condition_variable>
+#include <exception>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -11,13 +12,21 @@
 
 namespace {
 
+using Bytes = std::optional<std::string>;
+
+// One read and where its result goes.
+struct Job {
+    std::function<Bytes()> read;
+    std::shared_ptr<std::promise<Bytes>> result;
+};
+
 // A thread that reads for ReadWithin. One that has ended its read waits for the next, so that a
 // read costs no thread's start; one whose read has not ended stays with it, and the next read
 // goes to another.
 struct Reader {
     std::mutex mutex;
     std::condition_variable wake;
-    std::function<std::function<void()>()> read;  // reads, and gives what hands the result over
+    std::optional<Job> job;
 };
 
 // The reader waiting for work, if any. Never destroyed: a reader may still hand itself back
@@ -33,13 +42,20 @@ Idle& IdleReader() {
 
 void Serve(const std::shared_ptr<Reader>& self) {
     for (;;) {
-        std::function<std::function<void()>()> read;
+        Job job;
         {
             std::unique_lock<std::mutex> lock(self->mutex);
-            self->wake.wait(lock, [&self] { return static_cast<bool>(self->read); });
-            read.swap(self->read);
+            self->wake.wait(lock, [&self] { return self->job.has_value(); });
+            job = *std::move(self->job);
+            self->job.reset();
         }
-        const std::function<void()> handOver = read();
+        Bytes bytes;
+        std::exception_ptr error;
+        try {
+            bytes = job.read();
+        } catch (...) {
+            error = std::current_exception();
+        }
         // Waiting again before the result goes out, so that the caller's next read finds it.
         bool kept = false;
         {
@@ -50,13 +66,17 @@ void Serve(const std::shared_ptr<Reader>& self) {
                 kept = true;
             }
         }
-        handOver();
+        if (error) {
+            job.result->set_exception(error);
+        } else {
+            job.result->set_value(std::move(bytes));
+        }
         if (!kept) return;  // one waiting reader is enough
     }
 }
 
-// Runs read on a reader of its own; read gives back what hands its result over.
-void Start(std::function<std::function<void()>()> read) {
+// Runs job on the waiting reader, or on a new one.
+void Start(Job job) {
     std::shared_ptr<Reader> reader;
     {
         Idle& idle = IdleReader();
@@ -69,24 +89,17 @@ void Start(std::function<std::function<void()>()> read) {
     }
     {
         const std::lock_guard<std::mutex> lock(reader->mutex);
-        reader->read = std::move(read);
+        reader->job = std::move(job);
     }
     reader->wake.notify_one();
 }
 
 }  // namespace
 
-std::optional<std::optional<std::string>> ReadWithin(std::function<std::optional<std::string>()> read,
-                                                     std::chrono::milliseconds deadline) {
-    auto promise = std::make_shared<std::promise<std::optional<std::string>>>();
-    std::future<std::optional<std::string>> result = promise->get_future();
-    Start([promise, read = std::move(read)]() -> std::function<void()> {
-        try {
-            return [promise, bytes = read()]() mutable { promise->set_value(std::move(bytes)); };
-        } catch (...) {
-            return [promise, error = std::current_exception()] { promise->set_exception(error); };
-        }
-    });
+std::optional<Bytes> ReadWithin(std::function<Bytes()> read, std::chrono::milliseconds deadline) {
+    auto promise = std::make_shared<std::promise<Bytes>>();
+    std::future<Bytes> result = promise->get_future();
+    Start({std::move(read), std::move(promise)});
     if (result.wait_for(deadline) != std::future_status::ready) return std::nullopt;
     return result.get();
 }

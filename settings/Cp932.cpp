@@ -171,8 +171,6 @@ std::string EncodeCp932Line(std::string_view utf8, const FieldPlace& place) {
 
 namespace {
 
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 // Fewer ASCII bytes than this between other characters go to the system's table with them: a
 // call to the table costs more than converting a few bytes ("<br>" in a message).
 constexpr std::size_t kAsciiWorthAlone = 32;
@@ -186,7 +184,7 @@ std::size_t NonAsciiRun(std::string_view bytes) {
     const auto ascii = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]) < 0x80; };
     std::size_t i = 0;
     while (i < bytes.size()) {
-        if (!ascii(i) || (i > 0 && IsLeadByte(static_cast<unsigned char>(bytes[i - 1])))) {
+        if (!ascii(i) || (i > 0 && IsCp932LeadByte(static_cast<unsigned char>(bytes[i - 1])))) {
             ++i;
             continue;
         }

@@ -18,8 +18,6 @@ std::string_view TrimBlanks(std::string_view s) {
 
 char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool IsCp932LeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 // The line without its line end: CR LF, LF or CR.
 std::string_view Content(std::string_view line) {
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
@@ -35,7 +33,7 @@ std::size_t NextCharacter(std::string_view s, std::size_t i, TextEncoding encodi
     const auto b = static_cast<unsigned char>(s[i]);
     std::size_t len = 1;
     if (encoding == TextEncoding::Cp932) {
-        if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) len = 2;
+        if (IsCp932LeadByte(b)) len = 2;
     } else if (b >= 0xF0) {
         len = 4;
     } else if (b >= 0xE0) {

@@ -141,18 +141,6 @@ QString ExpandEditor(const QString& editor) {
     return editor == u"e" ? kEditorRow : SampleRow(editor.toInt());
 }
 
-// The record the output must write: the window's start with the actions in the given rows.
-SettingsRecord RecordWithRows(int startRows, const QStringList& rows) {
-    SettingsRecord record = SampleRecord(startRows);
-    record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(rows.size());
-    for (int i = 0; i < rows.size(); ++i) {
-        const QStringList texts = rows[i].split(u'|');
-        record.ActionTable[static_cast<std::size_t>(i)] = {texts[0].toStdString(), texts[1].toStdString(),
-                                                           ChoiceStored(MoveChoice(), texts[2]),
-                                                           texts[3].toStdString()};
-    }
-    return record;
-}
 
 QStringList EnabledCommands(const frmMain& window) {
     QStringList enabled;
@@ -300,18 +288,13 @@ void ActionListTest::operationsReachTheFiles() {
         if (QTest::currentTestFailed()) return;
     }
     const QStringList rows = ExpandOrder(order);
-    const EncodedOutput expected = EncodeOutput(RecordWithRows(startRows, rows), std::nullopt);
-    Output(ui);
+    CheckOutput(ui, startRows, rows);
+    if (QTest::currentTestFailed()) return;
 
     QCOMPARE(RowTexts(*ui.window->lsvAction), rows);
     QCOMPARE(ui.window->EditIndex(), editIndex);
     QCOMPARE(ui.window->lsvAction->Rows()->EditedRow(), editIndex - 1);
     QCOMPARE(EditorText(*ui.window), ExpandEditor(editor));
-    QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{OutputDoneText(ProgramFolder())});
-    QVERIFY(std::holds_alternative<OutputFiles>(expected));
-    for (const OutputFile& file : std::get<OutputFiles>(expected).InOrder()) {
-        QVERIFY2(FileOrNone(file.path) == file.bytes, file.path.c_str());
-    }
 }
 
 void ActionListTest::menuShowsCaptionsAndKeys() {

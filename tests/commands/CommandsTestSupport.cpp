@@ -15,6 +15,8 @@
 #include "ChoiceLists.h"
 #include "FileIo.h"
 #include "MessageBox.h"
+#include "Messages.h"
+#include "Output.h"
 #include "Startup.h"
 #include "basMain.h"
 
@@ -35,6 +37,18 @@ SettingsRecord SampleRecord(int actions) {
     SettingsRecord record = TemplateRecord();
     record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(actions);
     for (int n = 1; n <= actions; ++n) record.ActionTable[static_cast<std::size_t>(n - 1)] = SampleAction(n);
+    return record;
+}
+
+SettingsRecord RecordWithRows(int startRows, const QStringList& rows) {
+    SettingsRecord record = SampleRecord(startRows);
+    record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList texts = rows[i].split(u'|');
+        record.ActionTable[static_cast<std::size_t>(i)] = {texts[0].toStdString(), texts[1].toStdString(),
+                                                           ChoiceStored(MoveChoice(), texts[2]),
+                                                           texts[3].toStdString()};
+    }
     return record;
 }
 
@@ -124,6 +138,16 @@ void Output(WindowUnderTest& ui) {
     MessageBoxTesting::Reset();
     MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
     Click(ui.window->cmdCreateScript);
+}
+
+void CheckOutput(WindowUnderTest& ui, int startRows, const QStringList& rows) {
+    const EncodedOutput expected = EncodeOutput(RecordWithRows(startRows, rows), std::nullopt);
+    Output(ui);
+    QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{OutputDoneText(ProgramFolder())});
+    QVERIFY(std::holds_alternative<OutputFiles>(expected));
+    for (const OutputFile& file : std::get<OutputFiles>(expected).InOrder()) {
+        QVERIFY2(FileOrNone(file.path) == file.bytes, file.path.c_str());
+    }
 }
 
 std::string TestData(const std::string& name) {

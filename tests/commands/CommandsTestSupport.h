@@ -26,6 +26,9 @@ QString SampleRow(int n);
 
 // The first-run template's settings, with actions 1..actions taken from SampleAction.
 SettingsRecord SampleRecord(int actions);
+// The record an output must write: SampleRecord(startRows) with the actions of rows, each
+// "image|message|move|time" as the list shows it.
+SettingsRecord RecordWithRows(int startRows, const QStringList& rows);
 
 // A window as the program shows it: ProgramFolder points at a fresh temporary folder, the
 // window is filled from record and shown offscreen. Undone (folder, message box queue) at the
@@ -71,6 +74,9 @@ void TypeInto(QLineEdit* box, const QString& text);
 void Click(QAbstractButton* button);
 // Clicks the output button with the answer to its box queued (the box queue emptied first).
 void Output(WindowUnderTest& ui);
+// Outputs, and checks that the done box came and that the files are exactly what the core
+// writes for RecordWithRows(startRows, rows).
+void CheckOutput(WindowUnderTest& ui, int startRows, const QStringList& rows);
 
 // The bytes of a golden file under tests/data/.
 std::string TestData(const std::string& name);

@@ -47,33 +47,10 @@ void SelectRows(frmMain& window, int first, int last) {
     list.SelectRows(rows, first - 1);
 }
 
-SettingsRecord RecordWithRows(int startRows, const QStringList& rows) {
-    SettingsRecord record = SampleRecord(startRows);
-    record.ZAV_Pet_Action_Count = static_cast<std::int16_t>(rows.size());
-    for (int i = 0; i < rows.size(); ++i) {
-        const QStringList texts = rows[i].split(u'|');
-        record.ActionTable[static_cast<std::size_t>(i)] = {texts[0].toStdString(), texts[1].toStdString(),
-                                                           ChoiceStored(MoveChoice(), texts[2]),
-                                                           texts[3].toStdString()};
-    }
-    return record;
-}
-
 QStringList SampleRows(int count) {
     QStringList rows;
     for (int n = 1; n <= count; ++n) rows.append(SampleRow(n));
     return rows;
-}
-
-// The next output writes exactly what the core writes for rows.
-void CheckOutput(WindowUnderTest& ui, int startRows, const QStringList& rows) {
-    const EncodedOutput expected = EncodeOutput(RecordWithRows(startRows, rows), std::nullopt);
-    Output(ui);
-    QCOMPARE(MessageBoxTesting::ShownTexts(), QStringList{OutputDoneText(ProgramFolder())});
-    QVERIFY(std::holds_alternative<OutputFiles>(expected));
-    for (const OutputFile& file : std::get<OutputFiles>(expected).InOrder()) {
-        QVERIFY2(FileOrNone(file.path) == file.bytes, file.path.c_str());
-    }
 }
 
 // One step of the history, undone and done again.

@@ -12,6 +12,18 @@ export XDG_STATE_HOME="$work/state"
 # each run and so starts empty: what earlier runs kept is no part of this one.
 state="$XDG_STATE_HOME/io.github.zavsetting.ZavSetting"
 
+# The settings of the first-run template with the actions given as image:message pairs, each
+# moving, action n shown for n000 ms.
+ini_with_actions() {
+    local n=0 pair
+    sed -n '1,/^\[ACTION\]/p' "$(dirname "${BASH_SOURCE[0]}")/../data/default_zav_setting.ini" | sed "s/^ZAV_Pet_Action_Count=1/ZAV_Pet_Action_Count=$#/"
+    for pair in "$@"; do
+        n=$((n + 1))
+        printf 'Act%d_Image="%s"\r\nAct%d_Message="%s"\r\nAct%d_Move="1"\r\nAct%d_Time=%d000\r\n' \
+            "$n" "${pair%%:*}" "$n" "${pair#*:}" "$n" "$n" "$n"
+    done
+}
+
 # The command that runs the program: empty for a native one; for a Windows one tools/wine-run
 # with its --home (set by use_runner).
 runner=()

@@ -13,14 +13,7 @@ use_runner "$@"
 
 copy_program "$exe"
 # The first-run template's settings with five actions a1.gif .. a5.gif.
-{
-    sed -n '1,/^\[ACTION\]/p' "$(dirname "$0")/../data/default_zav_setting.ini" |
-        sed 's/^ZAV_Pet_Action_Count=1/ZAV_Pet_Action_Count=5/'
-    for n in 1 2 3 4 5; do
-        printf 'Act%d_Image="a%d.gif"\r\nAct%d_Message="m%d"\r\nAct%d_Move="1"\r\nAct%d_Time=%d000\r\n' \
-            "$n" "$n" "$n" "$n" "$n" "$n" "$n"
-    done
-} >"$program/zav_setting.ini"
+ini_with_actions a1.gif:m1 a2.gif:m2 a3.gif:m3 a4.gif:m4 a5.gif:m5 >"$program/zav_setting.ini"
 
 start_xvfb
 start_program "$program/$name"

@@ -59,17 +59,6 @@ expect_listing() {
     [ "$(listing "$folder")" = "$expected" ] || fail "$step: $folder holds: $(listing "$folder")"
 }
 
-# The settings of the first-run template with the actions given as image:message pairs.
-ini_with_actions() {
-    local n=0 pair
-    sed -n '1,/^\[ACTION\]/p' "$data/default_zav_setting.ini" | sed "s/^ZAV_Pet_Action_Count=1/ZAV_Pet_Action_Count=$#/"
-    for pair in "$@"; do
-        n=$((n + 1))
-        printf 'Act%d_Image="%s"\r\nAct%d_Message="%s"\r\nAct%d_Move="1"\r\nAct%d_Time=%d000\r\n' \
-            "$n" "${pair%%:*}" "$n" "${pair#*:}" "$n" "$n" "$n"
-    done
-}
-
 clipboard() { xclip -selection clipboard -o 2>/dev/null | tr -d '\r\n'; }
 clipboard_is() { [ "$(clipboard)" = "$1" ]; }
 clipboard_holds_box() { local text; text=$(clipboard) && [ "$text" != "-" ] && [[ "$text" == *"ZAV Setting"* ]]; }

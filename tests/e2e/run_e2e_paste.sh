@@ -15,14 +15,7 @@ use_runner "$@"
 command -v xclip >/dev/null || fail "xclip is missing (tools/install-deps test)"
 
 copy_program "$exe"
-{
-    sed -n '1,/^\[ACTION\]/p' "$(dirname "$0")/../data/default_zav_setting.ini" |
-        sed 's/^ZAV_Pet_Action_Count=1/ZAV_Pet_Action_Count=3/'
-    for n in 1 2 3; do
-        printf 'Act%d_Image="a%d.gif"\r\nAct%d_Message="m%d"\r\nAct%d_Move="1"\r\nAct%d_Time=%d000\r\n' \
-            "$n" "$n" "$n" "$n" "$n" "$n" "$n"
-    done
-} >"$program/zav_setting.ini"
+ini_with_actions a1.gif:m1 a2.gif:m2 a3.gif:m3 >"$program/zav_setting.ini"
 
 start_xvfb
 start_program "$program/$name"
