@@ -1,32 +1,54 @@
 #include "ReadWithin.h"
 
-#include <condition_variable>
+#include <algorithm>
 #include <exception>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "FileFault.h"
 #include "FileIo.h"
+#include "WakeFlag.h"
 
 namespace {
 
 using Bytes = std::optional<std::string>;
 
+// Where a read's result goes. The reader writes it, then raises ended; the caller reads it once
+// it finds ended raised.
+struct Result {
+    WakeFlag ended;
+    Bytes bytes;
+    std::exception_ptr error;
+
+    // Whether the result came within deadline. A read of a local file ends within microseconds:
+    // the caller looks for it for a moment before it sleeps, so that its own wake-up is not part
+    // of every read.
+    bool WaitFor(std::chrono::milliseconds deadline) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto lookUntil = start + std::min<std::chrono::steady_clock::duration>(kLookFor, deadline);
+        do {
+            if (ended.Raised()) return true;
+            std::this_thread::yield();
+        } while (std::chrono::steady_clock::now() < lookUntil);
+        return ended.WaitUntil(start + deadline);
+    }
+
+    static constexpr std::chrono::microseconds kLookFor{200};
+};
+
 // One read and where its result goes.
 struct Job {
     std::function<Bytes()> read;
-    std::shared_ptr<std::promise<Bytes>> result;
+    std::shared_ptr<Result> result;
 };
 
 // A thread that reads for ReadWithin. One that has ended its read waits for the next, so that a
 // read costs no thread's start; one whose read has not ended stays with it, and the next read
-// goes to another.
+// goes to another. Whoever holds a waiting reader gives it its job, then raises wake.
 struct Reader {
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::optional<Job> job;
+    WakeFlag wake;
+    Job job;
 };
 
 // The reader waiting for work, if any. Never destroyed: a reader may still hand itself back
@@ -42,13 +64,8 @@ Idle& IdleReader() {
 
 void Serve(const std::shared_ptr<Reader>& self) {
     for (;;) {
-        Job job;
-        {
-            std::unique_lock<std::mutex> lock(self->mutex);
-            self->wake.wait(lock, [&self] { return self->job.has_value(); });
-            job = *std::move(self->job);
-            self->job.reset();
-        }
+        self->wake.Take();
+        Job job = std::move(self->job);
         Bytes bytes;
         std::exception_ptr error;
         try {
@@ -66,11 +83,9 @@ void Serve(const std::shared_ptr<Reader>& self) {
                 kept = true;
             }
         }
-        if (error) {
-            job.result->set_exception(error);
-        } else {
-            job.result->set_value(std::move(bytes));
-        }
+        job.result->bytes = std::move(bytes);
+        job.result->error = std::move(error);
+        job.result->ended.Raise();
         if (!kept) return;  // one waiting reader is enough
     }
 }
@@ -87,21 +102,19 @@ void Start(Job job) {
         reader = std::make_shared<Reader>();
         std::thread([reader] { Serve(reader); }).detach();
     }
-    {
-        const std::lock_guard<std::mutex> lock(reader->mutex);
-        reader->job = std::move(job);
-    }
-    reader->wake.notify_one();
+    reader->job = std::move(job);
+    reader->wake.Raise();
 }
 
 }  // namespace
 
 std::optional<Bytes> ReadWithin(std::function<Bytes()> read, std::chrono::milliseconds deadline) {
-    auto promise = std::make_shared<std::promise<Bytes>>();
-    std::future<Bytes> result = promise->get_future();
-    Start({std::move(read), std::move(promise)});
-    if (result.wait_for(deadline) != std::future_status::ready) return std::nullopt;
-    return result.get();
+    auto result = std::make_shared<Result>();
+    Start({std::move(read), result});
+    if (!result->WaitFor(deadline)) return std::nullopt;
+    // Done: the reader writes nothing of the result after that.
+    if (result->error) std::rethrow_exception(result->error);
+    return std::move(result->bytes);
 }
 
 std::optional<std::optional<std::string>> ReadWholeFileWithin(const std::string& path, std::size_t limit,

@@ -93,18 +93,56 @@ std::string_view CutToCharacters(std::string_view value, std::size_t max, TextEn
     return value.substr(0, end);
 }
 
+// Eight bytes of ASCII with the capital letters made small, all eight at once: no byte is
+// 0x80 or more, so no sum below carries into the next byte.
+std::uint64_t FoldAsciiWord(std::uint64_t word) {
+    constexpr std::uint64_t kEach = 0x0101010101010101ULL;
+    const std::uint64_t fromA = word + kEach * (0x80 - 'A');      // high bit: 'A' or later
+    const std::uint64_t pastZ = word + kEach * (0x80 - 'Z' - 1);  // high bit: after 'Z'
+    const std::uint64_t capital = fromA & ~pastZ & (kEach * 0x80);
+    return word | (capital >> 2);
+}
+
+bool HasHighByte(std::string_view name) {
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    }
+    return false;
+}
+
 // Names compare with the ASCII letters folded that are characters of their own: in CP932 the
 // byte after a lead byte is a trail byte and stays as it is. In UTF-8 no byte of a longer
-// character is an ASCII letter.
+// character is an ASCII letter. Two names that compare equal either both hold a byte of 0x80
+// or more or neither does, so each kind may be hashed its own way: ASCII names (every name of
+// a settings file) eight bytes at a time.
 std::uint32_t FoldedHash(std::string_view name, TextEncoding encoding) {
-    std::uint64_t h = 14695981039346656037ULL;
+    constexpr std::uint64_t kPrime = 1099511628211ULL;
+    std::uint64_t h = 14695981039346656037ULL ^ name.size();
+    if (!HasHighByte(name)) {
+        constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ULL;
+        std::size_t i = 0;
+        for (; i + 8 <= name.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, name.data() + i, 8);
+            h = (h ^ FoldAsciiWord(word)) * kMix;
+            h ^= h >> 32;
+        }
+        std::uint64_t last = 0;
+        for (std::size_t k = i; k < name.size(); ++k) {
+            last |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[k])) << (8 * (k - i));
+        }
+        h = (h ^ FoldAsciiWord(last)) * kMix;
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ULL;
+        return static_cast<std::uint32_t>(h ^ (h >> 32));
+    }
     const bool cp932 = encoding == TextEncoding::Cp932;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const auto b = static_cast<unsigned char>(name[i]);
-        h = (h ^ static_cast<unsigned char>(FoldCase(name[i]))) * 1099511628211ULL;
+        h = (h ^ static_cast<unsigned char>(FoldCase(name[i]))) * kPrime;
         if (b >= 0x80 && cp932 && IsCp932LeadByte(b) && i + 1 < name.size()) {
             ++i;
-            h = (h ^ static_cast<unsigned char>(name[i])) * 1099511628211ULL;
+            h = (h ^ static_cast<unsigned char>(name[i])) * kPrime;
         }
     }
     return static_cast<std::uint32_t>(h ^ (h >> 32));
@@ -112,6 +150,7 @@ std::uint32_t FoldedHash(std::string_view name, TextEncoding encoding) {
 
 bool FoldedEqual(std::string_view a, std::string_view b, TextEncoding encoding) {
     if (a.size() != b.size()) return false;
+    if (a == b) return true;  // a name asked for mostly stands so in the file
     const bool cp932 = encoding == TextEncoding::Cp932;
     for (std::size_t i = 0; i < a.size(); ++i) {
         const auto c = static_cast<unsigned char>(a[i]);
@@ -125,7 +164,23 @@ bool FoldedEqual(std::string_view a, std::string_view b, TextEncoding encoding) 
     return true;
 }
 
+// The value of a key line, as Read gives it.
+std::string_view ValueOf(std::string_view line, TextEncoding encoding, bool* wasCut) {
+    const std::string_view content = Content(line);
+    std::string_view value = TrimBlanks(content.substr(content.find('=') + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    const std::string_view cut = CutToCharacters(value, kMaxValueBytes, encoding);
+    if (wasCut) *wasCut = cut.size() != value.size();
+    return cut;
+}
+
 }  // namespace
+
+bool SameProfileName(std::string_view a, std::string_view b, TextEncoding encoding) {
+    return FoldedEqual(a, b, encoding);
+}
 
 // The slot that holds name, or the empty slot where it would go.
 std::uint32_t ProfileText::NameIndex::FindSlot(std::string_view name, std::uint32_t hash) const {
@@ -137,20 +192,37 @@ std::uint32_t ProfileText::NameIndex::FindSlot(std::string_view name, std::uint3
     }
 }
 
+void ProfileText::NameIndex::Insert(std::size_t e) const {
+    if ((m_used + 1) * 2 > m_slots.size()) Grow();
+    Entry& entry = m_entries[e];
+    const std::uint32_t hash = FoldedHash(entry.name, m_encoding);
+    Slot& slot = m_slots[FindSlot(entry.name, hash)];
+    if (slot.entry != 0) return;  // a later line of a name
+    entry.first = true;
+    slot = Slot{hash, static_cast<std::uint32_t>(e + 1)};
+    ++m_used;
+}
+
+void ProfileText::NameIndex::MakeSlots() const {
+    m_hasSlots = true;
+    std::size_t size = 16;
+    while (size < m_entries.size() * 2) size *= 2;
+    m_slots.assign(size, Slot{});
+    for (std::size_t e = 0; e < m_entries.size(); ++e) Insert(e);
+}
+
 void ProfileText::NameIndex::Add(std::string_view name, std::size_t index) {
-    if ((m_entries.size() + 1) * 2 > m_slots.size()) Grow();
-    const std::uint32_t hash = FoldedHash(name, m_encoding);
-    Slot& slot = m_slots[FindSlot(name, hash)];
-    if (slot.entry != 0) return;
     m_entries.push_back(Entry{name, index});
-    slot = Slot{hash, static_cast<std::uint32_t>(m_entries.size())};
+    if (m_hasSlots) Insert(m_entries.size() - 1);
 }
 
 std::size_t ProfileText::NameIndex::Find(std::string_view name) const {
-    if (m_slots.empty()) return npos;
-    // Each name stands in m_entries once, so an entry whose name is this one is its entry: the
-    // one after the last found (keys read in the file's order), or that one again (a section).
-    if (m_next < m_entries.size() && FoldedEqual(m_entries[m_next].name, name, m_encoding)) {
+    if (m_entries.empty()) return npos;
+    if (!m_hasSlots) MakeSlots();
+    // The first entry of this name is its entry: the one after the last found (keys read in
+    // the file's order), or that one again (a section). An entry found is always a first one.
+    if (m_next < m_entries.size() && m_entries[m_next].first &&
+        FoldedEqual(m_entries[m_next].name, name, m_encoding)) {
         return m_entries[m_next++].index;
     }
     if (m_next > 0 && FoldedEqual(m_entries[m_next - 1].name, name, m_encoding)) return m_entries[m_next - 1].index;
@@ -160,7 +232,7 @@ std::size_t ProfileText::NameIndex::Find(std::string_view name) const {
     return m_entries[slot.entry - 1].index;
 }
 
-void ProfileText::NameIndex::Grow() {
+void ProfileText::NameIndex::Grow() const {
     std::vector<Slot> old(m_slots.empty() ? 16 : m_slots.size() * 2);
     old.swap(m_slots);
     const std::uint32_t mask = static_cast<std::uint32_t>(m_slots.size() - 1);
@@ -248,14 +320,18 @@ std::optional<std::string_view> ProfileText::Read(std::string_view section, std:
     if (wasCut) *wasCut = false;
     const std::string_view* line = FindKeyLine(section, key);
     if (!line) return std::nullopt;
-    const std::string_view content = Content(*line);
-    std::string_view value = TrimBlanks(content.substr(content.find('=') + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
-        value = value.substr(1, value.size() - 2);
+    return ValueOf(*line, m_encoding, wasCut);
+}
+
+void ProfileText::ForEachKey(std::string_view section, const EachKey& each) const {
+    const std::size_t s = m_sectionIndex.Find(section);
+    if (s == NameIndex::npos) return;
+    const Section& found = m_sections[s];
+    for (const NameIndex::Entry& entry : found.keys.Entries()) {
+        bool wasCut = false;
+        const std::string_view value = ValueOf(found.body[entry.index], m_encoding, &wasCut);
+        each(entry.name, value, wasCut);
     }
-    const std::string_view cut = CutToCharacters(value, kMaxValueBytes, m_encoding);
-    if (wasCut) *wasCut = cut.size() != value.size();
-    return cut;
 }
 
 void ProfileText::EnsureLineEnd(std::string_view& line) {

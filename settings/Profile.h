@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -16,6 +17,9 @@
 enum class TextEncoding { Cp932, Utf8 };
 
 inline constexpr std::size_t kMaxValueBytes = 1024;
+
+// Whether two section or key names are one name by the rules below.
+bool SameProfileName(std::string_view a, std::string_view b, TextEncoding encoding);
 
 // The rules, as the Windows private-profile functions apply them:
 // - A section header is a line "[name]" (blanks around it allowed); a key line is "key=value"
@@ -39,6 +43,12 @@ public:
     // wasCut: set to whether the value was longer than kMaxValueBytes and cut.
     std::optional<std::string_view> Read(std::string_view section, std::string_view key, bool* wasCut = nullptr) const;
 
+    // Every key line of the first section of that name, in the file's order: its name and its
+    // value as Read gives it. A name may come more than once (SameProfileName); its first line
+    // is the one Read reads. The views are valid until the next Write.
+    using EachKey = std::function<void(std::string_view name, std::string_view value, bool wasCut)>;
+    void ForEachKey(std::string_view section, const EachKey& each) const;
+
     // Stores value under key: an existing key line is replaced in place by exactly
     // key "=" value (the key as passed), even when the value is unchanged; a new key goes
     // right after the last key line of its section (blank lines ending the section stay behind
@@ -54,7 +64,8 @@ public:
 
 private:
     // Names to indices, matched regardless of ASCII letter case; the first entry of a name
-    // stays. Open addressing over small slots: a save looks up some 2000 names.
+    // counts. Open addressing over small slots: a save looks up some 2000 names. The slots are
+    // made at the first Find, so that a profile only read line by line never hashes a name.
     class NameIndex {
     public:
         static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -62,23 +73,30 @@ private:
         void Add(std::string_view name, std::size_t index);
         std::size_t Find(std::string_view name) const;  // npos when missing
 
-    private:
         struct Entry {
             std::string_view name;
             std::size_t index;
+            bool first = false;  // the first entry of its name; known once the slots are made
         };
+        const std::vector<Entry>& Entries() const { return m_entries; }  // every name, in order
+
+    private:
         struct Slot {
             std::uint32_t hash = 0;
             std::uint32_t entry = 0;  // 1 + position in m_entries; 0: empty slot
         };
         std::uint32_t FindSlot(std::string_view name, std::uint32_t hash) const;
-        void Grow();
+        void Insert(std::size_t entry) const;  // into the slots, unless its name is there
+        void MakeSlots() const;
+        void Grow() const;
         TextEncoding m_encoding;
-        std::vector<Entry> m_entries;  // in the order of the lines
-        std::vector<Slot> m_slots;     // a power of two long, at most half full
-        // The entry after the one found last: a file read key by key in its own order finds
-        // each name there, and a section asked for again finds it just before, without hashing
-        // the name. Only a guess, so a const Find may move it.
+        mutable std::vector<Entry> m_entries;  // in the order of the lines
+        mutable std::vector<Slot> m_slots;     // a power of two long, at most half full
+        mutable std::size_t m_used = 0;  // slots that hold an entry
+        mutable bool m_hasSlots = false;
+        // The first entry after the one found last: a file read key by key in its own order
+        // finds each name there, and a section asked for again finds it just before, without
+        // hashing the name. Only a guess, so a const Find may move it.
         mutable std::size_t m_next = 0;
     };
 

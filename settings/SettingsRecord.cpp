@@ -38,7 +38,7 @@ std::optional<NumberProblem> SetIntegerFieldFromText(SettingsRecord& record, con
 }
 
 std::string ActionKeyName(int n, const ActionKey& key) {
-    std::string name = "Act";
+    std::string name(kActionKeyPrefix);
     name += IntegerToText(n);
     name += key.suffix;
     return name;

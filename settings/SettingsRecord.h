@@ -199,6 +199,7 @@ std::optional<NumberProblem> SetIntegerFieldFromText(SettingsRecord& record, con
                                                      std::string_view text, std::string_view decimalSeparator = ".");
 
 // "Act" + n + suffix, n as plain decimal digits.
+inline constexpr std::string_view kActionKeyPrefix = "Act";
 std::string ActionKeyName(int n, const ActionKey& key);
 
 // The text as it stands after the "=": quoted forms get one pair of double quotes.

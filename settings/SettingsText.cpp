@@ -135,17 +135,9 @@ SettingsText::SettingsText(std::string bytes, FileEncoding preferred)
 std::optional<std::string> SettingsText::Read(std::string_view section, std::string_view key, bool* hadInvalid,
                                               bool* wasCut) const {
     if (hadInvalid) *hadInvalid = false;
-    std::optional<std::string_view> value;
-    if (m_encoding != FileEncoding::Cp932) {
-        value = m_profile.Read(section, key, wasCut);
-        if (!value) return std::nullopt;
-        if (IsAscii(*value)) return std::string(*value);
-        std::string text = SanitizeUtf8(*value);
-        if (hadInvalid) *hadInvalid = text != *value;
-        return text;
-    }
     if (wasCut) *wasCut = false;
-    if (IsAscii(section) && IsAscii(key)) {
+    std::optional<std::string_view> value;
+    if (m_encoding != FileEncoding::Cp932 || (IsAscii(section) && IsAscii(key))) {
         value = m_profile.Read(section, key, wasCut);
     } else {
         // A name CP932 cannot hold cannot stand in a CP932 file.
@@ -155,7 +147,24 @@ std::optional<std::string> SettingsText::Read(std::string_view section, std::str
         value = m_profile.Read(*narrowSection, *narrowKey, wasCut);
     }
     if (!value) return std::nullopt;
-    return DecodeCp932(*value, hadInvalid);
+    return Text(*value, hadInvalid);
+}
+
+void SettingsText::ForEachKey(std::string_view section, const ProfileText::EachKey& each) const {
+    if (m_encoding != FileEncoding::Cp932 || IsAscii(section)) {
+        m_profile.ForEachKey(section, each);
+        return;
+    }
+    if (const std::optional<std::string> narrow = TryEncodeCp932(section)) m_profile.ForEachKey(*narrow, each);
+}
+
+std::string SettingsText::Text(std::string_view value, bool* hadInvalid) const {
+    if (hadInvalid) *hadInvalid = false;
+    if (m_encoding == FileEncoding::Cp932) return DecodeCp932(value, hadInvalid);
+    if (IsAscii(value)) return std::string(value);
+    std::string text = SanitizeUtf8(value);
+    if (hadInvalid) *hadInvalid = text != value;
+    return text;
 }
 
 void SettingsText::Write(std::string_view section, std::string_view key, std::string_view value,

@@ -34,6 +34,15 @@ public:
     std::optional<std::string> Read(std::string_view section, std::string_view key, bool* hadInvalid = nullptr,
                                     bool* wasCut = nullptr) const;
 
+    // Read for every key of section in one pass (ProfileText::ForEachKey): each key line's name
+    // and value as the profile holds them (CP932 bytes in a CP932 file, UTF-8 in every other;
+    // ASCII is the same in both). Text makes a value what Read gives; SameName compares names.
+    void ForEachKey(std::string_view section, const ProfileText::EachKey& each) const;
+    std::string Text(std::string_view value, bool* hadInvalid = nullptr) const;
+    bool SameName(std::string_view a, std::string_view b) const {
+        return SameProfileName(a, b, m_profile.Encoding());
+    }
+
     // Stores a UTF-8 value under key in section (ProfileText::Write), in the file's encoding.
     // Every text of the program is one CP932 can hold (it also goes into the scripts): CP932
     // files store it as CP932 (folds included), the others as it is. Throws EncodeError naming

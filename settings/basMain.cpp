@@ -1,5 +1,8 @@
 #include "basMain.h"
 
+#include <array>
+#include <vector>
+
 #include "Cp932.h"
 #include "Errors.h"
 #include "FileIo.h"
@@ -18,36 +21,29 @@ LoadNotice::Kind KindOf(NumberProblem problem) {
     return LoadNotice::Kind::NotNumber;
 }
 
+// A key's value as the file holds it, before it is made text.
+struct FoundValue {
+    std::string_view value;
+    bool wasCut = false;
+};
+
+// Reads the record's keys in one pass over each section, the first line of each name, and
+// then takes them in the record's order, so that the notices come in that order.
 class Loader {
 public:
     Loader(const SettingsText& text, std::vector<LoadNotice>& notices, std::string_view decimalSeparator)
         : m_text(text), m_notices(notices), m_decimalSeparator(decimalSeparator) {}
 
-    // The key's text, or nullopt when it is missing; unreadable bytes are noted.
-    std::optional<std::string> Read(std::string_view section, std::string_view key, const FieldPlace& place) {
-        bool hadInvalid = false;
-        bool wasCut = false;
-        std::optional<std::string> text = m_text.Read(section, key, &hadInvalid, &wasCut);
-        if (hadInvalid) Note(place, LoadNotice::Kind::UnreadableBytes, *text, *text);
-        // Another program wrote more than the file gives back: the next output would save the cut.
-        if (wasCut) Note(place, LoadNotice::Kind::Cut, *text, *text);
-        return text;
-    }
-
-    void LoadSetting(const SettingKey& key, SettingsRecord& record) {
-        const FieldPlace place = FieldPlace::Setting(key);
-        std::optional<std::string> text = Read(kSettingSection, key.name, place);
-        if (key.type == FieldType::Text) {
-            record.*key.text = std::move(text).value_or(std::string());
-            return;
-        }
-        const std::optional<NumberProblem> problem =
-            SetIntegerFieldFromText(record, key, text.value_or(std::string()), m_decimalSeparator);
-        if (!problem) return;
-        // A hand-edited or damaged file: the template's value keeps the program usable.
-        Note(place, text ? KindOf(*problem) : LoadNotice::Kind::Missing, text.value_or(std::string()),
-             key.templateValue);
-        SetIntegerFieldFromText(record, key, key.templateValue);
+    void LoadSettings(SettingsRecord& record) {
+        std::array<std::optional<FoundValue>, kSettingKeys.size()> found;
+        m_text.ForEachKey(kSettingSection, [&](std::string_view name, std::string_view value, bool wasCut) {
+            for (std::size_t i = 0; i < kSettingKeys.size(); ++i) {
+                if (!m_text.SameName(name, kSettingKeys[i].name)) continue;
+                if (!found[i]) found[i] = FoundValue{value, wasCut};
+                return;
+            }
+        });
+        for (std::size_t i = 0; i < kSettingKeys.size(); ++i) LoadSetting(kSettingKeys[i], found[i], record);
     }
 
     void LoadActions(SettingsRecord& record) {
@@ -62,16 +58,78 @@ public:
             Note(count, LoadNotice::Kind::NegativeCount, IntegerToText(record.ZAV_Pet_Action_Count), "0");
             record.ZAV_Pet_Action_Count = 0;
         }
-        for (int n = 1; n <= record.ZAV_Pet_Action_Count; ++n) {
+        const int actions = record.ZAV_Pet_Action_Count;
+        if (actions == 0) return;
+        std::vector<std::array<std::optional<FoundValue>, kActionKeys.size()>> found(
+            static_cast<std::size_t>(actions));
+        m_text.ForEachKey(kActionSection, [&](std::string_view name, std::string_view value, bool wasCut) {
+            const std::optional<ActionKeyAt> at = ActionKeyOf(name, actions);
+            if (!at) return;
+            std::optional<FoundValue>& slot = found[static_cast<std::size_t>(at->n - 1)][at->field];
+            if (!slot) slot = FoundValue{value, wasCut};
+        });
+        for (int n = 1; n <= actions; ++n) {
             ActionEntry& entry = record.ActionTable[static_cast<std::size_t>(n - 1)];
             for (const ActionKey& key : kActionKeys) {
-                entry.*key.member = Read(kActionSection, ActionKeyName(n, key), FieldPlace::Action(n, FieldOf(key)))
+                const std::size_t field = static_cast<std::size_t>(FieldOf(key));
+                entry.*key.member = Text(found[static_cast<std::size_t>(n - 1)][field],
+                                         FieldPlace::Action(n, FieldOf(key)))
                                         .value_or(std::string());
             }
         }
     }
 
 private:
+    struct ActionKeyAt {
+        int n;
+        std::size_t field;  // in kActionKeys
+    };
+
+    // The action (1 to actions) and field whose key ActionKeyName names so, letter case aside:
+    // the number stands as the record writes it, without a sign or a leading zero.
+    std::optional<ActionKeyAt> ActionKeyOf(std::string_view name, int actions) const {
+        const std::size_t prefix = kActionKeyPrefix.size();
+        if (name.size() <= prefix || !m_text.SameName(name.substr(0, prefix), kActionKeyPrefix)) return std::nullopt;
+        std::size_t i = prefix;
+        if (name[i] < '1' || name[i] > '9') return std::nullopt;
+        int n = 0;
+        // Four digits are more than any action's number and cannot overflow.
+        for (; i < name.size() && i < prefix + 4 && name[i] >= '0' && name[i] <= '9'; ++i) n = n * 10 + (name[i] - '0');
+        if (n > actions) return std::nullopt;
+        const std::string_view suffix = name.substr(i);
+        for (const ActionKey& key : kActionKeys) {
+            if (m_text.SameName(suffix, key.suffix)) return ActionKeyAt{n, static_cast<std::size_t>(FieldOf(key))};
+        }
+        return std::nullopt;
+    }
+
+    // The key's text, or nullopt when it is missing; unreadable bytes are noted.
+    std::optional<std::string> Text(const std::optional<FoundValue>& found, const FieldPlace& place) {
+        if (!found) return std::nullopt;
+        bool hadInvalid = false;
+        std::string text = m_text.Text(found->value, &hadInvalid);
+        if (hadInvalid) Note(place, LoadNotice::Kind::UnreadableBytes, text, text);
+        // Another program wrote more than the file gives back: the next output would save the cut.
+        if (found->wasCut) Note(place, LoadNotice::Kind::Cut, text, text);
+        return text;
+    }
+
+    void LoadSetting(const SettingKey& key, const std::optional<FoundValue>& found, SettingsRecord& record) {
+        const FieldPlace place = FieldPlace::Setting(key);
+        std::optional<std::string> text = Text(found, place);
+        if (key.type == FieldType::Text) {
+            record.*key.text = std::move(text).value_or(std::string());
+            return;
+        }
+        const std::optional<NumberProblem> problem =
+            SetIntegerFieldFromText(record, key, text.value_or(std::string()), m_decimalSeparator);
+        if (!problem) return;
+        // A hand-edited or damaged file: the template's value keeps the program usable.
+        Note(place, text ? KindOf(*problem) : LoadNotice::Kind::Missing, text.value_or(std::string()),
+             key.templateValue);
+        SetIntegerFieldFromText(record, key, key.templateValue);
+    }
+
     void Note(const FieldPlace& place, LoadNotice::Kind kind, std::string_view found, std::string_view used) {
         m_notices.push_back(LoadNotice{place, kind, std::string(found), std::string(used)});
     }
@@ -104,7 +162,7 @@ SettingsLoad LoadText(const SettingsText& text, bool mayBeUtf8, SettingsRecord& 
     load.encoding = text.Encoding();
     load.mayBeUtf8 = mayBeUtf8 && text.Encoding() == FileEncoding::Cp932;
     Loader loader(text, load.notices, decimalSeparator);
-    for (const SettingKey& key : kSettingKeys) loader.LoadSetting(key, record);
+    loader.LoadSettings(record);
     loader.LoadActions(record);
     record.Encoding = text.Encoding();
     return load;

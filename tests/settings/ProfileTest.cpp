@@ -26,6 +26,12 @@ TEST_P(ProfileRead, GivesTheValueByTheProfileRules) {
     const std::optional<std::string_view> value = profile.Read(c.section, c.key);
 
     EXPECT_EQ(value, c.expected);
+    // Read in one pass over the section, the first line of the name is the one Read reads.
+    std::optional<std::string> first;
+    profile.ForEachKey(c.section, [&](std::string_view name, std::string_view line, bool) {
+        if (!first && SameProfileName(name, c.key, TextEncoding::Cp932)) first = std::string(line);
+    });
+    EXPECT_EQ(first, c.expected) << "one pass over the section";
 }
 
 INSTANTIATE_TEST_SUITE_P(
