@@ -15,6 +15,9 @@
 #else
 #include <sys/resource.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "Cp932.h"
 #include "FileIo.h"
@@ -112,6 +115,13 @@ BENCHMARK(SaveBaseline)->Name("Save/baseline");
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // The heap keeps what is freed at its top. glibc gives more than 128 KiB there back to the
+    // system at once, and the baseline's growing read buffer then ended above that line or below
+    // it by what ran before: its time went from 0.11 to 0.16 ms and back between runs of the same
+    // build.
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
     const int result = RunRatioBenchmarks(argc, argv);
 #ifdef _WIN32
     PROCESS_MEMORY_COUNTERS memory{};

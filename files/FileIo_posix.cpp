@@ -260,18 +260,23 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) fail(readError(errno));
 
+    // Read straight into the text, one byte more than the file's size so that the end shows.
     std::string content;
-    if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    while (content.size() <= limit) {
-        const ssize_t n = read(fd, buffer, std::min(sizeof buffer, limit + 1 - content.size()));
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(readError(errno));
+    std::size_t got = 0;
+    for (std::size_t room = static_cast<std::size_t>(st.st_size) + 1; got <= limit; room = std::min(room * 2, limit + 1)) {
+        content.resize(room);
+        while (got < room) {
+            const ssize_t n = read(fd, content.data() + got, room - got);
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                fail(readError(errno));
+            }
+            got += static_cast<std::size_t>(n);
         }
-        content.append(buffer, static_cast<std::size_t>(n));
+        if (got < room) break;  // the end
     }
+    content.resize(got);
     close(fd);
     // It grew while it was read.
     if (content.size() > limit) throw FileError::TooLarge(path, 0, limit);

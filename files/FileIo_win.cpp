@@ -193,22 +193,29 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
     if (type == FILE_TYPE_PIPE) fail(notRegular(ERROR_INVALID_FUNCTION, FileError::Form::Fifo));
     if (type == FILE_TYPE_CHAR) fail(notRegular(ERROR_INVALID_FUNCTION, FileError::Form::Device));
     if (type != FILE_TYPE_DISK) fail(notRegular(ERROR_INVALID_FUNCTION, FileError::Form::Other));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(h, &info)) fail(readError(GetLastError()));
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) fail(notRegular(ERROR_DIRECTORY, FileError::Form::Folder));
-    const std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    // Only what the read needs: the whole BY_HANDLE_FILE_INFORMATION also asks for the volume's
+    // serial number, which under Wine costs half a millisecond.
+    FILE_STANDARD_INFO info{};
+    if (!GetFileInformationByHandleEx(h, FileStandardInfo, &info, sizeof info)) fail(readError(GetLastError()));
+    if (info.Directory) fail(notRegular(ERROR_DIRECTORY, FileError::Form::Folder));
+    const auto size = static_cast<std::uint64_t>(info.EndOfFile.QuadPart);
     if (size > limit) fail(FileError::TooLarge(path, size, limit));
 
+    // Read straight into the text, one byte more than the file's size so that the end shows.
     std::string content;
-    content.reserve(static_cast<std::size_t>(size));
-    char buffer[65536];
-    while (content.size() <= limit) {
-        DWORD got = 0;
-        const DWORD want = static_cast<DWORD>(std::min(sizeof buffer, limit + 1 - content.size()));
-        if (!ReadFile(h, buffer, want, &got, nullptr)) fail(readError(GetLastError()));
-        if (got == 0) break;
-        content.append(buffer, got);
+    std::size_t got = 0;
+    for (std::size_t room = static_cast<std::size_t>(size) + 1; got <= limit; room = std::min(room * 2, limit + 1)) {
+        content.resize(room);
+        while (got < room) {
+            DWORD n = 0;
+            const DWORD want = static_cast<DWORD>(std::min<std::size_t>(room - got, 1u << 30));
+            if (!ReadFile(h, content.data() + got, want, &n, nullptr)) fail(readError(GetLastError()));
+            if (n == 0) break;
+            got += n;
+        }
+        if (got < room) break;  // the end
     }
+    content.resize(got);
     CloseHandle(h);
     if (content.size() > limit) throw FileError::TooLarge(path, 0, limit);
     return content;

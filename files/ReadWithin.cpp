@@ -1,6 +1,5 @@
 #include "ReadWithin.h"
 
-#include <algorithm>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -14,27 +13,16 @@ namespace {
 
 using Bytes = std::optional<std::string>;
 
+// How long a reader or a caller looks for the other before it sleeps. A read of a local file
+// ends within microseconds, and the start reads up to four files one after the other.
+constexpr std::chrono::microseconds kLookFor{200};
+
 // Where a read's result goes. The reader writes it, then raises ended; the caller reads it once
 // it finds ended raised.
 struct Result {
     WakeFlag ended;
     Bytes bytes;
     std::exception_ptr error;
-
-    // Whether the result came within deadline. A read of a local file ends within microseconds:
-    // the caller looks for it for a moment before it sleeps, so that its own wake-up is not part
-    // of every read.
-    bool WaitFor(std::chrono::milliseconds deadline) {
-        const auto start = std::chrono::steady_clock::now();
-        const auto lookUntil = start + std::min<std::chrono::steady_clock::duration>(kLookFor, deadline);
-        do {
-            if (ended.Raised()) return true;
-            std::this_thread::yield();
-        } while (std::chrono::steady_clock::now() < lookUntil);
-        return ended.WaitUntil(start + deadline);
-    }
-
-    static constexpr std::chrono::microseconds kLookFor{200};
 };
 
 // One read and where its result goes.
@@ -64,7 +52,7 @@ Idle& IdleReader() {
 
 void Serve(const std::shared_ptr<Reader>& self) {
     for (;;) {
-        self->wake.Take();
+        self->wake.Take(kLookFor);
         Job job = std::move(self->job);
         Bytes bytes;
         std::exception_ptr error;
@@ -111,7 +99,7 @@ void Start(Job job) {
 std::optional<Bytes> ReadWithin(std::function<Bytes()> read, std::chrono::milliseconds deadline) {
     auto result = std::make_shared<Result>();
     Start({std::move(read), result});
-    if (!result->WaitFor(deadline)) return std::nullopt;
+    if (!result->ended.WaitUntil(std::chrono::steady_clock::now() + deadline, kLookFor)) return std::nullopt;
     // Done: the reader writes nothing of the result after that.
     if (result->error) std::rethrow_exception(result->error);
     return std::move(result->bytes);

@@ -21,13 +21,14 @@ void WakeFlag::Raise() {
     m_system->raised.notify_one();
 }
 
-bool WakeFlag::WaitUntil(std::chrono::steady_clock::time_point until) {
-    if (Raised()) return true;
+bool WakeFlag::WaitUntil(std::chrono::steady_clock::time_point until, std::chrono::microseconds lookFor) {
+    if (Look(LookUntil(lookFor, until))) return true;
     std::unique_lock<std::mutex> lock(m_system->mutex);
     return m_system->raised.wait_until(lock, until, [this] { return Raised(); });
 }
 
-void WakeFlag::Take() {
+void WakeFlag::Take(std::chrono::microseconds lookFor) {
+    Look(LookUntil(lookFor, std::chrono::steady_clock::time_point::max()));
     std::unique_lock<std::mutex> lock(m_system->mutex);
     m_system->raised.wait(lock, [this] { return Raised(); });
     m_raised.store(false, std::memory_order_relaxed);

@@ -37,8 +37,8 @@ void WakeFlag::Raise() {
     WakeConditionVariable(&m_system->raised);
 }
 
-bool WakeFlag::WaitUntil(std::chrono::steady_clock::time_point until) {
-    if (Raised()) return true;
+bool WakeFlag::WaitUntil(std::chrono::steady_clock::time_point until, std::chrono::microseconds lookFor) {
+    if (Look(LookUntil(lookFor, until))) return true;
     const Locked locked(m_system->lock);
     while (!Raised()) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
@@ -50,7 +50,8 @@ bool WakeFlag::WaitUntil(std::chrono::steady_clock::time_point until) {
     return true;
 }
 
-void WakeFlag::Take() {
+void WakeFlag::Take(std::chrono::microseconds lookFor) {
+    Look(LookUntil(lookFor, std::chrono::steady_clock::time_point::max()));
     const Locked locked(m_system->lock);
     while (!Raised()) SleepConditionVariableSRW(&m_system->raised, &m_system->lock, INFINITE, 0);
     m_raised.store(false, std::memory_order_relaxed);

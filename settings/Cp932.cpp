@@ -1,5 +1,8 @@
 #include "Cp932.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "Cp932_p.h"
 #include "Errors.h"
 
@@ -235,12 +238,19 @@ std::string DecodeCp932(std::string_view bytes, bool* hadInvalid) {
     return out;
 }
 
-bool IsAscii(std::string_view text) {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+std::size_t AsciiPrefixLength(std::string_view text) {
+    std::size_t i = 0;
+    // Eight bytes at a time: most texts of the program are ASCII throughout.
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & 0x8080808080808080ULL) break;
     }
-    return true;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    return i;
 }
+
+bool IsAscii(std::string_view text) { return AsciiPrefixLength(text) == text.size(); }
 
 bool IsAsciiLine(std::string_view text) {
     for (char c : text) {

@@ -25,6 +25,30 @@ std::string_view Content(std::string_view line) {
     return line;
 }
 
+// Calls each with every line of all, its line end included, for as long as each returns true: a
+// line ends at every CR LF, every LF alone and every CR alone. Neither CR nor LF is ever a CP932
+// trail byte, so a byte search finds every line end.
+template <class Each>
+void ForEachLine(std::string_view all, Each&& each) {
+    const char* const data = all.data();
+    const std::size_t size = all.size();
+    std::size_t start = 0;
+    while (start < size) {
+        const void* lfAt = std::memchr(data + start, '\n', size - start);
+        const std::size_t lf = lfAt ? static_cast<std::size_t>(static_cast<const char*>(lfAt) - data) : size;
+        // A CR before the LF that is not part of CR LF ends a line of its own.
+        while (const void* crAt = std::memchr(data + start, '\r', lf - start)) {
+            const std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(crAt) - data);
+            if (cr + 1 == lf) break;
+            if (!each(all.substr(start, cr + 1 - start))) return;
+            start = cr + 1;
+        }
+        const std::size_t end = lf < size ? lf + 1 : size;
+        if (end > start && !each(all.substr(start, end - start))) return;
+        start = end;
+    }
+}
+
 bool HasLineEnd(std::string_view line) { return !line.empty() && (line.back() == '\n' || line.back() == '\r'); }
 
 // Index just after the character that starts at s[i]. Only the lead byte is looked at, so
@@ -164,10 +188,19 @@ bool FoldedEqual(std::string_view a, std::string_view b, TextEncoding encoding) 
     return true;
 }
 
-// The value of a key line, as Read gives it.
-std::string_view ValueOf(std::string_view line, TextEncoding encoding, bool* wasCut) {
+// The value of a key line, as Read gives it. name: the key's name as KeyName found it in this
+// very line, or empty to look for the "=" again.
+std::string_view ValueOf(std::string_view line, TextEncoding encoding, bool* wasCut, std::string_view name = {}) {
     const std::string_view content = Content(line);
-    std::string_view value = TrimBlanks(content.substr(content.find('=') + 1));
+    std::size_t eq = 0;
+    if (name.empty()) {
+        eq = content.find('=');
+    } else {
+        // Only blanks stand between the name and the "=".
+        eq = static_cast<std::size_t>(name.data() + name.size() - content.data());
+        while (IsBlank(content[eq])) ++eq;
+    }
+    std::string_view value = TrimBlanks(content.substr(eq + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
     }
@@ -178,7 +211,7 @@ std::string_view ValueOf(std::string_view line, TextEncoding encoding, bool* was
 
 }  // namespace
 
-bool SameProfileName(std::string_view a, std::string_view b, TextEncoding encoding) {
+bool SameProfileNameOfOneLength(std::string_view a, std::string_view b, TextEncoding encoding) {
     return FoldedEqual(a, b, encoding);
 }
 
@@ -247,25 +280,10 @@ void ProfileText::NameIndex::Grow() const {
 ProfileText::ProfileText(std::string bytes, TextEncoding encoding)
     : m_encoding(encoding), m_storage(std::make_unique<Storage>()), m_sectionIndex(encoding) {
     m_storage->original = std::move(bytes);
-    const std::string_view all = m_storage->original;
-    const char* const data = all.data();
-    const std::size_t size = all.size();
-    std::size_t start = 0;
-    // Neither CR nor LF is ever a CP932 trail byte, so a byte search finds every line end.
-    while (start < size) {
-        const void* lfAt = std::memchr(data + start, '\n', size - start);
-        const std::size_t lf = lfAt ? static_cast<std::size_t>(static_cast<const char*>(lfAt) - data) : size;
-        // A CR before the LF that is not part of CR LF ends a line of its own.
-        while (const void* crAt = std::memchr(data + start, '\r', lf - start)) {
-            const std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(crAt) - data);
-            if (cr + 1 == lf) break;
-            AddLine(all.substr(start, cr + 1 - start));
-            start = cr + 1;
-        }
-        const std::size_t end = lf < size ? lf + 1 : size;
-        if (end > start) AddLine(all.substr(start, end - start));
-        start = end;
-    }
+    ForEachLine(m_storage->original, [this](std::string_view line) {
+        AddLine(line);
+        return true;
+    });
 }
 
 std::string_view ProfileText::Keep(std::initializer_list<std::string_view> parts) {
@@ -323,15 +341,24 @@ std::optional<std::string_view> ProfileText::Read(std::string_view section, std:
     return ValueOf(*line, m_encoding, wasCut);
 }
 
-void ProfileText::ForEachKey(std::string_view section, const EachKey& each) const {
-    const std::size_t s = m_sectionIndex.Find(section);
-    if (s == NameIndex::npos) return;
-    const Section& found = m_sections[s];
-    for (const NameIndex::Entry& entry : found.keys.Entries()) {
-        bool wasCut = false;
-        const std::string_view value = ValueOf(found.body[entry.index], m_encoding, &wasCut);
-        each(entry.name, value, wasCut);
-    }
+void ProfileText::ForEachKeyIn(std::string_view text, TextEncoding encoding, std::string_view section,
+                               const EachKey& each) {
+    bool inSection = false;
+    ForEachLine(text, [&](std::string_view line) {
+        const std::string_view content = Content(line);
+        if (const auto name = SectionName(content, encoding)) {
+            if (inSection) return false;  // the first section of the name has ended
+            inSection = SameProfileName(*name, section, encoding);
+            return true;
+        }
+        if (!inSection) return true;
+        if (const auto key = KeyName(content)) {
+            bool wasCut = false;
+            const std::string_view value = ValueOf(line, encoding, &wasCut, *key);
+            each(*key, value, wasCut);
+        }
+        return true;
+    });
 }
 
 void ProfileText::EnsureLineEnd(std::string_view& line) {

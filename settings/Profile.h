@@ -19,7 +19,10 @@ enum class TextEncoding { Cp932, Utf8 };
 inline constexpr std::size_t kMaxValueBytes = 1024;
 
 // Whether two section or key names are one name by the rules below.
-bool SameProfileName(std::string_view a, std::string_view b, TextEncoding encoding);
+bool SameProfileNameOfOneLength(std::string_view a, std::string_view b, TextEncoding encoding);
+inline bool SameProfileName(std::string_view a, std::string_view b, TextEncoding encoding) {
+    return a.size() == b.size() && SameProfileNameOfOneLength(a, b, encoding);
+}
 
 // The rules, as the Windows private-profile functions apply them:
 // - A section header is a line "[name]" (blanks around it allowed); a key line is "key=value"
@@ -43,11 +46,13 @@ public:
     // wasCut: set to whether the value was longer than kMaxValueBytes and cut.
     std::optional<std::string_view> Read(std::string_view section, std::string_view key, bool* wasCut = nullptr) const;
 
-    // Every key line of the first section of that name, in the file's order: its name and its
-    // value as Read gives it. A name may come more than once (SameProfileName); its first line
-    // is the one Read reads. The views are valid until the next Write.
+    // Every key line of the first section of that name in text, in the text's order: its name
+    // and its value as Read of a ProfileText(text) gives it. A name may come more than once
+    // (SameProfileName); its first line is the one Read reads. One pass over the lines, which
+    // builds nothing: a load reads each key once and needs no search.
     using EachKey = std::function<void(std::string_view name, std::string_view value, bool wasCut)>;
-    void ForEachKey(std::string_view section, const EachKey& each) const;
+    static void ForEachKeyIn(std::string_view text, TextEncoding encoding, std::string_view section,
+                             const EachKey& each);
 
     // Stores value under key: an existing key line is replaced in place by exactly
     // key "=" value (the key as passed), even when the value is unchanged; a new key goes
@@ -65,7 +70,7 @@ public:
 private:
     // Names to indices, matched regardless of ASCII letter case; the first entry of a name
     // counts. Open addressing over small slots: a save looks up some 2000 names. The slots are
-    // made at the first Find, so that a profile only read line by line never hashes a name.
+    // made at the first Find.
     class NameIndex {
     public:
         static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -73,14 +78,12 @@ private:
         void Add(std::string_view name, std::size_t index);
         std::size_t Find(std::string_view name) const;  // npos when missing
 
+    private:
         struct Entry {
             std::string_view name;
             std::size_t index;
             bool first = false;  // the first entry of its name; known once the slots are made
         };
-        const std::vector<Entry>& Entries() const { return m_entries; }  // every name, in order
-
-    private:
         struct Slot {
             std::uint32_t hash = 0;
             std::uint32_t entry = 0;  // 1 + position in m_entries; 0: empty slot

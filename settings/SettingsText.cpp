@@ -129,8 +129,16 @@ bool MayBeUtf8(std::string_view bytes) {
 
 SettingsText::SettingsText(std::string bytes, FileEncoding preferred)
     : m_encoding(ChosenEncoding(bytes, preferred)), m_oddByte(OddByte(bytes, m_encoding)),
-      m_profile(ProfileBytes(std::move(bytes), m_encoding),
-                m_encoding == FileEncoding::Cp932 ? TextEncoding::Cp932 : TextEncoding::Utf8) {}
+      m_bytes(ProfileBytes(std::move(bytes), m_encoding)) {}
+
+TextEncoding SettingsText::ProfileEncoding() const {
+    return m_encoding == FileEncoding::Cp932 ? TextEncoding::Cp932 : TextEncoding::Utf8;
+}
+
+ProfileText& SettingsText::Profile() const {
+    if (!m_profile) m_profile.emplace(std::move(m_bytes), ProfileEncoding());
+    return *m_profile;
+}
 
 std::optional<std::string> SettingsText::Read(std::string_view section, std::string_view key, bool* hadInvalid,
                                               bool* wasCut) const {
@@ -138,24 +146,27 @@ std::optional<std::string> SettingsText::Read(std::string_view section, std::str
     if (wasCut) *wasCut = false;
     std::optional<std::string_view> value;
     if (m_encoding != FileEncoding::Cp932 || (IsAscii(section) && IsAscii(key))) {
-        value = m_profile.Read(section, key, wasCut);
+        value = Profile().Read(section, key, wasCut);
     } else {
         // A name CP932 cannot hold cannot stand in a CP932 file.
         const std::optional<std::string> narrowSection = TryEncodeCp932(section);
         const std::optional<std::string> narrowKey = TryEncodeCp932(key);
         if (!narrowSection || !narrowKey) return std::nullopt;
-        value = m_profile.Read(*narrowSection, *narrowKey, wasCut);
+        value = Profile().Read(*narrowSection, *narrowKey, wasCut);
     }
     if (!value) return std::nullopt;
     return Text(*value, hadInvalid);
 }
 
 void SettingsText::ForEachKey(std::string_view section, const ProfileText::EachKey& each) const {
+    if (m_profile) m_bytes = m_profile->Bytes();  // the text as the writes left it
     if (m_encoding != FileEncoding::Cp932 || IsAscii(section)) {
-        m_profile.ForEachKey(section, each);
+        ProfileText::ForEachKeyIn(m_bytes, ProfileEncoding(), section, each);
         return;
     }
-    if (const std::optional<std::string> narrow = TryEncodeCp932(section)) m_profile.ForEachKey(*narrow, each);
+    if (const std::optional<std::string> narrow = TryEncodeCp932(section)) {
+        ProfileText::ForEachKeyIn(m_bytes, ProfileEncoding(), *narrow, each);
+    }
 }
 
 std::string SettingsText::Text(std::string_view value, bool* hadInvalid) const {
@@ -179,19 +190,20 @@ void SettingsText::Write(std::string_view section, std::string_view key, std::st
     const std::string_view fileSection = inFile(section, s);
     const std::string_view fileKey = inFile(key, k);
     const std::string_view fileValue = inFile(value, v);
-    m_profile.Write(fileSection, fileKey, fileValue);
+    Profile().Write(fileSection, fileKey, fileValue);
 }
 
 std::string SettingsText::Bytes() const {
+    // Nothing written yet: the profile would give back its bytes as they came.
+    std::string profile = m_profile ? m_profile->Bytes() : m_bytes;
     switch (m_encoding) {
         case FileEncoding::Cp932:
-        case FileEncoding::Utf8: return m_profile.Bytes();
-        case FileEncoding::Utf8WithMark: return std::string(kUtf8Mark) + m_profile.Bytes();
+        case FileEncoding::Utf8: return profile;
+        case FileEncoding::Utf8WithMark: return std::string(kUtf8Mark) + profile;
         case FileEncoding::Utf16Le:
         case FileEncoding::Utf16Be:
-            return Utf8ToUtf16(m_profile.Bytes(), m_encoding == FileEncoding::Utf16Be,
-                               std::string(MarkOf(m_encoding))) +
+            return Utf8ToUtf16(profile, m_encoding == FileEncoding::Utf16Be, std::string(MarkOf(m_encoding))) +
                    m_oddByte;
     }
-    return m_profile.Bytes();
+    return profile;
 }

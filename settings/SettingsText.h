@@ -34,14 +34,13 @@ public:
     std::optional<std::string> Read(std::string_view section, std::string_view key, bool* hadInvalid = nullptr,
                                     bool* wasCut = nullptr) const;
 
-    // Read for every key of section in one pass (ProfileText::ForEachKey): each key line's name
-    // and value as the profile holds them (CP932 bytes in a CP932 file, UTF-8 in every other;
-    // ASCII is the same in both). Text makes a value what Read gives; SameName compares names.
+    // Read for every key of section in one pass (ProfileText::ForEachKeyIn): each key line's
+    // name and value as the profile holds them (CP932 bytes in a CP932 file, UTF-8 in every
+    // other; ASCII is the same in both). The views are valid until the next Write or
+    // ForEachKey. Text makes a value what Read gives; SameName compares names.
     void ForEachKey(std::string_view section, const ProfileText::EachKey& each) const;
     std::string Text(std::string_view value, bool* hadInvalid = nullptr) const;
-    bool SameName(std::string_view a, std::string_view b) const {
-        return SameProfileName(a, b, m_profile.Encoding());
-    }
+    bool SameName(std::string_view a, std::string_view b) const { return SameProfileName(a, b, ProfileEncoding()); }
 
     // Stores a UTF-8 value under key in section (ProfileText::Write), in the file's encoding.
     // Every text of the program is one CP932 can hold (it also goes into the scripts): CP932
@@ -55,7 +54,13 @@ public:
     std::string Bytes() const;
 
 private:
+    TextEncoding ProfileEncoding() const;
+    ProfileText& Profile() const;  // made from m_bytes at the first Read, Write or Bytes
+
     FileEncoding m_encoding;
     std::string m_oddByte;  // a UTF-16 file's last byte when its length is odd, kept for the save
-    ProfileText m_profile;  // CP932 bytes for a CP932 file, UTF-8 for every other
+    // What the profile holds: CP932 bytes for a CP932 file, UTF-8 for every other. A load reads
+    // them line by line once and never needs the profile.
+    mutable std::string m_bytes;
+    mutable std::optional<ProfileText> m_profile;
 };

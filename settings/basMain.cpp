@@ -1,5 +1,6 @@
 #include "basMain.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -59,23 +60,29 @@ public:
             record.ZAV_Pet_Action_Count = 0;
         }
         const int actions = record.ZAV_Pet_Action_Count;
-        if (actions == 0) return;
-        std::vector<std::array<std::optional<FoundValue>, kActionKeys.size()>> found(
-            static_cast<std::size_t>(actions));
+        // Each action key is read into the record where it stands in the file, the first line of
+        // its name only; its notices are put in the record's order afterwards.
+        std::vector<bool> seen(static_cast<std::size_t>(actions) * kActionKeys.size());
+        const std::size_t before = m_notices.size();
         m_text.ForEachKey(kActionSection, [&](std::string_view name, std::string_view value, bool wasCut) {
             const std::optional<ActionKeyAt> at = ActionKeyOf(name, actions);
             if (!at) return;
-            std::optional<FoundValue>& slot = found[static_cast<std::size_t>(at->n - 1)][at->field];
-            if (!slot) slot = FoundValue{value, wasCut};
+            const std::size_t slot = static_cast<std::size_t>(at->n - 1) * kActionKeys.size() + at->field;
+            if (seen[slot]) return;
+            seen[slot] = true;
+            const ActionKey& key = kActionKeys[at->field];
+            record.ActionTable[static_cast<std::size_t>(at->n - 1)].*key.member =
+                *Text(FoundValue{value, wasCut}, FieldPlace::Action(at->n, FieldOf(key)));
         });
-        for (int n = 1; n <= actions; ++n) {
-            ActionEntry& entry = record.ActionTable[static_cast<std::size_t>(n - 1)];
-            for (const ActionKey& key : kActionKeys) {
-                const std::size_t field = static_cast<std::size_t>(FieldOf(key));
-                entry.*key.member = Text(found[static_cast<std::size_t>(n - 1)][field],
-                                         FieldPlace::Action(n, FieldOf(key)))
-                                        .value_or(std::string());
-            }
+        std::stable_sort(m_notices.begin() + static_cast<std::ptrdiff_t>(before), m_notices.end(),
+                         [](const LoadNotice& a, const LoadNotice& b) {
+                             return std::pair(a.place.action, a.place.field) < std::pair(b.place.action, b.place.field);
+                         });
+        // A key the file does not hold is an empty text.
+        for (std::size_t slot = 0; slot < seen.size(); ++slot) {
+            if (seen[slot]) continue;
+            const ActionKey& key = kActionKeys[slot % kActionKeys.size()];
+            (record.ActionTable[slot / kActionKeys.size()].*key.member).clear();
         }
     }
 

@@ -28,9 +28,10 @@ TEST_P(ProfileRead, GivesTheValueByTheProfileRules) {
     EXPECT_EQ(value, c.expected);
     // Read in one pass over the section, the first line of the name is the one Read reads.
     std::optional<std::string> first;
-    profile.ForEachKey(c.section, [&](std::string_view name, std::string_view line, bool) {
-        if (!first && SameProfileName(name, c.key, TextEncoding::Cp932)) first = std::string(line);
-    });
+    ProfileText::ForEachKeyIn(c.file, TextEncoding::Cp932, c.section,
+                              [&](std::string_view name, std::string_view line, bool) {
+                                  if (!first && SameProfileName(name, c.key, TextEncoding::Cp932)) first = std::string(line);
+                              });
     EXPECT_EQ(first, c.expected) << "one pass over the section";
 }
 
