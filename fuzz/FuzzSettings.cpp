@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Cp932.h"
 #include "Errors.h"
@@ -47,6 +48,15 @@ void CheckProfile(std::string_view bytes, TextEncoding encoding) {
     const std::string_view first = bytes.substr(0, cut == std::string_view::npos ? 0 : cut);
     const std::string key = first.find('=') == std::string_view::npos && !first.empty() ? std::string(first) : "k";
     profile.Read("SETTING", key);
+    // One pass over a section gives, for the first line of each name, what Read gives.
+    std::vector<std::string> names;
+    ProfileText::ForEachKeyIn(bytes, encoding, "SETTING", [&](std::string_view name, std::string_view value, bool) {
+        for (const std::string& seen : names) {
+            if (SameProfileName(seen, name, encoding)) return;
+        }
+        names.emplace_back(name);
+        Require(profile.Read("SETTING", name) == value, "one pass over a section and Read disagree");
+    });
     profile.Write("SETTING", key, "\"v\"");
     profile.Write("New", "ZAV_Pet_Top", "1");
     Require(profile.Read("New", "ZAV_Pet_Top") == "1", "new section not read back");
@@ -102,10 +112,28 @@ void CheckSaveLoad(std::string_view file, const SettingsRecord& record, FileEnco
     }
 }
 
+// A load reads each section once, line by line: each text it gives is what reading the key by
+// its name gives.
+void CheckLoadReadsEachKey(std::string_view bytes, FileEncoding unmarked, const SettingsRecord& loaded) {
+    const SettingsText text{std::string(bytes), unmarked};
+    for (const SettingKey& key : kSettingKeys) {
+        if (key.type != FieldType::Text) continue;
+        Require(loaded.*key.text == text.Read(kSettingSection, key.name).value_or(""), "a setting read in one pass differs");
+    }
+    for (int n = 1; n <= loaded.ZAV_Pet_Action_Count; ++n) {
+        for (const ActionKey& key : kActionKeys) {
+            Require(loaded.ActionTable[static_cast<std::size_t>(n - 1)].*key.member ==
+                        text.Read(kActionSection, ActionKeyName(n, key)).value_or(""),
+                    "an action's text read in one pass differs");
+        }
+    }
+}
+
 void CheckLoadSaveLoad(std::string_view bytes, FileEncoding unmarked) {
     SettingsRecord first;
     LoadSettingsFrom(bytes, first, ".", unmarked);
     Require(first.ZAV_Pet_Action_Count >= 0 && first.ZAV_Pet_Action_Count <= kActionSlots, "count outside the slots");
+    CheckLoadReadsEachKey(bytes, unmarked, first);
     CheckSaveLoad(bytes, first, unmarked, "load -> save -> load changed the record");
 }
 
