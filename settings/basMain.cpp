@@ -28,8 +28,8 @@ struct FoundValue {
     bool wasCut = false;
 };
 
-// Reads the record's keys in one pass over each section, the first line of each name, and
-// then takes them in the record's order, so that the notices come in that order.
+// Reads the record's keys in one pass over each section, the first line of each name only; the
+// notices come in the record's order, whatever the file's.
 class Loader {
 public:
     Loader(const SettingsText& text, std::vector<LoadNotice>& notices, std::string_view decimalSeparator)
