@@ -263,7 +263,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
     // Read straight into the text, one byte more than the file's size so that the end shows.
     std::string content;
     std::size_t got = 0;
-    for (std::size_t room = static_cast<std::size_t>(st.st_size) + 1; got <= limit; room = std::min(room * 2, limit + 1)) {
+    for (std::size_t room = static_cast<std::size_t>(st.st_size) + 1; got <= limit;
+         room = std::min(room * 2, limit + 1)) {
         content.resize(room);
         while (got < room) {
             const ssize_t n = read(fd, content.data() + got, room - got);

@@ -118,7 +118,8 @@ void CheckLoadReadsEachKey(std::string_view bytes, FileEncoding unmarked, const 
     const SettingsText text{std::string(bytes), unmarked};
     for (const SettingKey& key : kSettingKeys) {
         if (key.type != FieldType::Text) continue;
-        Require(loaded.*key.text == text.Read(kSettingSection, key.name).value_or(""), "a setting read in one pass differs");
+        Require(loaded.*key.text == text.Read(kSettingSection, key.name).value_or(""),
+                "a setting read in one pass differs");
     }
     for (int n = 1; n <= loaded.ZAV_Pet_Action_Count; ++n) {
         for (const ActionKey& key : kActionKeys) {

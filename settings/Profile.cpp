@@ -254,8 +254,7 @@ std::size_t ProfileText::NameIndex::Find(std::string_view name) const {
     if (!m_hasSlots) MakeSlots();
     // The first entry of this name is its entry: the one after the last found (keys read in
     // the file's order), or that one again (a section). An entry found is always a first one.
-    if (m_next < m_entries.size() && m_entries[m_next].first &&
-        FoldedEqual(m_entries[m_next].name, name, m_encoding)) {
+    if (m_next < m_entries.size() && m_entries[m_next].first && FoldedEqual(m_entries[m_next].name, name, m_encoding)) {
         return m_entries[m_next++].index;
     }
     if (m_next > 0 && FoldedEqual(m_entries[m_next - 1].name, name, m_encoding)) return m_entries[m_next - 1].index;

@@ -95,7 +95,7 @@ private:
         TextEncoding m_encoding;
         mutable std::vector<Entry> m_entries;  // in the order of the lines
         mutable std::vector<Slot> m_slots;     // a power of two long, at most half full
-        mutable std::size_t m_used = 0;  // slots that hold an entry
+        mutable std::size_t m_used = 0;        // slots that hold an entry
         mutable bool m_hasSlots = false;
         // The first entry after the one found last: a file read key by key in its own order
         // finds each name there, and a section asked for again finds it just before, without

@@ -30,7 +30,8 @@ TEST_P(ProfileRead, GivesTheValueByTheProfileRules) {
     std::optional<std::string> first;
     ProfileText::ForEachKeyIn(c.file, TextEncoding::Cp932, c.section,
                               [&](std::string_view name, std::string_view line, bool) {
-                                  if (!first && SameProfileName(name, c.key, TextEncoding::Cp932)) first = std::string(line);
+                                  if (!first && SameProfileName(name, c.key, TextEncoding::Cp932))
+                                      first = std::string(line);
                               });
     EXPECT_EQ(first, c.expected) << "one pass over the section";
 }
@@ -100,7 +101,7 @@ TEST(ProfileRead, EveryOrderOfReadsFindsTheFirstLineOfEachName) {
 
     const ProfileText sections("[S]\r\na=1\r\n[T]\r\na=2\r\nb=3\r\n[s]\r\nb=4\r\n", TextEncoding::Cp932);
     const std::tuple<std::string_view, std::string_view, std::optional<std::string_view>> alternating[] = {
-        {"S", "a", "1"}, {"S", "a", "1"}, {"T", "a", "2"}, {"T", "b", "3"}, {"S", "b", std::nullopt},
+        {"S", "a", "1"}, {"S", "a", "1"}, {"T", "a", "2"}, {"T", "b", "3"},          {"S", "b", std::nullopt},
         {"T", "a", "2"}, {"t", "b", "3"}, {"S", "a", "1"}, {"U", "a", std::nullopt}, {"T", "b", "3"},
     };
     for (const auto& [section, key, value] : alternating) {

@@ -372,29 +372,43 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ActionNameCase{"AsWritten", ActionLines(1, 2), {"i1", "m", "1", "1"}, {"i2", "m", "1", "2"}},
         ActionNameCase{"AnyLetterCase", "aCT2_iMAGE=b\r\nACT1_MESSAGE=a\r\n", {"", "a", "", ""}, {"b", "", "", ""}},
-        ActionNameCase{"FirstOfTwoLinesOfAName", "Act1_Time=5\r\nact1_time=6\r\nAct1_Time=7\r\n",
-                       {"", "", "", "5"}, {}},
+        ActionNameCase{
+            "FirstOfTwoLinesOfAName", "Act1_Time=5\r\nact1_time=6\r\nAct1_Time=7\r\n", {"", "", "", "5"}, {}},
         ActionNameCase{"BlanksAroundTheName", "  Act2_Move \t= 1\r\n", {}, {"", "", "1", ""}},
-        ActionNameCase{"LeadingZeroIsAnotherName", "Act01_Image=x\r\nAct02_Image=y\r\nAct2_Image=z\r\n", {},
-                       {"z", "", "", ""}},
+        ActionNameCase{
+            "LeadingZeroIsAnotherName", "Act01_Image=x\r\nAct02_Image=y\r\nAct2_Image=z\r\n", {}, {"z", "", "", ""}},
         ActionNameCase{"SignIsAnotherName", "Act+1_Image=x\r\nAct-1_Image=y\r\nAct 1_Image=w\r\n", {}, {}},
         ActionNameCase{"NoNumber", "Act_Image=x\r\nAct0_Image=y\r\nAct=z\r\n", {}, {}},
-        ActionNameCase{"SuffixMustBeWhole", "Act1_Imagex=x\r\nAct1_Imag=y\r\nAct1=z\r\nAct1_Image_Time=w\r\n",
-                       {}, {}},
+        ActionNameCase{"SuffixMustBeWhole", "Act1_Imagex=x\r\nAct1_Imag=y\r\nAct1=z\r\nAct1_Image_Time=w\r\n", {}, {}},
         ActionNameCase{"BeyondTheCount", "Act3_Image=x\r\nAct10_Image=y\r\nAct20001_Image=z\r\n", {}, {}},
-        ActionNameCase{"LongNumber", "Act00000000000000000001_Image=x\r\nAct99999999999999999999_Image=y\r\n", {},
-                       {}},
-        ActionNameCase{"CommentsAndOtherLines", ";Act1_Image=x\r\nAct1_Image\r\n[ACTIONS]\r\nAct2_Image=y\r\n", {},
-                       {}},
+        ActionNameCase{"LongNumber", "Act00000000000000000001_Image=x\r\nAct99999999999999999999_Image=y\r\n", {}, {}},
+        ActionNameCase{"CommentsAndOtherLines", ";Act1_Image=x\r\nAct1_Image\r\n[ACTIONS]\r\nAct2_Image=y\r\n", {}, {}},
         // ア is 83 41: its trail byte is no letter of the name.
         ActionNameCase{"DoubleByteName",
                        "\x83"
                        "Act1_Image=x\r\nAct1_\x83"
                        "A=y\r\nAct1_Move=1\r\n",
-                       {"", "", "1", ""}, {}},
-        ActionNameCase{"OnlyTheFirstSectionOfTheName", "Act1_Time=1\r\n[action]\r\nAct1_Time=2\r\nAct2_Time=3\r\n",
-                       {"", "", "", "1"}, {}}),
+                       {"", "", "1", ""},
+                       {}},
+        ActionNameCase{"OnlyTheFirstSectionOfTheName",
+                       "Act1_Time=1\r\n[action]\r\nAct1_Time=2\r\nAct2_Time=3\r\n",
+                       {"", "", "", "1"},
+                       {}}),
     CaseName());
+
+// A hand-edited file may hold the actions in any order: the notices still come in the list's.
+TEST(DamagedFile, NoticesComeInTheRecordsOrder) {
+    std::string file = WithLine(Template(), "ZAV_Pet_Action_Count=1", "ZAV_Pet_Action_Count=2");
+    file = file.substr(0, file.find("[ACTION]")) +
+           "[ACTION]\r\nAct2_Move=\"\xFC\"\r\nAct1_Time=\xFC\r\nAct1_Move=\"\xFC\"\r\n";
+    std::vector<LoadNotice> notices;
+
+    Loaded(file, &notices);
+
+    EXPECT_EQ(notices, (std::vector<LoadNotice>{{PlaceOfKey("Act1_Move"), Kind::UnreadableBytes, "\uFFFD", "\uFFFD"},
+                                                {PlaceOfKey("Act1_Time"), Kind::UnreadableBytes, "\uFFFD", "\uFFFD"},
+                                                {PlaceOfKey("Act2_Move"), Kind::UnreadableBytes, "\uFFFD", "\uFFFD"}}));
+}
 
 TEST(DamagedFile, CountAboveTheSlotsIsNoted) {
     std::vector<LoadNotice> notices;
