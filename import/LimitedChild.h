@@ -14,15 +14,18 @@
 struct ChildLimits {
     std::chrono::milliseconds deadline;  // from the start; the child is ended when it passes
     std::size_t memoryBytes;             // the child's address space (POSIX) or commit (Windows)
+    // How far the child's first thread may grow its stack (POSIX; 0: as far as this process's),
+    // so that the child can run deep code there instead of starting a thread for it.
+    std::size_t mainStackBytes = 0;
 };
 
 struct ChildOutcome {
     enum class End {
-        Exited,     // ended by itself; exitCode holds its status
-        TimedOut,   // ended by the parent at the deadline, or by the system's CPU limit
-        Crashed,    // ended by a signal or an exception of the system
-        OverMemory, // ended by the parent when its memory passed limits.memoryBytes
-        NotStarted  // the system could not start it
+        Exited,      // ended by itself; exitCode holds its status
+        TimedOut,    // ended by the parent at the deadline, or by the system's CPU limit
+        Crashed,     // ended by a signal or an exception of the system
+        OverMemory,  // ended by the parent when its memory passed limits.memoryBytes
+        NotStarted   // the system could not start it
     };
     End end = End::NotStarted;
     int exitCode = 0;

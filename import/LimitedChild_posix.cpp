@@ -16,21 +16,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "Sanitizer.h"
+
 namespace {
 
 // AddressSanitizer reserves terabytes of address space for its shadow; an address-space limit
 // would stop such a build's child before it starts. Its heap limit and the deadline still hold.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kLimitAddressSpace = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kLimitAddressSpace = false;
-#else
-constexpr bool kLimitAddressSpace = true;
-#endif
-#else
-constexpr bool kLimitAddressSpace = true;
-#endif
+constexpr bool kLimitAddressSpace = !kAddressSanitizer;
 
 struct Fd {
     int fd = -1;
@@ -58,9 +50,34 @@ void LimitChild(pid_t pid, const ChildLimits& limits) {
     ::prlimit(pid, RLIMIT_CPU, &cpu, nullptr);
 }
 
+// The stack limit raised to bytes while a child is spawned, so that the child's first thread
+// may grow its stack that far: the system lays a new program's memory out below its stack by
+// the limit at its start, so only a limit it starts with leaves the room free. Nothing of this
+// process's own threads changes (their stacks are made), and the old limit is back after.
+class StackLimitWhileSpawning {
+public:
+    explicit StackLimitWhileSpawning(std::size_t bytes) {
+        if (bytes == 0 || ::getrlimit(RLIMIT_STACK, &m_old) != 0) return;
+        const auto wanted = static_cast<rlim_t>(bytes);
+        if (m_old.rlim_cur == RLIM_INFINITY || m_old.rlim_cur >= wanted) return;
+        if (m_old.rlim_max != RLIM_INFINITY && m_old.rlim_max < wanted) return;  // the child makes a thread
+        const rlimit raised{wanted, m_old.rlim_max};
+        m_raised = ::setrlimit(RLIMIT_STACK, &raised) == 0;
+    }
+    ~StackLimitWhileSpawning() {
+        if (m_raised) ::setrlimit(RLIMIT_STACK, &m_old);
+    }
+    StackLimitWhileSpawning(const StackLimitWhileSpawning&) = delete;
+    StackLimitWhileSpawning& operator=(const StackLimitWhileSpawning&) = delete;
+
+private:
+    rlimit m_old{};
+    bool m_raised = false;
+};
+
 // Starts the child with its standard input and output on the two ends given and nothing else
 // of this process open; the spawn does not copy this process's memory as fork would.
-pid_t StartChild(int input, int output, const std::string& option) {
+pid_t StartChild(int input, int output, const std::string& option, std::size_t mainStackBytes) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
@@ -77,7 +94,11 @@ pid_t StartChild(int input, int output, const std::string& option) {
     char self[] = "/proc/self/exe";
     char* argv[] = {self, const_cast<char*>(option.c_str()), nullptr};
     pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, self, &actions, &attributes, argv, environ);
+    int error = 0;
+    {
+        const StackLimitWhileSpawning stack(mainStackBytes);
+        error = ::posix_spawn(&pid, self, &actions, &attributes, argv, environ);
+    }
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return error == 0 ? pid : -1;
@@ -103,7 +124,7 @@ ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, con
     const std::string optionText(option);
     const auto end = std::chrono::steady_clock::now() + limits.deadline;
 
-    const pid_t pid = StartChild(inChild.fd, outChild.fd, optionText);
+    const pid_t pid = StartChild(inChild.fd, outChild.fd, optionText, limits.mainStackBytes);
     if (pid < 0) return outcome;
     LimitChild(pid, limits);
     inChild.Close();

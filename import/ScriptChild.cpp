@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view kChildOption = "--zav-internal-run-scripts";
 
 // What the system lets the child have: its address space, for the engine's two heaps of
-// JsHeap::kDefaultMemoryLimit, the program's libraries and a thread of kScriptStack.
+// JsHeap::kDefaultMemoryLimit, the program's libraries and kScriptStack of stack.
 constexpr std::size_t kChildMemory = std::size_t(1) << 30;
 // The most the parent reads: 23 settings and 501 actions of cut texts, with their findings.
 constexpr std::size_t kMaxAnswer = std::size_t(64) << 20;
@@ -99,6 +99,6 @@ int ServeScriptChild(const std::function<bool(std::string_view, const ChildSend&
 }
 
 ChildOutcome RunScriptChild(const std::string& request, std::chrono::milliseconds deadline) {
-    return RunSelfAsChild(kChildOption, request, ChildLimits{deadline + kChildStartAllowance, kChildMemory},
-                          kMaxAnswer);
+    return RunSelfAsChild(kChildOption, request,
+                          ChildLimits{deadline + kChildStartAllowance, kChildMemory, kScriptStack}, kMaxAnswer);
 }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <functional>
 
-// Runs body on a new thread whose stack reserves stackBytes, and waits for it to end. Throws
-// std::system_error (POSIX) or std::runtime_error (Windows) when the system gives no thread.
+// Runs body with a stack of stackBytes: on a new thread whose stack reserves that much, waiting
+// for it to end, or on POSIX on the calling thread itself when it is the process's first and the
+// system lets its stack grow that far (a child started so). Throws std::system_error (POSIX) or
+// std::runtime_error (Windows) when the system gives no thread.
 void RunWithStack(std::size_t stackBytes, const std::function<void()>& body);

@@ -1,6 +1,7 @@
 // The main of a GoogleTest program whose tests start the scripts' child: this same program,
 // which answers the child's request before GoogleTest starts. Started with kAllocatingChild,
-// it is instead a child that takes memory without end, for the tests of the child's limits.
+// it is instead a child that takes memory without end, and with kDeepStackChild one that goes
+// deep into the engine's stack, for the tests of the child's limits.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +10,9 @@
 
 #include "ChildTestMain.h"
 #include "LimitedChild.h"
+#include "ScriptChild.h"
 #include "ScriptChildEntry.h"
+#include "StackThread.h"
 
 namespace {
 
@@ -26,11 +29,27 @@ namespace {
     std::_Exit(0);
 }
 
+// Goes depth frames of 64 KiB down the stack, touching each.
+int Descend(int depth) {
+    volatile char frame[64 * 1024];
+    frame[0] = static_cast<char>(depth);
+    frame[sizeof frame - 1] = frame[0];
+    return depth == 0 ? frame[0] : Descend(depth - 1) + frame[sizeof frame - 1];
+}
+
+[[noreturn]] void GoDeep() {
+    RunWithStack(kScriptStack, [] {
+        if (Descend(640) >= 0) WriteStandardOutput("deep");
+    });
+    std::_Exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     EnterScriptChildIfAsked();
     if (StartedWithOption(kAllocatingChild)) Allocate();
+    if (StartedWithOption(kDeepStackChild)) GoDeep();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
