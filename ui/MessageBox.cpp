@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "Desktop.h"
+
 namespace {
 
 // An empty entry stands for Enter: the default answer.
@@ -83,7 +85,7 @@ void CopyOnCtrlC(QMessageBox& box) {
         const QString separator = QStringLiteral("---------------------------\n");
         QString text = separator + box.windowTitle() + u'\n' + separator + box.text() + u'\n' + separator;
         for (const QAbstractButton* button : box.buttons()) text += button->text() + QStringLiteral("   ");
-        QGuiApplication::clipboard()->setText(text + u'\n' + separator);
+        PutOnClipboard(text + u'\n' + separator);
     });
     box.addAction(copy);
 }

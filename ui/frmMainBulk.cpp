@@ -16,6 +16,7 @@
 
 #include "ActionListCommands.h"
 #include "ActionListView.h"
+#include "Desktop.h"
 #include "UserLocale.h"
 #include "Errors.h"
 #include "FileIo.h"
@@ -123,7 +124,7 @@ void frmMain::CopySelectedCells() {
     const std::vector<int> rows = lsvAction->SelectedRows();
     if (rows.empty()) return;
     const CellTable cells = WriteRows(lsvAction->Rows()->Rows(), rows, ListCellWords(), false);
-    QGuiApplication::clipboard()->setText(QString::fromStdString(WriteCells(cells, CellSeparator::Tab)));
+    PutOnClipboard(QString::fromStdString(WriteCells(cells, CellSeparator::Tab)));
 }
 
 void frmMain::CutSelectedCells() {

@@ -22,6 +22,7 @@
 #include "ChildQtestMain.h"
 #include "ChoiceLists.h"
 #include "CommandsTestSupport.h"
+#include "Desktop.h"
 #include "FileIo.h"
 #include "ListDialogs.h"
 #include "MessageBox.h"
@@ -169,7 +170,8 @@ void ListBulkTest::pasteReachesTheFiles() {
     const QStringList before = RowTexts(*ui.window->lsvAction);
     const int steps = ui.window->ActionListHistory()->count();
     SelectRows(*ui.window, selected, selected);
-    QGuiApplication::clipboard()->setText(clipboard);
+    // Under Wine another program of the prefix may hold the clipboard for a while.
+    QTRY_VERIFY_WITH_TIMEOUT(PutOnClipboard(clipboard), 60000);
     MessageBoxTesting::QueueAnswer(MessageAnswer::Ok);
 
     PressKeys(*ui.window, QStringLiteral("Ctrl+V"));
@@ -195,13 +197,13 @@ void ListBulkTest::copyAndCutSpeakAsSpreadsheets() {
 
     SelectRows(*ui.window, 1, 2);
     PressKeys(*ui.window, QStringLiteral("Ctrl+C"));
-    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), copied, 60000);
     QCOMPARE(RowTexts(*ui.window->lsvAction), before);
 
     const int steps = ui.window->ActionListHistory()->count();
     PressKeys(*ui.window, QStringLiteral("Ctrl+X"));
     const QStringList cut = before.mid(2);
-    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), copied, 60000);
     QCOMPARE(RowTexts(*ui.window->lsvAction), cut);
     CheckOneUndoStep(ui, steps, before, cut);
 

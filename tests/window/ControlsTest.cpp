@@ -13,6 +13,7 @@
 
 #include "ActiveWindow.h"
 #include "Controls.h"
+#include "Desktop.h"
 #include "MessageBox.h"
 #include "ScreenFit.h"
 
@@ -56,8 +57,8 @@ private slots:
         QTest::keyClicks(edit, start);
         edit->setCursorPosition(cursor);
         if (selectAll) edit->selectAll();
-        QApplication::clipboard()->setText(pasted);
-        QCOMPARE(QApplication::clipboard()->text(), pasted);
+        // Under Wine another program of the prefix may hold the clipboard for a while.
+        QTRY_VERIFY_WITH_TIMEOUT(PutOnClipboard(pasted), 60000);
 
         edit->paste();
 

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "Desktop.h"
 #include "Errors.h"
 #include "MessageBox.h"
 #include "Messages.h"
@@ -66,30 +67,32 @@ private slots:
     // Ctrl+C copies what the box says, on every system, as a Windows box does: the title, the
     // text and the buttons' captions; the box stays until answered.
     void ctrlCCopiesTheBoxText() {
-        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        QString copied;
+        // Under Wine another program of the prefix may hold the clipboard for a while.
+        QTRY_VERIFY_WITH_TIMEOUT(PutOnClipboard(QStringLiteral("before")), 60000);
         bool stayed = false;
         auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [timer, &copied, &stayed] {
+        connect(timer, &QTimer::timeout, this, [timer, &stayed] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible()) return;
             timer->stop();
             timer->deleteLater();
             QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
-            copied = QGuiApplication::clipboard()->text();
             stayed = box->isVisible();
             QTest::keyClick(box, Qt::Key_Escape);
         });
         timer->start(10);
 
-        const MessageAnswer answer = ShowMessage(nullptr, MessageKind::Question,
-                                                 QStringLiteral("置き換えますか？"), MessageAnswer::No);
+        const MessageAnswer answer =
+            ShowMessage(nullptr, MessageKind::Question, QStringLiteral("置き換えますか？"), MessageAnswer::No);
 
         QCOMPARE(answer, MessageAnswer::No);
         QVERIFY(stayed);
         const QString separator = QStringLiteral("---------------------------\n");
-        QCOMPARE(copied, separator + QStringLiteral("ZAV Setting\n") + separator + QStringLiteral("置き換えますか？\n") +
-                             separator + QStringLiteral("はい   いいえ   \n") + separator);
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(),
+                                  separator + QStringLiteral("ZAV Setting\n") + separator +
+                                      QStringLiteral("置き換えますか？\n") + separator +
+                                      QStringLiteral("はい   いいえ   \n") + separator,
+                                  60000);
     }
 
     // The longest notice the import makes: every line with a long value, more lines than shown.
