@@ -14,8 +14,9 @@ namespace {
 using Bytes = std::optional<std::string>;
 
 // How long a reader or a caller looks for the other before it sleeps. A read of a local file
-// ends within microseconds, and the start reads up to four files one after the other.
-constexpr std::chrono::microseconds kLookFor{200};
+// ends within microseconds (under Wine within a fifth of a millisecond), and the start reads up
+// to four files one after the other.
+constexpr std::chrono::microseconds kLookFor{1000};
 
 // Where a read's result goes. The reader writes it, then raises ended; the caller reads it once
 // it finds ended raised.
