@@ -174,6 +174,19 @@ std::string EncodeCp932Line(std::string_view utf8, const FieldPlace& place) {
 
 namespace {
 
+// How many bytes at the start of text are below 0x80, eight at a time: most texts of the program
+// are ASCII throughout.
+std::size_t AsciiPrefixLength(std::string_view text) {
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & 0x8080808080808080ULL) break;
+    }
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    return i;
+}
+
 // Fewer ASCII bytes than this between other characters go to the system's table with them: a
 // call to the table costs more than converting a few bytes ("<br>" in a message).
 constexpr std::size_t kAsciiWorthAlone = 32;
@@ -227,8 +240,7 @@ std::string DecodeCp932(std::string_view bytes, bool* hadInvalid) {
     // costs more per byte than the copy (a script is mostly ASCII).
     std::string_view rest = bytes;
     while (!rest.empty()) {
-        std::size_t ascii = 0;
-        while (ascii < rest.size() && static_cast<unsigned char>(rest[ascii]) < 0x80) ++ascii;
+        const std::size_t ascii = AsciiPrefixLength(rest);
         out.append(rest.substr(0, ascii));
         rest.remove_prefix(ascii);
         const std::size_t run = NonAsciiRun(rest);
@@ -236,18 +248,6 @@ std::string DecodeCp932(std::string_view bytes, bool* hadInvalid) {
         rest.remove_prefix(run);
     }
     return out;
-}
-
-std::size_t AsciiPrefixLength(std::string_view text) {
-    std::size_t i = 0;
-    // Eight bytes at a time: most texts of the program are ASCII throughout.
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        if (word & 0x8080808080808080ULL) break;
-    }
-    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
-    return i;
 }
 
 bool IsAscii(std::string_view text) { return AsciiPrefixLength(text) == text.size(); }

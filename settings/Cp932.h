@@ -41,8 +41,6 @@ std::string DecodeCp932(std::string_view bytes, bool* hadInvalid = nullptr);
 
 // True when every byte is below 0x80: such a text is the same in UTF-8 and in CP932.
 bool IsAscii(std::string_view text);
-// How many bytes at the start of text are below 0x80.
-std::size_t AsciiPrefixLength(std::string_view text);
 
 // Whether b starts a two-byte CP932 character (its second byte may be ASCII).
 inline bool IsCp932LeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }

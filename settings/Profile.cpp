@@ -127,13 +127,6 @@ std::uint64_t FoldAsciiWord(std::uint64_t word) {
     return word | (capital >> 2);
 }
 
-bool HasHighByte(std::string_view name) {
-    for (char c : name) {
-        if (static_cast<unsigned char>(c) >= 0x80) return true;
-    }
-    return false;
-}
-
 // Names compare with the ASCII letters folded that are characters of their own: in CP932 the
 // byte after a lead byte is a trail byte and stays as it is. In UTF-8 no byte of a longer
 // character is an ASCII letter. Two names that compare equal either both hold a byte of 0x80
@@ -142,7 +135,7 @@ bool HasHighByte(std::string_view name) {
 std::uint32_t FoldedHash(std::string_view name, TextEncoding encoding) {
     constexpr std::uint64_t kPrime = 1099511628211ULL;
     std::uint64_t h = 14695981039346656037ULL ^ name.size();
-    if (!HasHighByte(name)) {
+    if (IsAscii(name)) {
         constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ULL;
         std::size_t i = 0;
         for (; i + 8 <= name.size(); i += 8) {
@@ -211,7 +204,7 @@ std::string_view ValueOf(std::string_view line, TextEncoding encoding, bool* was
 
 }  // namespace
 
-bool SameProfileNameOfOneLength(std::string_view a, std::string_view b, TextEncoding encoding) {
+bool SameProfileName(std::string_view a, std::string_view b, TextEncoding encoding) {
     return FoldedEqual(a, b, encoding);
 }
 
@@ -225,36 +218,20 @@ std::uint32_t ProfileText::NameIndex::FindSlot(std::string_view name, std::uint3
     }
 }
 
-void ProfileText::NameIndex::Insert(std::size_t e) const {
-    if ((m_used + 1) * 2 > m_slots.size()) Grow();
-    Entry& entry = m_entries[e];
-    const std::uint32_t hash = FoldedHash(entry.name, m_encoding);
-    Slot& slot = m_slots[FindSlot(entry.name, hash)];
-    if (slot.entry != 0) return;  // a later line of a name
-    entry.first = true;
-    slot = Slot{hash, static_cast<std::uint32_t>(e + 1)};
-    ++m_used;
-}
-
-void ProfileText::NameIndex::MakeSlots() const {
-    m_hasSlots = true;
-    std::size_t size = 16;
-    while (size < m_entries.size() * 2) size *= 2;
-    m_slots.assign(size, Slot{});
-    for (std::size_t e = 0; e < m_entries.size(); ++e) Insert(e);
-}
-
 void ProfileText::NameIndex::Add(std::string_view name, std::size_t index) {
+    if ((m_entries.size() + 1) * 2 > m_slots.size()) Grow();
+    const std::uint32_t hash = FoldedHash(name, m_encoding);
+    Slot& slot = m_slots[FindSlot(name, hash)];
+    if (slot.entry != 0) return;
     m_entries.push_back(Entry{name, index});
-    if (m_hasSlots) Insert(m_entries.size() - 1);
+    slot = Slot{hash, static_cast<std::uint32_t>(m_entries.size())};
 }
 
 std::size_t ProfileText::NameIndex::Find(std::string_view name) const {
-    if (m_entries.empty()) return npos;
-    if (!m_hasSlots) MakeSlots();
-    // The first entry of this name is its entry: the one after the last found (keys read in
-    // the file's order), or that one again (a section). An entry found is always a first one.
-    if (m_next < m_entries.size() && m_entries[m_next].first && FoldedEqual(m_entries[m_next].name, name, m_encoding)) {
+    if (m_slots.empty()) return npos;
+    // Each name stands in m_entries once, so an entry whose name is this one is its entry: the
+    // one after the last found (keys read in the file's order), or that one again (a section).
+    if (m_next < m_entries.size() && FoldedEqual(m_entries[m_next].name, name, m_encoding)) {
         return m_entries[m_next++].index;
     }
     if (m_next > 0 && FoldedEqual(m_entries[m_next - 1].name, name, m_encoding)) return m_entries[m_next - 1].index;
@@ -264,7 +241,7 @@ std::size_t ProfileText::NameIndex::Find(std::string_view name) const {
     return m_entries[slot.entry - 1].index;
 }
 
-void ProfileText::NameIndex::Grow() const {
+void ProfileText::NameIndex::Grow() {
     std::vector<Slot> old(m_slots.empty() ? 16 : m_slots.size() * 2);
     old.swap(m_slots);
     const std::uint32_t mask = static_cast<std::uint32_t>(m_slots.size() - 1);

@@ -19,10 +19,7 @@ enum class TextEncoding { Cp932, Utf8 };
 inline constexpr std::size_t kMaxValueBytes = 1024;
 
 // Whether two section or key names are one name by the rules below.
-bool SameProfileNameOfOneLength(std::string_view a, std::string_view b, TextEncoding encoding);
-inline bool SameProfileName(std::string_view a, std::string_view b, TextEncoding encoding) {
-    return a.size() == b.size() && SameProfileNameOfOneLength(a, b, encoding);
-}
+bool SameProfileName(std::string_view a, std::string_view b, TextEncoding encoding);
 
 // The rules, as the Windows private-profile functions apply them:
 // - A section header is a line "[name]" (blanks around it allowed); a key line is "key=value"
@@ -69,8 +66,7 @@ public:
 
 private:
     // Names to indices, matched regardless of ASCII letter case; the first entry of a name
-    // counts. Open addressing over small slots: a save looks up some 2000 names. The slots are
-    // made at the first Find.
+    // stays. Open addressing over small slots: a save looks up some 2000 names.
     class NameIndex {
     public:
         static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -82,24 +78,19 @@ private:
         struct Entry {
             std::string_view name;
             std::size_t index;
-            bool first = false;  // the first entry of its name; known once the slots are made
         };
         struct Slot {
             std::uint32_t hash = 0;
             std::uint32_t entry = 0;  // 1 + position in m_entries; 0: empty slot
         };
         std::uint32_t FindSlot(std::string_view name, std::uint32_t hash) const;
-        void Insert(std::size_t entry) const;  // into the slots, unless its name is there
-        void MakeSlots() const;
-        void Grow() const;
+        void Grow();
         TextEncoding m_encoding;
-        mutable std::vector<Entry> m_entries;  // in the order of the lines
-        mutable std::vector<Slot> m_slots;     // a power of two long, at most half full
-        mutable std::size_t m_used = 0;        // slots that hold an entry
-        mutable bool m_hasSlots = false;
-        // The first entry after the one found last: a file read key by key in its own order
-        // finds each name there, and a section asked for again finds it just before, without
-        // hashing the name. Only a guess, so a const Find may move it.
+        std::vector<Entry> m_entries;  // in the order of the lines
+        std::vector<Slot> m_slots;     // a power of two long, at most half full
+        // The entry after the one found last: a file read key by key in its own order finds
+        // each name there, and a section asked for again finds it just before, without hashing
+        // the name. Only a guess, so a const Find may move it.
         mutable std::size_t m_next = 0;
     };
 

@@ -131,10 +131,6 @@ SettingsText::SettingsText(std::string bytes, FileEncoding preferred)
     : m_encoding(ChosenEncoding(bytes, preferred)), m_oddByte(OddByte(bytes, m_encoding)),
       m_bytes(ProfileBytes(std::move(bytes), m_encoding)) {}
 
-TextEncoding SettingsText::ProfileEncoding() const {
-    return m_encoding == FileEncoding::Cp932 ? TextEncoding::Cp932 : TextEncoding::Utf8;
-}
-
 ProfileText& SettingsText::Profile() const {
     if (!m_profile) m_profile.emplace(std::move(m_bytes), ProfileEncoding());
     return *m_profile;

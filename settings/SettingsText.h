@@ -40,7 +40,9 @@ public:
     // ForEachKey. Text makes a value what Read gives; SameName compares names.
     void ForEachKey(std::string_view section, const ProfileText::EachKey& each) const;
     std::string Text(std::string_view value, bool* hadInvalid = nullptr) const;
-    bool SameName(std::string_view a, std::string_view b) const { return SameProfileName(a, b, ProfileEncoding()); }
+    bool SameName(std::string_view a, std::string_view b) const {
+        return a.size() == b.size() && SameProfileName(a, b, ProfileEncoding());
+    }
 
     // Stores a UTF-8 value under key in section (ProfileText::Write), in the file's encoding.
     // Every text of the program is one CP932 can hold (it also goes into the scripts): CP932
@@ -54,7 +56,9 @@ public:
     std::string Bytes() const;
 
 private:
-    TextEncoding ProfileEncoding() const;
+    TextEncoding ProfileEncoding() const {
+        return m_encoding == FileEncoding::Cp932 ? TextEncoding::Cp932 : TextEncoding::Utf8;
+    }
     ProfileText& Profile() const;  // made from m_bytes at the first Read, Write or Bytes
 
     FileEncoding m_encoding;

@@ -1,9 +1,7 @@
 #include "MessageBox.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
