@@ -35,7 +35,7 @@ run:
 	@cmake -S . -B $(BUILD) -DZAV_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target zav_setting
 	@mkdir -p $(RUN_FOLDER)
-	./$(BUILD)/zav_setting $(RUN_FOLDER)
+	./$(BUILD)/bin/zav_setting $(RUN_FOLDER)
 
 package: build
 	cd $(BUILD) && cpack -G DEB
@@ -50,7 +50,7 @@ test: build
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -DZAV_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Release -DZAV_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
-	@for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@for b in $(BENCH_BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 	@$(MAKE) --no-print-directory bench-windows
 
 # The Windows part of the benchmarks, under Wine: start-up and the settings file's load and save.
@@ -82,7 +82,7 @@ windows: windows-configure
 
 # The POSIX build comes first: its CP932 dump is what the Windows one is compared with.
 test-windows: build windows-configure
-	@cmake -S . -B $(WIN_BUILD) -DZAV_HOST_CP932_DUMP=$(CURDIR)/$(BUILD)/tests/settings/cp932_dump >/dev/null
+	@cmake -S . -B $(WIN_BUILD) -DZAV_HOST_CP932_DUMP=$(CURDIR)/$(BUILD)/bin/cp932_dump >/dev/null
 	@cmake --build $(WIN_BUILD) -j $(JOBS)
 	tools/test-windows $(WIN_BUILD)
 

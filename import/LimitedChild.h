@@ -32,15 +32,31 @@ struct ChildOutcome {
     std::string output;  // what it wrote on standard output, at most maxOutput bytes
 };
 
-// Starts this program's executable with the one argument option, writes input to its standard
+// Starts executable (empty: this program's own) with the one argument option, writes input to its standard
 // input and closes it, reads its standard output (an answer longer than maxOutput ends it as
 // Crashed), and waits for it to end within limits.deadline. Standard error is the parent's.
 // What the child wrote before it was ended is kept in output. On Windows the parent also
 // watches the child's commit while it waits and ends it beyond the limit (OverMemory), since
 // not every system enforces a Job object's limit; on POSIX the system's address-space limit
 // holds.
-ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, const ChildLimits& limits,
-                            std::size_t maxOutput);
+ChildOutcome RunChild(const std::string& executable, std::string_view option, std::string_view input,
+                      const ChildLimits& limits, std::size_t maxOutput);
+inline ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, const ChildLimits& limits,
+                                   std::size_t maxOutput) {
+    return RunChild({}, option, input, limits, maxOutput);
+}
+
+// Where the helper programs stand, from the folder of the program (CMake gives it as installed,
+// and the build lays its programs out the same way).
+inline constexpr std::string_view kHelperFolder = ZAV_HELPER_FOLDER;
+
+// A helper program installed with this one, for RunChild: the executable name in the folder
+// kHelperFolder, given relative to the folder of program (POSIX: this program's own file, its
+// links resolved, when none is given). Empty when there is none that is safe to run: a regular
+// file (not a link) that this user may run, which only its owner, root or this user, can change,
+// in folders of which the same holds. Windows has no helpers (the program is one executable).
+std::string HelperProgram(std::string_view name);
+std::string HelperProgramBeside(const std::string& program, std::string_view name);
 
 // In a child: whether this process was started with option as its one argument. Reads the
 // system's record of the command line, so it works before main.

@@ -7,12 +7,14 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -77,7 +79,8 @@ private:
 
 // Starts the child with its standard input and output on the two ends given and nothing else
 // of this process open; the spawn does not copy this process's memory as fork would.
-pid_t StartChild(int input, int output, const std::string& option, std::size_t mainStackBytes) {
+pid_t StartChild(const std::string& executable, int input, int output, const std::string& option,
+                 std::size_t mainStackBytes) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
@@ -91,13 +94,13 @@ pid_t StartChild(int input, int output, const std::string& option, std::size_t m
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    char self[] = "/proc/self/exe";
-    char* argv[] = {self, const_cast<char*>(option.c_str()), nullptr};
+    std::string program = executable.empty() ? std::string("/proc/self/exe") : executable;
+    char* argv[] = {program.data(), const_cast<char*>(option.c_str()), nullptr};
     pid_t pid = -1;
     int error = 0;
     {
         const StackLimitWhileSpawning stack(mainStackBytes);
-        error = ::posix_spawn(&pid, self, &actions, &attributes, argv, environ);
+        error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
     }
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
@@ -111,8 +114,8 @@ int RemainingMs(std::chrono::steady_clock::time_point end) {
 
 }  // namespace
 
-ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, const ChildLimits& limits,
-                            std::size_t maxOutput) {
+ChildOutcome RunChild(const std::string& executable, std::string_view option, std::string_view input,
+                      const ChildLimits& limits, std::size_t maxOutput) {
     ChildOutcome outcome;
     // A socket for the input, so that writing to a child that has gone raises no SIGPIPE.
     int inPair[2];
@@ -124,7 +127,7 @@ ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, con
     const std::string optionText(option);
     const auto end = std::chrono::steady_clock::now() + limits.deadline;
 
-    const pid_t pid = StartChild(inChild.fd, outChild.fd, optionText, limits.mainStackBytes);
+    const pid_t pid = StartChild(executable, inChild.fd, outChild.fd, optionText, limits.mainStackBytes);
     if (pid < 0) return outcome;
     LimitChild(pid, limits);
     inChild.Close();
@@ -216,6 +219,38 @@ ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, con
         outcome.end = ChildOutcome::End::Crashed;
     }
     return outcome;
+}
+
+namespace {
+
+// Whether only root or this user can change what st describes.
+bool OnlyOwnerChanges(const struct stat& st) {
+    return (st.st_uid == 0 || st.st_uid == ::geteuid()) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool SafeFolder(const std::filesystem::path& folder) {
+    struct stat st {};
+    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && OnlyOwnerChanges(st);
+}
+
+}  // namespace
+
+std::string HelperProgramBeside(const std::string& program, std::string_view name) {
+    const std::filesystem::path folder =
+        (std::filesystem::path(program).parent_path() / kHelperFolder).lexically_normal();
+    const std::filesystem::path helper = folder / name;
+    struct stat st {};
+    if (::lstat(helper.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !OnlyOwnerChanges(st)) return {};
+    if (::access(helper.c_str(), X_OK) != 0) return {};
+    // Whoever may rename in a folder on the way could put another file in the helper's place.
+    if (!SafeFolder(folder) || !SafeFolder(folder.parent_path())) return {};
+    return helper.string();
+}
+
+std::string HelperProgram(std::string_view name) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : HelperProgramBeside(self.string(), name);
 }
 
 bool StartedWithOption(std::string_view option) {

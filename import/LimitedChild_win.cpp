@@ -59,8 +59,8 @@ std::size_t CommitOf(HANDLE process) {
 
 }  // namespace
 
-ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, const ChildLimits& limits,
-                            std::size_t maxOutput) {
+ChildOutcome RunChild(const std::string& executable, std::string_view option, std::string_view input,
+                      const ChildLimits& limits, std::size_t maxOutput) {
     ChildOutcome outcome;
     const auto end = std::chrono::steady_clock::now() + limits.deadline;
     Handle inRead, inWrite, outRead, outWrite;
@@ -76,7 +76,8 @@ ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, con
     info.BasicLimitInformation.PerProcessUserTimeLimit.QuadPart = (limits.deadline.count() + 1000) * 10000LL;
     if (!SetInformationJobObject(job.h, JobObjectExtendedLimitInformation, &info, sizeof info)) return outcome;
 
-    std::wstring command = L"\"" + WideExecutablePath() + L"\" " + Widen(option);
+    std::wstring command =
+        L"\"" + (executable.empty() ? WideExecutablePath() : Widen(executable)) + L"\" " + Widen(option);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -163,6 +164,10 @@ ChildOutcome RunSelfAsChild(std::string_view option, std::string_view input, con
     }
     return outcome;
 }
+
+std::string HelperProgramBeside(const std::string&, std::string_view) { return {}; }
+
+std::string HelperProgram(std::string_view) { return {}; }
 
 bool StartedWithOption(std::string_view option) {
     int count = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "FileIo.h"
 #include "ImportAnswer.h"
 #include "StackThread.h"
 
@@ -98,7 +99,18 @@ int ServeScriptChild(const std::function<bool(std::string_view, const ChildSend&
     return status;
 }
 
+std::string HelperOutsideFolder(const std::string& helper, const std::string& folder) {
+    if (helper.empty()) return {};
+    const std::string canonical = CanonicalFolder(folder);
+    const std::string helperFolder = CanonicalFolder(FolderOf(helper));
+    const bool inside = !canonical.empty() &&
+                        (helperFolder == canonical || helperFolder.starts_with(JoinPath(canonical, "")));
+    return inside ? std::string() : helper;
+}
+
+std::string ScriptChildProgram() { return HelperOutsideFolder(HelperProgram(kScriptChildName), ProgramFolder()); }
+
 ChildOutcome RunScriptChild(const std::string& request, std::chrono::milliseconds deadline) {
-    return RunSelfAsChild(kChildOption, request,
-                          ChildLimits{deadline + kChildStartAllowance, kChildMemory, kScriptStack}, kMaxAnswer);
+    return RunChild(ScriptChildProgram(), kChildOption, request,
+                    ChildLimits{deadline + kChildStartAllowance, kChildMemory, kScriptStack}, kMaxAnswer);
 }

@@ -1,8 +1,10 @@
-// The child process that runs the page's scripts: this program started again with an internal
-// option, under one deadline, a memory limit (LimitedChild.h) and a large stack (StackThread.h).
-// The import reads the scripts in it (ScriptImport.h), the output runs what it writes in it
-// (PageRun.h).
-// Each program that starts the child calls EnterScriptChildIfAsked (ScriptChildEntry.h) first in
+// The child process that runs the page's scripts, under one deadline, a memory limit
+// (LimitedChild.h) and a large stack (StackThread.h). The import reads the scripts in it
+// (ScriptImport.h), the output runs what it writes in it (PageRun.h).
+// The child is the helper program kScriptChildName where it is installed with this one (POSIX:
+// it loads neither the window system's libraries nor a shared C++ library, and starts in a
+// fraction of the time), else this program started again with an internal option. Each program
+// that starts the child therefore calls EnterScriptChildIfAsked (ScriptChildEntry.h) first in
 // main, so the child starts no window system and uses no static of another unit.
 #pragma once
 
@@ -30,6 +32,16 @@ inline constexpr std::chrono::milliseconds kChildStartAllowance{1000};
 
 // In the child: when the deadline's parts begin for a request the parent made at asked.
 std::chrono::steady_clock::time_point ChildClockStart(std::chrono::steady_clock::time_point asked);
+
+// The helper program's name, in kHelperFolder (LimitedChild.h).
+inline constexpr std::string_view kScriptChildName = "zav_script_child";
+
+// The child's executable for RunChild: the helper program when it is there and safe to run
+// (HelperProgram) and does not stand in ProgramFolder, whose every file may be somebody else's;
+// empty (this program) otherwise.
+std::string ScriptChildProgram();
+// helper, or empty when it stands in folder or beneath it (both with their links resolved).
+std::string HelperOutsideFolder(const std::string& helper, const std::string& folder);
 
 // Runs the child on request (an import's or a page run's) within deadline and the start's
 // allowance.

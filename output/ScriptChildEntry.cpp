@@ -31,6 +31,8 @@ bool Answer(std::string_view input, const ChildSend& send) {
 
 }  // namespace
 
+int AnswerScriptRequest() { return ServeScriptChild(Answer); }
+
 void EnterScriptChildIfAsked() {
-    if (StartedAsScriptChild()) std::_Exit(ServeScriptChild(Answer));
+    if (StartedAsScriptChild()) std::_Exit(AnswerScriptRequest());
 }

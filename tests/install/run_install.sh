@@ -17,6 +17,14 @@ chmod 755 "$work"
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 exe="$prefix/bin/zav_setting"
+# The scripts' helper stands in the helpers' folder beside bin/, where the program looks for it,
+# and answers a request it cannot read with status 2.
+helper="$prefix/libexec/zav-setting/zav_script_child"
+[ -x "$helper" ] || fail "the scripts' helper is not installed at libexec/zav-setting"
+status=0
+"$helper" </dev/null || status=$?
+[ "$status" -eq 2 ] || fail "the helper answered an empty request with $status, not 2"
+! ldd "$helper" | grep -q 'libQt\|libstdc++' || fail "the helper loads Qt or the shared C++ library"
 
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate failed"
 grep -qx 'Exec=zav_setting %f' "$prefix/share/applications/$id.desktop" || fail "Exec does not take a folder"
@@ -86,6 +94,7 @@ lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
 control=$(dpkg-deb -I "$deb")
 grep -q '^ Depends: .*libqt6widgets6' <<<"$control" || fail "the package does not depend on Qt's widgets"
 dpkg-deb -x "$deb" "$work/unpacked"
+[ -x "$work/unpacked/usr/libexec/zav-setting/zav_script_child" ] || fail "the package lacks the scripts' helper"
 [ "$(env -u DISPLAY "$work/unpacked/usr/bin/zav_setting" --version)" = "zav_setting 1.00" ] ||
     fail "the unpacked program does not run --version"
 
