@@ -54,7 +54,8 @@ inline constexpr std::string_view kHelperFolder = ZAV_HELPER_FOLDER;
 // kHelperFolder, given relative to the folder of program (POSIX: this program's own file, its
 // links resolved, when none is given). Empty when there is none that is safe to run: a regular
 // file (not a link) that this user may run, which only its owner, root or this user, can change,
-// in folders of which the same holds. Windows has no helpers (the program is one executable).
+// in folders of which the same holds; also when this program's file was replaced while it runs.
+// Windows has no helpers (the program is one executable).
 std::string HelperProgram(std::string_view name);
 std::string HelperProgramBeside(const std::string& program, std::string_view name);
 

@@ -249,8 +249,11 @@ std::string HelperProgramBeside(const std::string& program, std::string_view nam
 
 std::string HelperProgram(std::string_view name) {
     std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : HelperProgramBeside(self.string(), name);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    // A program replaced while it runs (an upgrade) would start the new version's helper, which
+    // may speak otherwise; its own file still runs as the child.
+    if (error || self.ends_with(" (deleted)")) return {};
+    return HelperProgramBeside(self, name);
 }
 
 bool StartedWithOption(std::string_view option) {
