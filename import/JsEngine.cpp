@@ -14,6 +14,8 @@ extern "C" duk_bool_t ZavJsTimeoutCheck(void* udata) {
 
 namespace {
 
+void (*g_beforeRuns)() = nullptr;
+
 // Every call into the engine is a protected one, so a fatal error means the engine itself is
 // broken; the heap cannot be used afterwards, and stopping with its message is all that is left.
 void FatalHandler(void*, const char* message) {
@@ -147,7 +149,10 @@ int JsHeap::ReadList(duk_context* ctx, void* udata) {
     return 0;
 }
 
+void SetBeforeEngineRuns(void (*hook)()) { g_beforeRuns = hook; }
+
 std::optional<JsFailure> JsHeap::Run(std::string_view source, std::string_view fileName, RunMode mode) {
+    if (g_beforeRuns) g_beforeRuns();
     duk_push_lstring(m_ctx, fileName.data(), fileName.size());
     if (duk_pcompile_lstring_filename(m_ctx, 0, source.data(), source.size()) != 0) {
         JsFailure failure{JsFailure::Kind::Syntax, duk_safe_to_string(m_ctx, -1)};

@@ -41,6 +41,10 @@ struct JsValue {
 
 using JsList = std::variant<std::vector<JsValue>, JsFailure>;
 
+// hook is called before every compile and run of any heap, from the thread that starts it
+// (nullptr: none). The scripts' child sends the parts of its answer there, as a run may not end.
+void SetBeforeEngineRuns(void (*hook)());
+
 class JsHeap {
 public:
     using Clock = std::chrono::steady_clock;

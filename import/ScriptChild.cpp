@@ -1,14 +1,12 @@
 #include "ScriptChild.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <new>
 #include <string>
-#include <thread>
 
 #include "FileIo.h"
 #include "ImportAnswer.h"
+#include "JsEngine.h"
 #include "StackThread.h"
 
 namespace {
@@ -22,56 +20,41 @@ constexpr std::size_t kChildMemory = std::size_t(1) << 30;
 // The most the parent reads: 23 settings and 501 actions of cut texts, with their findings.
 constexpr std::size_t kMaxAnswer = std::size_t(64) << 20;
 
-// How long a part of the answer waits in the child before it goes out.
+// How long a part of the answer waits in the child at most while the child's own code runs,
+// and how much may gather.
 constexpr std::chrono::milliseconds kSendInterval{5};
 constexpr std::size_t kSendBytes = 64 << 10;
 
-// The answer's way out: the engine's thread hands each part over, and a thread of its own
-// writes what has gathered every kSendInterval, so that the parts go out in few writes (one
-// per record would wake the parent each time) and still go out while the engine is stuck in
-// code that does not end.
+// The answer's way out. The parts gather and go out in few writes (one per record would wake
+// the parent each time), yet none waits on code that may not end: what has gathered goes out
+// before every run of the engine (a script may never end, in the engine's own native code as
+// well), once the oldest part has waited kSendInterval, and at the end. No thread of its own:
+// a second thread cost some 6 % of a child's run.
 class AnswerOutput {
 public:
-    AnswerOutput() : m_writer([this] { Run(); }) {}
-    AnswerOutput(const AnswerOutput&) = delete;
-    AnswerOutput& operator=(const AnswerOutput&) = delete;
-    // The rest goes out before the child ends.
-    ~AnswerOutput() {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
-        }
-        m_wake.notify_one();
-        m_writer.join();
+    void Send(std::string_view part) {
+        const auto now = std::chrono::steady_clock::now();
+        if (m_pending.empty()) m_since = now;
+        m_pending.append(part);
+        if (m_pending.size() >= kSendBytes || now - m_since >= kSendInterval) Flush();
     }
 
-    void Send(std::string_view part) {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_pending.append(part);
-        if (m_pending.size() >= kSendBytes) m_wake.notify_one();
+    void Flush() {
+        if (m_pending.empty()) return;
+        WriteStandardOutput(m_pending);
+        m_pending.clear();
     }
 
 private:
-    void Run() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_wake.wait_for(lock, kSendInterval, [this] { return m_done || m_pending.size() >= kSendBytes; });
-            std::string out;
-            out.swap(m_pending);
-            const bool done = m_done;
-            lock.unlock();
-            if (!out.empty()) WriteStandardOutput(out);
-            if (done) return;
-            lock.lock();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
     std::string m_pending;
-    bool m_done = false;
-    std::thread m_writer;  // last, so that it starts when the rest is ready
+    std::chrono::steady_clock::time_point m_since;  // when the oldest part waiting came
 };
+
+// The child's one answer; the engine's runs reach it through a plain function.
+AnswerOutput& Output() {
+    static AnswerOutput output;
+    return output;
+}
 
 }  // namespace
 
@@ -86,16 +69,17 @@ std::chrono::steady_clock::time_point ChildClockStart(std::chrono::steady_clock:
 int ServeScriptChild(const std::function<bool(std::string_view, const ChildSend&)>& answer) {
     PrepareChildProcess();
     int status = 0;
+    SetBeforeEngineRuns([] { Output().Flush(); });
     RunWithStack(kScriptStack, [&status, &answer] {
         try {
-            AnswerOutput output;
-            if (!answer(ReadStandardInput(), [&output](std::string_view part) { output.Send(part); })) status = 2;
+            if (!answer(ReadStandardInput(), [](std::string_view part) { Output().Send(part); })) status = 2;
         } catch (const std::bad_alloc&) {
             status = kOutOfMemoryExit;
         } catch (...) {
             status = 1;
         }
     });
+    Output().Flush();
     return status;
 }
 
