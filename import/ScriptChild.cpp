@@ -87,8 +87,8 @@ std::string HelperOutsideFolder(const std::string& helper, const std::string& fo
     if (helper.empty()) return {};
     const std::string canonical = CanonicalFolder(folder);
     const std::string helperFolder = CanonicalFolder(FolderOf(helper));
-    const bool inside = !canonical.empty() &&
-                        (helperFolder == canonical || helperFolder.starts_with(JoinPath(canonical, "")));
+    const bool inside =
+        !canonical.empty() && (helperFolder == canonical || helperFolder.starts_with(JoinPath(canonical, "")));
     return inside ? std::string() : helper;
 }
 

@@ -32,7 +32,8 @@ struct Layout {
         fs::create_directories(bin);
         fs::create_directories(helpers);
         fs::permissions(bin, kFolderMode);
-        for (fs::path folder = helpers; folder != root; folder = folder.parent_path()) fs::permissions(folder, kFolderMode);
+        for (fs::path folder = helpers; folder != root; folder = folder.parent_path())
+            fs::permissions(folder, kFolderMode);
         WriteHelper(helper);
     }
     static void WriteHelper(const fs::path& path) {
@@ -59,12 +60,12 @@ TEST(HelperProgram, IsRunOnlyWhereNobodyButItsOwnerCanChangeIt) {
     const Case cases[] = {
         {"as installed", [](Layout&) {}, true},
         {"missing", [](Layout& l) { fs::remove(l.helper); }, false},
-        {"not executable",
-         [](Layout& l) { fs::permissions(l.helper, fs::perms::owner_read | fs::perms::owner_write); }, false},
-        {"writable by its group", [](Layout& l) { fs::permissions(l.helper, fs::perms::group_write, fs::perm_options::add); },
+        {"not executable", [](Layout& l) { fs::permissions(l.helper, fs::perms::owner_read | fs::perms::owner_write); },
          false},
-        {"writable by others", [](Layout& l) { fs::permissions(l.helper, fs::perms::others_write, fs::perm_options::add); },
-         false},
+        {"writable by its group",
+         [](Layout& l) { fs::permissions(l.helper, fs::perms::group_write, fs::perm_options::add); }, false},
+        {"writable by others",
+         [](Layout& l) { fs::permissions(l.helper, fs::perms::others_write, fs::perm_options::add); }, false},
         {"in a folder others may write",
          [](Layout& l) { fs::permissions(l.helpers, fs::perms::others_write, fs::perm_options::add); }, false},
         {"below a folder its group may write",
@@ -76,7 +77,8 @@ TEST(HelperProgram, IsRunOnlyWhereNobodyButItsOwnerCanChangeIt) {
              fs::create_symlink(l.root / "elsewhere", l.helper);
          },
          false},
-        {"a folder", [](Layout& l) {
+        {"a folder",
+         [](Layout& l) {
              fs::remove(l.helper);
              fs::create_directory(l.helper);
              fs::permissions(l.helper, kFolderMode);
