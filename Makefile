@@ -62,7 +62,7 @@ fuzz:
 	@tools/install-deps fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -DZAV_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DZAV_BUILD_FUZZ=ON -DZAV_BUILD_UI=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
+	@for f in $(FUZZ_BUILD)/bin/fuzz_*; do \
 	    [ -x "$$f" ] || continue; \
 	    mkdir -p $(FUZZ_BUILD)/corpus/$$(basename $$f); \
 	    dict=fuzz/$$(basename $$f).dict; [ -f $$dict ] && dict=-dict=$$dict || dict=; \

@@ -266,8 +266,8 @@ bool StartedWithOption(std::string_view option) {
 }
 
 void PrepareChildProcess() {
-    // The engine's thread takes its memory from the main heap, which grows in large steps,
-    // instead of a heap of its own grown page by page.
+    // The heap grows in large steps, and an engine on a thread of its own (RunWithStack) takes
+    // its memory from it instead of from a heap of its own grown page by page.
     ::mallopt(M_ARENA_MAX, 1);
     ::mallopt(M_TOP_PAD, 16 << 20);
 }

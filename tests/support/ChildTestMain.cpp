@@ -1,5 +1,5 @@
-// The main of a GoogleTest program whose tests start the scripts' child: this same program,
-// which answers the child's request before GoogleTest starts. Started with kAllocatingChild,
+// The main of a GoogleTest program whose tests start the scripts' child: where the build has no
+// helper program, this same program, which answers the child's request before GoogleTest starts. Started with kAllocatingChild,
 // it is instead a child that takes memory without end, and with kDeepStackChild one that goes
 // deep into the engine's stack, for the tests of the child's limits.
 #include <gtest/gtest.h>
