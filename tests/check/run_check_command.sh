@@ -86,7 +86,7 @@ expected=$(printf '%s\n' \
     $'Act3_Image\tbackslash')
 [ "$(places_and_kinds)" = "$expected" ] || fail "the fixture site's findings:"$'\n'"$out"$'\n'"expected:"$'\n'"$expected"
 printf '%s\n' "$out" | grep -q $'^ZAV_Pet_Default_Image\tcase\timg/Pet.GIF\t.*img/pet\.gif' ||
-    fail "the case finding does not name the file as the folder holds it"
+    fail "the case finding does not name the file as the folder holds it:"$'\n'"$out"
 printf '%s\n' "$out" | awk -F '\t' 'NF != 4 { exit 1 }' || fail "a line without its four columns"
 
 # The page beside it: both scripts reversed and without their charset.
